@@ -1,0 +1,41 @@
+# Shared compile settings and helpers for every Lumiwing target.
+add_library(lumiwing_options INTERFACE)
+target_compile_options(lumiwing_options INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_definitions(lumiwing_options INTERFACE MSGPACK_NO_BOOST)
+if(LUMIWING_WERROR)
+  target_compile_options(lumiwing_options INTERFACE -Werror)
+endif()
+if(LUMIWING_SANITIZE)
+  target_compile_options(lumiwing_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                    -fno-sanitize-recover=undefined)
+  target_link_options(lumiwing_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# lumiwing_add_library(NAME SOURCES... [DEPS targets...])
+# One static library per layer; its include root is the source tree, so headers read
+# as "engine/core/World.h".
+function(lumiwing_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC lumiwing_options ${ARG_DEPS})
+endfunction()
+
+# lumiwing_add_test(NAME SOURCES... [DEPS targets...] [LABELS labels...])
+# A GoogleTest binary whose cases are listed to ctest one by one, so ctest -j spreads them.
+function(lumiwing_add_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE lumiwing_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  set(props TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_LABELS)
+    list(APPEND props LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_ENV)
+    list(APPEND props ENVIRONMENT "${ARG_ENV}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+endfunction()
