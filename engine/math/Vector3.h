@@ -152,7 +152,7 @@ struct Vector3 {
         if (denom < 1e-15f) return 0.0f;
         return std::acos(Mathf::Clamp(Dot(from, to) / denom, -1.0f, 1.0f)) * Mathf::Rad2Deg;
     }
-    // Angle from -> to, negative when the turn is clockwise about axis (left-handed: seen along axis).
+    // Angle from -> to, signed so that AngleAxis(result, axis) turns from towards to (for to off the axis).
     static float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis) {
         const float s = Dot(axis, Cross(from, to));
         return Angle(from, to) * (s < 0.0f ? -1.0f : 1.0f);
