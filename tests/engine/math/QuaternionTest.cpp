@@ -50,6 +50,7 @@ TEST(Quaternion, LookRotation) {
     EXPECT_NEAR((q * Vector3::right()).y, 0.0f, 1e-5f);  // no roll: right stays horizontal
     EXPECT_GT((q * Vector3::up()).y, 0.0f);
     // Along the up axis there is no roll reference; the result must still look that way.
+    EXPECT_TRUE(SameRotation(Quaternion::LookRotation(Vector3::up()), Quaternion::Euler(-90, 0, 0)));
     for (const Vector3& along : {Vector3::up(), Vector3::down()}) {
         const Quaternion p = Quaternion::LookRotation(along);
         EXPECT_TRUE(Near(p * Vector3::forward(), along));
