@@ -25,6 +25,10 @@ bool EmbeddedServer::Start(std::uint16_t port, ServerSettings settings) {
     return true;
 }
 
+const Metrics* EmbeddedServer::GetMetrics() const {
+    return server_ ? &server_->GetMetrics() : nullptr;
+}
+
 void EmbeddedServer::Stop() {
     if (!thread_.joinable()) return;
     server_->RequestStop();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "server/Metrics.h"
 #include "server/ServerSettings.h"
 
 namespace rooms {
@@ -24,6 +25,8 @@ class EmbeddedServer {
     // The port it listens on, 0 when stopped.
     std::uint16_t Port() const { return port_; }
     bool Running() const { return thread_.joinable(); }
+    // The running server's counters (atomics; safe to read from this thread). Null when stopped.
+    const rooms::Metrics* GetMetrics() const;
     // Disconnects everyone and joins the thread; safe to call twice.
     void Stop();
 

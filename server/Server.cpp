@@ -35,6 +35,7 @@ constexpr std::size_t kMaxNameBytes = 128;
 constexpr std::int64_t kSweepIntervalMs = 250;
 constexpr std::int64_t kLobbyCheckIntervalMs = 20;
 constexpr std::int64_t kShutdownGraceMs = 2000;
+constexpr std::int64_t kCloseGraceMs = 1000;
 constexpr std::int64_t kRateLogIntervalMs = 1000;
 
 // Names and texts from the network, made safe for a log line: printable, quoted, bounded.
@@ -62,6 +63,9 @@ struct PeerSlot {
     bool counted = false;  // holds one of the maxPeers places
     bool greeted = false;
     bool closing = false;
+    bool forced = false;
+    net::DisconnectReason closeReason = net::DisconnectReason::None;
+    std::int64_t closeDeadlineMs = 0;
     std::int64_t connectedMs = 0;
     Room* room = nullptr;
     std::int32_t number = 0;
@@ -144,9 +148,18 @@ struct Server::State {
     void Close(PeerSlot& slot, net::DisconnectReason reason, const std::string& text) {
         if (slot.closing) return;
         slot.closing = true;
+        slot.closeReason = reason;
+        slot.closeDeadlineMs = NowMs() + kCloseGraceMs;
         Send(slot, net::Message::Refusal(reason, text));
+        // Later, so the reason is read before the disconnect (which drops what is undelivered);
+        // the sweep forces it for a peer that does not acknowledge in time.
         enet_peer_disconnect_later(slot.peer, static_cast<enet_uint32>(reason));
         Log::Info("refused " + slot.Who() + ": " + text);
+    }
+
+    void ForceClose(PeerSlot& slot) {
+        slot.forced = true;
+        enet_peer_disconnect(slot.peer, static_cast<enet_uint32>(slot.closeReason));
     }
 
     // ---- connections ----
@@ -477,6 +490,7 @@ struct Server::State {
         if (now - lastSweepMs >= kSweepIntervalMs) {
             lastSweepMs = now;
             for (PeerSlot& slot : slots) {
+                if (slot.peer && slot.closing && !slot.forced && now > slot.closeDeadlineMs) ForceClose(slot);
                 if (slot.peer && !slot.greeted && !slot.closing &&
                     now - slot.connectedMs > settings.helloTimeoutMs) {
                     metrics.Count(Refusal::HelloTimeout);
@@ -608,9 +622,13 @@ void Server::Run() {
             slot.closing = true;
             s.Send(slot, net::Message::Refusal(net::DisconnectReason::ServerShutdown,
                                                "the server is shutting down"));
-            enet_peer_disconnect_later(slot.peer,
-                                       static_cast<enet_uint32>(net::DisconnectReason::ServerShutdown));
         }
+    }
+    for (PeerSlot& slot : s.slots) {
+        if (!slot.peer) continue;
+        slot.closeReason = net::DisconnectReason::ServerShutdown;
+        slot.closeDeadlineMs = s.NowMs() + kShutdownGraceMs / 2;
+        enet_peer_disconnect_later(slot.peer, static_cast<enet_uint32>(slot.closeReason));
     }
     Log::Info("shutting down: disconnecting " + std::to_string(open) + " peers");
     const std::int64_t deadline = s.NowMs() + kShutdownGraceMs;
@@ -619,6 +637,9 @@ void Server::Run() {
             do {
                 handle(event);
             } while (enet_host_check_events(s.host, &event) > 0);
+        }
+        for (PeerSlot& slot : s.slots) {
+            if (slot.peer && !slot.forced && s.NowMs() > slot.closeDeadlineMs) s.ForceClose(slot);
         }
     }
     for (PeerSlot& slot : s.slots) {
