@@ -12,7 +12,9 @@
 
 namespace eng {
 
-void Animation::Awake() { AnimationSystem::Install(gameObject().world()).Register(*this); }
+void Animation::Awake() {
+    AnimationSystem::Install(gameObject().world()).Register(*this);
+}
 
 void Animation::Start() {
     if (playAutomatically_ && !commanded_ && defaultClip_) Play(defaultClip_->name());
@@ -51,7 +53,9 @@ AnimationClip* Animation::GetClip(std::string_view name) const {
     return s ? s->clip().get() : nullptr;
 }
 
-AnimationState* Animation::GetState(std::string_view name) const { return Find(name); }
+AnimationState* Animation::GetState(std::string_view name) const {
+    return Find(name);
+}
 
 void Animation::SetClip(std::shared_ptr<AnimationClip> clip) {
     defaultClip_ = clip;
@@ -122,7 +126,8 @@ bool Animation::Blend(std::string_view name, float targetWeight, float fadeLengt
 
 void Animation::Stop() {
     commanded_ = true;
-    for (const auto& s : states_) s->StopNow();
+    for (const auto& s : states_)
+        s->StopNow();
 }
 
 void Animation::Stop(std::string_view name) {
@@ -191,7 +196,8 @@ void Animation::AdvanceState(AnimationState& s, float deltaTime) {
 
     dueScratch_.clear();
     AnimationState::CollectEvents(*s.clip_, mode, from, to, s.fireStartEvents_, dueScratch_);
-    for (const DueEvent& e : dueScratch_) dueMessages_.push_back(s.clip_->events()[e.index].functionName);
+    for (const DueEvent& e : dueScratch_)
+        dueMessages_.push_back(s.clip_->events()[e.index].functionName);
     s.fireStartEvents_ = false;
     s.time_ = static_cast<float>(to);
 
@@ -236,9 +242,11 @@ void Animation::SamplePose() {
 
     for (std::size_t i = 0; i < order_.size();) {
         std::size_t end = i;
-        while (end < order_.size() && order_[end]->layer_ == order_[i]->layer_) ++end;
+        while (end < order_.size() && order_[end]->layer_ == order_[i]->layer_)
+            ++end;
         for (std::size_t k = i; k < end; ++k)
-            for (const auto& b : order_[k]->bindings_) channels_[b.channel].layerSum += order_[k]->weight_;
+            for (const auto& b : order_[k]->bindings_)
+                channels_[b.channel].layerSum += order_[k]->weight_;
         for (std::size_t k = i; k < end; ++k) {
             AnimationState& s = *order_[k];
             const auto& curves = s.clip_->curves();
@@ -312,7 +320,8 @@ void Animation::Step(float deltaTime) {
     if (std::erase_if(channels_, [](const Channel& c) { return !c.target; }) > 0) bindingsDirty_ = true;
     if (bindingsDirty_) {
         hasUnresolved_ = false;
-        for (const auto& s : states_) s->boundVersion_ = ~0u;
+        for (const auto& s : states_)
+            s->boundVersion_ = ~0u;
         bindingsDirty_ = false;
     }
     for (const auto& s : states_)
@@ -326,8 +335,10 @@ void Animation::Step(float deltaTime) {
     for (const auto& s : states_) {
         if (!s->enabled_) continue;
         const bool pastEnd = s->speed_ >= 0.0f ? s->time_ >= s->length() : s->time_ <= 0.0f;
-        if (s->effectiveWrapMode() == WrapMode::Once && pastEnd && s->startStep_ != steps_) s->StopNow();
-        else if (s->stopWhenFaded_ && s->weight_ <= 0.0f) s->StopNow();
+        if (s->effectiveWrapMode() == WrapMode::Once && pastEnd && s->startStep_ != steps_)
+            s->StopNow();
+        else if (s->stopWhenFaded_ && s->weight_ <= 0.0f)
+            s->StopNow();
     }
     ++steps_;
     SendEvents();

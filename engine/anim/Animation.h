@@ -17,7 +17,7 @@
 namespace eng {
 
 class Animation : public Component {
-public:
+  public:
     // Adds `clip` under `name` (the clip's own name when empty). A clip of the same name is replaced.
     void AddClip(std::shared_ptr<AnimationClip> clip, std::string name = {});
     void RemoveClip(std::string_view name);
@@ -58,7 +58,7 @@ public:
     void Awake() override;
     void Start() override;
 
-private:
+  private:
     friend class AnimationState;
 
     struct Channel {

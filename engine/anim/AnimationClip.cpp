@@ -11,8 +11,10 @@ float AnimationClip::length() const {
     if (length_ > 0.0f) return length_;
     float end = 0.0f;
     for (const ClipCurve& c : curves_)
-        end = std::max(end, c.property == CurveProperty::Rotation ? c.rotation.duration() : c.vector.duration());
-    for (const ClipEvent& e : events_) end = std::max(end, e.time);
+        end = std::max(end,
+                       c.property == CurveProperty::Rotation ? c.rotation.duration() : c.vector.duration());
+    for (const ClipEvent& e : events_)
+        end = std::max(end, e.time);
     return end;
 }
 

@@ -28,7 +28,7 @@ struct ClipCurve {
 };
 
 class AnimationClip {
-public:
+  public:
     explicit AnimationClip(std::string name, float length = 0.0f);
 
     const std::string& name() const { return name_; }
@@ -50,7 +50,7 @@ public:
     // Changes whenever curves are added or replaced; players re-bind when it moves.
     unsigned version() const { return version_; }
 
-private:
+  private:
     ClipCurve& CurveFor(const std::string& path, CurveProperty property);
 
     std::string name_;

@@ -22,16 +22,22 @@ constexpr double kMaxPassesPerStep = 1000;
 AnimationState::AnimationState(Animation& owner, std::string name, std::shared_ptr<AnimationClip> clip)
     : owner_(&owner), name_(std::move(name)), clip_(std::move(clip)) {}
 
-float AnimationState::length() const { return clip_->length(); }
+float AnimationState::length() const {
+    return clip_->length();
+}
 
 float AnimationState::normalizedTime() const {
     const float l = length();
     return l > 0.0f ? time_ / l : 0.0f;
 }
 
-void AnimationState::SetNormalizedTime(float t) { time_ = t * length(); }
+void AnimationState::SetNormalizedTime(float t) {
+    time_ = t * length();
+}
 
-void AnimationState::SetLayer(int layer) { layer_ = layer; }
+void AnimationState::SetLayer(int layer) {
+    layer_ = layer;
+}
 
 WrapMode AnimationState::effectiveWrapMode() const {
     if (wrapMode_ != WrapMode::Default) return wrapMode_;

@@ -24,7 +24,7 @@ struct DueEvent {
 };
 
 class AnimationState {
-public:
+  public:
     AnimationState(Animation& owner, std::string name, std::shared_ptr<AnimationClip> clip);
 
     const std::string& name() const { return name_; }
@@ -64,7 +64,7 @@ public:
     static void CollectEvents(const AnimationClip& clip, WrapMode mode, double from, double to,
                               bool includeStart, std::vector<DueEvent>& out);
 
-private:
+  private:
     friend class Animation;
 
     void Rewind();

@@ -19,11 +19,17 @@ AnimationSystem& AnimationSystem::Install(World& world) {
     return ref;
 }
 
-void AnimationSystem::Register(Animation& animation) { animations_.emplace_back(&animation); }
+void AnimationSystem::Register(Animation& animation) {
+    animations_.emplace_back(&animation);
+}
 
-void AnimationSystem::Register(ParticleSystem& particles) { particles_.emplace_back(&particles); }
+void AnimationSystem::Register(ParticleSystem& particles) {
+    particles_.emplace_back(&particles);
+}
 
-void AnimationSystem::BeforeLateUpdate() { Step(Time::deltaTime); }
+void AnimationSystem::BeforeLateUpdate() {
+    Step(Time::deltaTime);
+}
 
 void AnimationSystem::Step(float deltaTime) {
     std::erase_if(animations_, [](const Ref<Animation>& a) { return !a; });

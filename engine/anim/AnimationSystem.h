@@ -14,7 +14,7 @@ class ParticleSystem;
 class World;
 
 class AnimationSystem : public System {
-public:
+  public:
     // The world's AnimationSystem, added on first use (players and particle systems call this).
     static AnimationSystem& Install(World& world);
 
@@ -26,7 +26,7 @@ public:
     // Steps everything registered by deltaTime (BeforeLateUpdate passes Time::deltaTime).
     void Step(float deltaTime);
 
-private:
+  private:
     std::vector<Ref<Animation>> animations_;
     std::vector<Ref<ParticleSystem>> particles_;
 };

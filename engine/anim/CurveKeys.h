@@ -10,8 +10,8 @@ namespace eng::curve_keys {
 // Index of the last key at or before `time` (keys non-empty, time inside the key range).
 template <class Key>
 std::size_t SegmentStart(const std::vector<Key>& keys, float time) {
-    auto it = std::upper_bound(keys.begin(), keys.end(), time,
-                               [](float t, const Key& k) { return t < k.time; });
+    auto it =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
     return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, (it - keys.begin()) - 1));
 }
 

@@ -6,7 +6,8 @@
 namespace eng {
 
 FloatCurve::FloatCurve(std::vector<FloatKey> keys) : keys_(std::move(keys)) {
-    std::stable_sort(keys_.begin(), keys_.end(), [](const FloatKey& a, const FloatKey& b) { return a.time < b.time; });
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const FloatKey& a, const FloatKey& b) { return a.time < b.time; });
 }
 
 float FloatCurve::Evaluate(float t) const {

@@ -12,14 +12,14 @@ struct FloatKey {
 };
 
 class FloatCurve {
-public:
+  public:
     FloatCurve() = default;
     explicit FloatCurve(std::vector<FloatKey> keys);
     // 1 when there are no keys; the end values outside the key range.
     float Evaluate(float t) const;
     bool empty() const { return keys_.empty(); }
 
-private:
+  private:
     std::vector<FloatKey> keys_;
 };
 

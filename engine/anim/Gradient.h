@@ -13,14 +13,14 @@ struct GradientKey {
 };
 
 class Gradient {
-public:
+  public:
     Gradient() = default;
     explicit Gradient(std::vector<GradientKey> keys);
     // White when there are no keys; the end colours outside the key range.
     Color Evaluate(float t) const;
     bool empty() const { return keys_.empty(); }
 
-private:
+  private:
     std::vector<GradientKey> keys_;
 };
 

@@ -23,7 +23,9 @@ void LineRenderer::BuildStrip(const Vector3& cameraPosition, std::vector<StripVe
     const int n = positionCount();
     if (n < 2) return;
     out.reserve(static_cast<std::size_t>(n) * 2);
-    auto world = [&](int i) { return useWorldSpace_ ? positions_[i] : transform().TransformPoint(positions_[i]); };
+    auto world = [&](int i) {
+        return useWorldSpace_ ? positions_[i] : transform().TransformPoint(positions_[i]);
+    };
     Vector3 previous = world(0);
     Vector3 current = previous;
     Vector3 lastSide = Vector3::right();

@@ -21,7 +21,7 @@ struct StripVertex {
 };
 
 class LineRenderer : public Component {
-public:
+  public:
     int positionCount() const { return static_cast<int>(positions_.size()); }
     // Growing adds points at the origin; shrinking drops the last ones.
     void SetPositionCount(int count);
@@ -53,7 +53,7 @@ public:
     // of 2·n vertices, or nothing for fewer than two points. Replaces `out`'s contents.
     void BuildStrip(const Vector3& cameraPosition, std::vector<StripVertex>& out) const;
 
-private:
+  private:
     std::vector<Vector3> positions_;
     float startWidth_ = 1;
     float endWidth_ = 1;

@@ -15,7 +15,9 @@ namespace {
 const Vector3 kGravity{0.0f, -9.81f, 0.0f};
 }
 
-void ParticleSystem::Awake() { AnimationSystem::Install(gameObject().world()).Register(*this); }
+void ParticleSystem::Awake() {
+    AnimationSystem::Install(gameObject().world()).Register(*this);
+}
 
 void ParticleSystem::Start() {
     if (settings_.playOnAwake && !commanded_) Play();
@@ -47,10 +49,13 @@ void ParticleSystem::Stop(bool clear) {
     if (clear) Clear();
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i) EmitOne();
+    for (int i = 0; i < count; ++i)
+        EmitOne();
 }
 
 void ParticleSystem::EmitOne() {
@@ -133,7 +138,8 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
-    return settings_.simulationSpace == SimulationSpace::World ? p.position : transform().TransformPoint(p.position);
+    return settings_.simulationSpace == SimulationSpace::World ? p.position
+                                                               : transform().TransformPoint(p.position);
 }
 
 float ParticleSystem::SizeOf(const Particle& p) const {

@@ -44,10 +44,10 @@ struct ParticleSettings {
     float rateOverTime = 10;  // particles per second
     std::vector<ParticleBurst> bursts;
     ParticleShape shape = ParticleShape::Cone;
-    float shapeRadius = 1;   // sphere radius, or the cone's base radius
-    float shapeAngle = 25;   // cone half-angle in degrees; the cone opens along local +z
-    FloatCurve sizeOverLifetime;   // multiplies the start size over normalised age
-    Gradient colorOverLifetime;    // multiplies the start colour over normalised age
+    float shapeRadius = 1;        // sphere radius, or the cone's base radius
+    float shapeAngle = 25;        // cone half-angle in degrees; the cone opens along local +z
+    FloatCurve sizeOverLifetime;  // multiplies the start size over normalised age
+    Gradient colorOverLifetime;   // multiplies the start colour over normalised age
     bool playOnAwake = true;
     std::uint32_t seed = 1;  // particles draw from their own generator, not the game's
 };
@@ -67,7 +67,7 @@ struct BillboardQuad {
 };
 
 class ParticleSystem : public Component {
-public:
+  public:
     ParticleSettings& settings() { return settings_; }
     const ParticleSettings& settings() const { return settings_; }
 
@@ -92,12 +92,13 @@ public:
     float SizeOf(const Particle& p) const;
     Color ColorOf(const Particle& p) const;
     // One quad per particle facing the camera (its right and up axes), replacing `out`'s contents.
-    void BuildBillboards(const Vector3& cameraRight, const Vector3& cameraUp, std::vector<BillboardQuad>& out) const;
+    void BuildBillboards(const Vector3& cameraRight, const Vector3& cameraUp,
+                         std::vector<BillboardQuad>& out) const;
 
     void Awake() override;
     void Start() override;
 
-private:
+  private:
     float Draw(const ParticleRange& range);
     float Uniform();  // 0..1
     void EmitOne();

@@ -8,7 +8,9 @@ namespace eng {
 using curve_keys::SegmentStart;
 using curve_keys::SortKeys;
 
-RotationCurve::RotationCurve(std::vector<RotationKey> keys) : keys_(std::move(keys)) { SortKeys(keys_); }
+RotationCurve::RotationCurve(std::vector<RotationKey> keys) : keys_(std::move(keys)) {
+    SortKeys(keys_);
+}
 
 Quaternion RotationCurve::Evaluate(float time) const {
     if (keys_.empty()) return Quaternion::identity();

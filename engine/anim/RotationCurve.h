@@ -14,7 +14,7 @@ struct RotationKey {
 };
 
 class RotationCurve {
-public:
+  public:
     RotationCurve() = default;
     explicit RotationCurve(std::vector<RotationKey> keys);
 
@@ -23,7 +23,7 @@ public:
     const std::vector<RotationKey>& keys() const { return keys_; }
     float duration() const { return keys_.empty() ? 0.0f : keys_.back().time; }
 
-private:
+  private:
     std::vector<RotationKey> keys_;
 };
 

@@ -18,7 +18,7 @@ struct VectorKey {
 enum class CurveInterpolation { Linear, Hermite };
 
 class VectorCurve {
-public:
+  public:
     VectorCurve() = default;
     // Keys are sorted by time; keys at the same time keep their order (a step).
     explicit VectorCurve(std::vector<VectorKey> keys, CurveInterpolation mode = CurveInterpolation::Linear);
@@ -34,7 +34,7 @@ public:
     CurveInterpolation interpolation() const { return mode_; }
     float duration() const { return keys_.empty() ? 0.0f : keys_.back().time; }
 
-private:
+  private:
     std::vector<VectorKey> keys_;
     CurveInterpolation mode_ = CurveInterpolation::Linear;
 };

@@ -20,7 +20,8 @@ float WrapTime(WrapMode mode, float t, float length) {
         }
         case WrapMode::Default:
         case WrapMode::Once:
-        case WrapMode::ClampForever: return std::clamp(t, 0.0f, length);
+        case WrapMode::ClampForever:
+            return std::clamp(t, 0.0f, length);
     }
     return 0.0f;
 }

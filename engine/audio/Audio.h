@@ -8,7 +8,7 @@ namespace eng {
 class AudioSystem;
 
 class Audio {
-public:
+  public:
     // Headless always uses the silent device. Otherwise the default OpenAL device, then the OpenAL
     // loopback device (renders and discards; no sound card), then the silent device, with one log
     // line saying which. Calling it again returns the system already registered.

@@ -21,7 +21,7 @@ struct VoiceParams {
 };
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual std::string name() const = 0;
 

@@ -32,7 +32,8 @@ bool CheckShape(const std::string& name, std::size_t count, int channels, int fr
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels, int frequency)
     : name_(std::move(name)), data_(std::move(samples)), channels_(channels), frequency_(frequency) {
-    for (float& s : data_) s = Sanitise(s);
+    for (float& s : data_)
+        s = Sanitise(s);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels,
@@ -46,7 +47,8 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, const std::vector
     if (!CheckShape(name, samples.size(), channels, frequency)) return nullptr;
     std::vector<float> floats(samples.size());
     // 32768 so that -32768 maps to exactly -1; +32767 lands just below 1.
-    for (std::size_t i = 0; i < samples.size(); ++i) floats[i] = static_cast<float>(samples[i]) / 32768.0f;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        floats[i] = static_cast<float>(samples[i]) / 32768.0f;
     return std::make_shared<AudioClip>(std::move(name), std::move(floats), channels, frequency);
 }
 
@@ -64,7 +66,8 @@ bool AudioClip::SetData(const std::vector<float>& samples, int offsetFrames) {
         Log::Warning("AudioClip \"" + name_ + "\": SetData block does not fit; nothing written");
         return false;
     }
-    for (std::size_t i = 0; i < samples.size(); ++i) data_[offset + i] = Sanitise(samples[i]);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        data_[offset + i] = Sanitise(samples[i]);
     ++version_;
     return true;
 }

@@ -10,7 +10,7 @@
 namespace eng {
 
 class AudioClip {
-public:
+  public:
     static constexpr int kMaxFrequency = 192000;
 
     // Interleaved samples (frames × channels). Returns nullptr, with a log line, when channels is not
@@ -39,7 +39,7 @@ public:
 
     AudioClip(std::string name, std::vector<float> samples, int channels, int frequency);
 
-private:
+  private:
     std::string name_;
     std::vector<float> data_;
     int channels_;

@@ -15,7 +15,9 @@
 
 namespace eng {
 
-AudioSource::~AudioSource() { ReleaseAll(); }
+AudioSource::~AudioSource() {
+    ReleaseAll();
+}
 
 AudioSystem* AudioSource::System() const {
     auto system = system_.lock();
@@ -46,8 +48,15 @@ void AudioSource::StartVoice(Voice& voice, bool loop) {
         Log::Warning("audio: no voice left for \"" + voice.clip->name() + "\"; the sound is dropped");
         return;
     }
-    SourceMix mix{transform().position(), velocity_, volume_ * voice.volumeScale, pitch_, spatialBlend_,
-                  dopplerLevel_, minDistance_, maxDistance_, loop};
+    SourceMix mix{transform().position(),
+                  velocity_,
+                  volume_ * voice.volumeScale,
+                  pitch_,
+                  spatialBlend_,
+                  dopplerLevel_,
+                  minDistance_,
+                  maxDistance_,
+                  loop};
     backend.Start(voice.id, voice.clip, 0.0f, Spatializer::Mix(mix, system->listener()));
 }
 
@@ -67,7 +76,8 @@ void AudioSource::Stop() {
     AudioSystem* system = System();
     if (!system) return;
     if (main_.id >= 0) system->backend().Stop(main_.id);
-    for (Voice& v : oneShots_) system->backend().DestroyVoice(v.id);
+    for (Voice& v : oneShots_)
+        system->backend().DestroyVoice(v.id);
     oneShots_.clear();
 }
 
@@ -75,17 +85,21 @@ void AudioSource::Pause() {
     AudioSystem* system = System();
     if (!system) return;
     if (main_.id >= 0) system->backend().Pause(main_.id);
-    for (Voice& v : oneShots_) system->backend().Pause(v.id);
+    for (Voice& v : oneShots_)
+        system->backend().Pause(v.id);
 }
 
 void AudioSource::UnPause() {
     AudioSystem* system = System();
     if (!system) return;
     if (main_.id >= 0) system->backend().Resume(main_.id);
-    for (Voice& v : oneShots_) system->backend().Resume(v.id);
+    for (Voice& v : oneShots_)
+        system->backend().Resume(v.id);
 }
 
-bool AudioSource::isPlaying() const { return playingVoiceCount() > 0; }
+bool AudioSource::isPlaying() const {
+    return playingVoiceCount() > 0;
+}
 
 int AudioSource::playingVoiceCount() const {
     AudioSystem* system = System();
@@ -139,14 +153,17 @@ void AudioSource::Start() {
     if (playOnAwake_ && !commanded_ && clip_) Play();
 }
 
-void AudioSource::OnDestroy() { ReleaseAll(); }
+void AudioSource::OnDestroy() {
+    ReleaseAll();
+}
 
 void AudioSource::ReleaseAll() {
     AudioSystem* system = System();
     if (!system) return;
     if (main_.id >= 0) system->backend().DestroyVoice(main_.id);
     main_.id = -1;
-    for (Voice& v : oneShots_) system->backend().DestroyVoice(v.id);
+    for (Voice& v : oneShots_)
+        system->backend().DestroyVoice(v.id);
     oneShots_.clear();
 }
 
@@ -162,8 +179,9 @@ void AudioSource::UpdateVoices(const ListenerPose& listener, float deltaTime) {
 
     auto finished = [&](const Voice& v) { return !backend.IsPlaying(v.id) && !backend.IsPaused(v.id); };
     auto mixFor = [&](const Voice& v, bool loop) {
-        SourceMix mix{position, velocity_, volume_ * v.volumeScale, pitch_, spatialBlend_,
-                      dopplerLevel_, minDistance_, maxDistance_, loop};
+        SourceMix mix{position,     velocity_,     volume_ * v.volumeScale,
+                      pitch_,       spatialBlend_, dopplerLevel_,
+                      minDistance_, maxDistance_,  loop};
         return Spatializer::Mix(mix, listener);
     };
 

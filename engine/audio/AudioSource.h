@@ -16,7 +16,7 @@ class GameObject;
 struct ListenerPose;
 
 class AudioSource : public Component {
-public:
+  public:
     ~AudioSource() override;
 
     const std::shared_ptr<AudioClip>& clip() const { return clip_; }
@@ -68,7 +68,7 @@ public:
     // Called by the AudioSystem once a frame: follows the object and lets finished voices go.
     void UpdateVoices(const ListenerPose& listener, float deltaTime);
 
-private:
+  private:
     struct Voice {
         int id = -1;
         std::shared_ptr<AudioClip> clip;

@@ -17,9 +17,13 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : backend_(std::
 
 AudioSystem::~AudioSystem() = default;
 
-std::string AudioSystem::deviceName() const { return backend_->name(); }
+std::string AudioSystem::deviceName() const {
+    return backend_->name();
+}
 
-AudioSystem* AudioSystem::Find() { return World::Get().GetSystem<AudioSystem>(); }
+AudioSystem* AudioSystem::Find() {
+    return World::Get().GetSystem<AudioSystem>();
+}
 
 void AudioSystem::Register(AudioSource& source) {
     for (const auto& s : sources_)
@@ -33,7 +37,9 @@ void AudioSystem::Register(AudioListener& listener) {
     listeners_.emplace_back(&listener);
 }
 
-void AudioSystem::PollInput() { backend_->Update(Time::time); }
+void AudioSystem::PollInput() {
+    backend_->Update(Time::time);
+}
 
 void AudioSystem::UpdateListener(float deltaTime) {
     std::erase_if(listeners_, [](const Ref<AudioListener>& l) { return !l; });
@@ -56,8 +62,9 @@ void AudioSystem::UpdateListener(float deltaTime) {
     }
     const Transform& t = active->transform();
     const Vector3 position = t.position();
-    listener_.velocity = hasListenerPosition_ && deltaTime > 0 ? (position - lastListenerPosition_) / deltaTime
-                                                               : Vector3::zero();
+    listener_.velocity = hasListenerPosition_ && deltaTime > 0
+                             ? (position - lastListenerPosition_) / deltaTime
+                             : Vector3::zero();
     listener_.position = position;
     listener_.rotation = t.rotation();
     lastListenerPosition_ = position;

@@ -17,7 +17,7 @@ class AudioListener;
 class AudioSource;
 
 class AudioSystem : public System, public std::enable_shared_from_this<AudioSystem> {
-public:
+  public:
     explicit AudioSystem(std::unique_ptr<AudioBackend> backend);
     ~AudioSystem() override;
 
@@ -36,7 +36,7 @@ public:
     // The AudioSystem of World::Get(), or nullptr.
     static AudioSystem* Find();
 
-private:
+  private:
     void UpdateListener(float deltaTime);
 
     std::unique_ptr<AudioBackend> backend_;

@@ -108,8 +108,8 @@ std::unique_ptr<OpenALBackend> OpenALBackend::Open(Kind kind) {
             Log::Info("audio: OpenAL has no loopback device");
             return nullptr;
         }
-        auto openLoopback =
-            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
         impl->device = openLoopback ? openLoopback(nullptr) : nullptr;
         if (!impl->device) {
             Log::Info("audio: the OpenAL loopback device cannot be opened");
@@ -117,8 +117,13 @@ std::unique_ptr<OpenALBackend> OpenALBackend::Open(Kind kind) {
         }
         impl->renderSamples =
             reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(impl->device, "alcRenderSamplesSOFT"));
-        const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                ALC_FREQUENCY, kLoopbackRate, 0};
+        const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                ALC_STEREO_SOFT,
+                                ALC_FORMAT_TYPE_SOFT,
+                                ALC_FLOAT_SOFT,
+                                ALC_FREQUENCY,
+                                kLoopbackRate,
+                                0};
         impl->context = alcCreateContext(impl->device, attrs);
     }
     if (!impl->context || !alcMakeContextCurrent(impl->context)) {
@@ -144,14 +149,18 @@ OpenALBackend::~OpenALBackend() {
             alSourcei(v.source, AL_BUFFER, 0);
             alDeleteSources(1, &v.source);
         }
-    for (auto& [clip, entry] : impl_->buffers) alDeleteBuffers(1, &entry.buffer);
-    for (ALuint b : impl_->retired) alDeleteBuffers(1, &b);
+    for (auto& [clip, entry] : impl_->buffers)
+        alDeleteBuffers(1, &entry.buffer);
+    for (ALuint b : impl_->retired)
+        alDeleteBuffers(1, &b);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(impl_->context);
     alcCloseDevice(impl_->device);
 }
 
-OpenALBackend::Kind OpenALBackend::kind() const { return impl_->kind; }
+OpenALBackend::Kind OpenALBackend::kind() const {
+    return impl_->kind;
+}
 
 std::string OpenALBackend::name() const {
     return impl_->kind == Kind::Device ? "openal" : "openal-loopback";

@@ -10,7 +10,7 @@
 namespace eng {
 
 class OpenALBackend : public AudioBackend {
-public:
+  public:
     enum class Kind { Device, Loopback };
 
     // nullptr (with a log line) when the device cannot be opened.
@@ -37,7 +37,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     explicit OpenALBackend(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };

@@ -10,7 +10,7 @@
 namespace eng {
 
 class SilentBackend : public AudioBackend {
-public:
+  public:
     std::string name() const override { return "silent"; }
     int CreateVoice() override;
     void DestroyVoice(int voice) override;
@@ -26,15 +26,15 @@ public:
     void SetOffset(int voice, float seconds) override;
     void Update(double gameTime) override;
 
-private:
+  private:
     struct Voice {
         bool used = false;
         bool playing = false;
         bool paused = false;
         std::shared_ptr<const AudioClip> clip;
         VoiceParams params;
-        double offset = 0;    // seconds into the clip at `stamp`
-        double stamp = 0;     // game time of the last offset update
+        double offset = 0;  // seconds into the clip at `stamp`
+        double stamp = 0;   // game time of the last offset update
     };
     Voice* Find(int voice);
     // Brings the offset up to the current game time at the voice's current pitch.

@@ -27,7 +27,7 @@ struct SourceMix {
 };
 
 class Spatializer {
-public:
+  public:
     static constexpr float kSpeedOfSound = 343.3f;
     static constexpr float kMinPitch = 0.01f;
 

@@ -18,10 +18,14 @@ int SampleCount(float seconds, int rate) {
 // Waveform of a phase in cycles (0..1).
 float Oscillate(Waveform wave, float phase) {
     switch (wave) {
-        case Waveform::Sine: return std::sin(kTwoPi * phase);
-        case Waveform::Square: return phase < 0.5f ? 1.0f : -1.0f;
-        case Waveform::Saw: return 2.0f * phase - 1.0f;
-        case Waveform::Triangle: return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
+        case Waveform::Sine:
+            return std::sin(kTwoPi * phase);
+        case Waveform::Square:
+            return phase < 0.5f ? 1.0f : -1.0f;
+        case Waveform::Saw:
+            return 2.0f * phase - 1.0f;
+        case Waveform::Triangle:
+            return phase < 0.5f ? 4.0f * phase - 1.0f : 3.0f - 4.0f * phase;
     }
     return 0.0f;
 }
@@ -74,7 +78,8 @@ Synth::Buffer Synth::FM(float carrier, float modulator, float index, float secon
 Synth::Buffer Synth::WhiteNoise(float seconds, int rate, std::uint32_t seed, float amplitude) {
     Buffer out(static_cast<std::size_t>(SampleCount(seconds, rate)));
     NoiseSource noise(seed);
-    for (float& s : out) s = amplitude * noise.Next();
+    for (float& s : out)
+        s = amplitude * noise.Next();
     return out;
 }
 
@@ -118,7 +123,7 @@ float Synth::EnvelopeAt(const Envelope& env, int index, int count, int rate) {
         level = sustain;
     if (i >= releaseStart && r > 0.0f) {
         // Release from wherever the envelope was when it began, reaching 0 at the last sample.
-        const float atRelease = releaseStart < a ? releaseStart / a
+        const float atRelease = releaseStart < a       ? releaseStart / a
                                 : releaseStart < a + d ? 1.0f + (sustain - 1.0f) * (releaseStart - a) / d
                                                        : sustain;
         const float span = std::max(r - 1.0f, 1.0f);
@@ -129,7 +134,8 @@ float Synth::EnvelopeAt(const Envelope& env, int index, int count, int rate) {
 
 void Synth::ApplyEnvelope(Buffer& samples, const Envelope& env, int rate) {
     const int count = static_cast<int>(samples.size());
-    for (int i = 0; i < count; ++i) samples[i] *= EnvelopeAt(env, i, count, rate);
+    for (int i = 0; i < count; ++i)
+        samples[i] *= EnvelopeAt(env, i, count, rate);
 }
 
 void Synth::LowPass(Buffer& samples, float cutoff, int rate) {
@@ -144,12 +150,16 @@ void Synth::LowPass(Buffer& samples, float cutoff, int rate) {
 
 void Synth::HighPass(Buffer& samples, float cutoff, int rate) {
     if (samples.empty() || cutoff <= 0.0f || rate <= 0) return;
-    // The complement of the low-pass: what the low-pass takes away.
-    const float alpha = 1.0f - std::exp(-kTwoPi * cutoff / static_cast<float>(rate));
-    float low = samples[0];
+    // The RC form: passes changes, lets a steady level decay away.
+    const float rc = 1.0f / (kTwoPi * cutoff);
+    const float dt = 1.0f / static_cast<float>(rate);
+    const float a = rc / (rc + dt);
+    float previousIn = samples[0];
+    float out = 0.0f;
     for (float& s : samples) {
-        low += alpha * (s - low);
-        s -= low;
+        out = a * (out + s - previousIn);
+        previousIn = s;
+        s = out;
     }
 }
 
@@ -157,12 +167,14 @@ void Synth::MixInto(Buffer& into, const Buffer& source, float gain, int offset) 
     if (offset < 0) offset = 0;
     const std::size_t end = static_cast<std::size_t>(offset) + source.size();
     if (into.size() < end) into.resize(end, 0.0f);
-    for (std::size_t i = 0; i < source.size(); ++i) into[offset + i] += gain * source[i];
+    for (std::size_t i = 0; i < source.size(); ++i)
+        into[offset + i] += gain * source[i];
 }
 
 float Synth::Peak(const Buffer& samples) {
     float peak = 0.0f;
-    for (float s : samples) peak = std::max(peak, std::fabs(s));
+    for (float s : samples)
+        peak = std::max(peak, std::fabs(s));
     return peak;
 }
 
@@ -170,7 +182,8 @@ void Synth::Normalize(Buffer& samples, float peak) {
     const float current = Peak(samples);
     if (current <= 0.0f) return;
     const float k = peak / current;
-    for (float& s : samples) s *= k;
+    for (float& s : samples)
+        s *= k;
 }
 
 void Synth::MakeSeamlessLoop(Buffer& samples, float crossfadeSeconds, int rate) {

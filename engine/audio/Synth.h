@@ -18,7 +18,7 @@ struct Envelope {
 };
 
 class Synth {
-public:
+  public:
     using Buffer = std::vector<float>;
 
     // A constant tone. Phase is accumulated, so the waveform has no seams.
