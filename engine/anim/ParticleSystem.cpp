@@ -39,6 +39,7 @@ void ParticleSystem::Play() {
     commanded_ = true;
     if (emitting_) return;
     emitting_ = true;
+    startPending_ = true;
     time_ = 0;
     rateCarry_ = 0;
 }
@@ -97,12 +98,12 @@ void ParticleSystem::EmitBursts(double from, double to) {
     const double cycle = settings_.duration;
     for (const ParticleBurst& b : settings_.bursts) {
         if (!settings_.looping || cycle <= 0.0) {
-            if (b.time >= from && b.time < to) Emit(b.count);
+            if (b.time > from && b.time <= to) Emit(b.count);
             continue;
         }
         for (double k = std::floor(from / cycle); k <= std::floor(to / cycle); ++k) {
             const double at = k * cycle + b.time;
-            if (at >= from && at < to) Emit(b.count);
+            if (at > from && at <= to) Emit(b.count);
         }
     }
 }
@@ -123,11 +124,18 @@ void ParticleSystem::Simulate(float dt) {
         ++i;
     }
     if (!emitting_) return;
+    if (startPending_) {
+        // Started since the last step: this step is its time 0, where only the bursts at 0 are due.
+        startPending_ = false;
+        for (const ParticleBurst& b : settings_.bursts)
+            if (b.time <= 0.0f) Emit(b.count);
+        return;
+    }
 
     const double from = time_;
     double to = time_ + dt;
     if (!settings_.looping) to = std::min(to, static_cast<double>(settings_.duration));
-    if (to <= from) return;  // bursts are due over [from, to); a zero step leaves them for the next
+    if (to <= from) return;
     EmitBursts(from, to);
     rateCarry_ += settings_.rateOverTime * static_cast<float>(to - from);
     const int count = static_cast<int>(rateCarry_);

@@ -85,7 +85,9 @@ class ParticleSystem : public Component {
     const std::vector<Particle>& particles() const { return particles_; }
     float time() const { return time_; }
 
-    // Advances by dt: ages, removes expired and moves particles, then emits for the interval.
+    // Advances by dt: ages, removes expired and moves particles, then emits for the interval (bursts
+    // when the cycle time reaches theirs). The first step after Play is the cycle's time 0: it emits
+    // the bursts at 0 and its clock starts running from the next step, as animation clips do.
     void Simulate(float dt);
 
     Vector3 WorldPosition(const Particle& p) const;
@@ -107,6 +109,7 @@ class ParticleSystem : public Component {
     ParticleSettings settings_;
     std::vector<Particle> particles_;
     bool emitting_ = false;
+    bool startPending_ = false;
     bool commanded_ = false;
     double time_ = 0;
     float rateCarry_ = 0;
