@@ -7,7 +7,9 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Color32.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/Material.h"
 
 namespace eng {
 
@@ -172,6 +174,30 @@ void ParticleSystem::BuildBillboards(const Vector3& cameraRight, const Vector3& 
         out[i].corners[3] = c - r + u;
         out[i].color = ColorOf(p);
     }
+}
+
+}  // namespace eng
+
+namespace eng {
+
+void ParticleSystem::UpdateDrawing(const Vector3& cameraRight, const Vector3& cameraUp) {
+    if (!material_) material_ = std::make_shared<Material>(ShaderKind::Additive, "Default-Particle");
+    BuildBillboards(cameraRight, cameraUp, quads_);
+    drawing_.Clear();
+    static constexpr float kCornerU[4] = {0, 1, 1, 0};
+    static constexpr float kCornerV[4] = {0, 0, 1, 1};
+    for (const BillboardQuad& q : quads_) {
+        const auto base = static_cast<std::uint32_t>(drawing_.positions.size());
+        const Color32 color = Color32(q.color);
+        for (int c = 0; c < 4; ++c) {
+            drawing_.positions.push_back(q.corners[c]);
+            drawing_.colors.push_back(color);
+            drawing_.uvs.emplace_back(kCornerU[c], kCornerV[c]);
+        }
+        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+            drawing_.triangles.push_back(base + i);
+    }
+    drawing_.Upload(*this, material_);
 }
 
 }  // namespace eng
