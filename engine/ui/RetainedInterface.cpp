@@ -47,26 +47,31 @@ void RetainedInterface::Run(World& world, QuadBuffer& out) {
 
 void RetainedInterface::Run(World& world, const PointerState& pointer, std::string_view typed,
                             QuadBuffer& out) {
-    items_.clear();
-    selectables_.clear();
     std::vector<Canvas*> canvases;
     for (Canvas* c : world.FindObjectsOfType<Canvas>())
         if (c->isActiveAndEnabled() && !IsNestedCanvas(*c)) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     const Rect screen(0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height));
-    for (Canvas* c : canvases)
-        Collect(c->gameObject(), screen);
+    const auto collectAll = [&] {
+        items_.clear();
+        selectables_.clear();
+        for (Canvas* c : canvases)
+            Collect(c->gameObject(), screen);
+    };
+    collectAll();
 
     RoutePointer(pointer);
+    bool edited = false;
     if (InputField* field = focused_.Get()) {
         if (!field->isActiveAndEnabled() || !field->interactable)
             Deselect();
         else if (!typed.empty())
-            field->ProcessTyping(typed);
+            edited = field->ProcessTyping(typed);
     }
     if (InputField* field = focused_.Get(); field && !field->isFocused())
-        focused_ = nullptr;  // Return ended it
+        focused_ = nullptr;    // Return ended it
+    if (edited) collectAll();  // the field's children show this frame's typing
     Draw(out);
 }
 
