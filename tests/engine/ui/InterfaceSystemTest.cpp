@@ -14,8 +14,10 @@
 #include "engine/input/ScriptedInputBackend.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/DemoPanels.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/InterfaceSystem.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -88,6 +90,32 @@ TEST_F(InterfaceSystemTest, ScriptedClicksReachBothInterfacesThroughTheFrame) {
         if (quads[i].corner[0].x < 300) lastRetained = i;
     }
     EXPECT_LT(lastRetained, firstImmediate);
+}
+
+TEST_F(InterfaceSystemTest, DemoPanelsDrawAndAnswerThroughTheInterface) {
+    auto script = std::make_shared<ScriptedInputBackend>();
+    std::string error;
+    // The retained panel sits in the top-right corner of 1280 x 720: field at y 84, button at y 128.
+    ASSERT_TRUE(
+        script->Load("0.2 mouse move 1100 84\n0.2 mouse down 0\n0.3 mouse up 0\n"
+                     "0.4 text \"Ada\"\n"
+                     "0.5 mouse move 1100 128\n0.5 mouse down 0\n0.6 mouse up 0\n",
+                     "demo", error))
+        << error;
+    auto input = std::make_shared<InputSystem>();
+    input->AddBackend(script);
+    World& world = World::Get();
+    world.AddSystem(input);
+    world.AddSystem(std::make_shared<InterfaceSystem>());
+    Time::SetFixedFrameTime(0.1f);
+    const ui::DemoPanels panels = ui::BuildDemoPanels(world);
+    for (int frame = 0; frame < 8; ++frame)
+        world.Frame();
+
+    Transform* answer = panels.canvas->transform().Find("RetainedPanel/Answer");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->gameObject().GetComponent<Text>()->text, "Hello, Ada!");
+    EXPECT_GT(ui::FrameDrawList().vertices().size(), 400u);  // both panels with their text
 }
 
 }  // namespace
