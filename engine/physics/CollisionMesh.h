@@ -14,10 +14,11 @@ class btBvhTriangleMeshShape;
 namespace eng {
 
 class CollisionMesh {
-public:
+  public:
     // nullptr (and a log line) when the data does not describe triangles: an index count that is not a
     // multiple of 3, an index out of range, UVs given but not one per position, or a non-finite value.
-    static std::shared_ptr<CollisionMesh> Create(std::vector<Vector3> positions, std::vector<std::uint32_t> indices,
+    static std::shared_ptr<CollisionMesh> Create(std::vector<Vector3> positions,
+                                                 std::vector<std::uint32_t> indices,
                                                  std::vector<Vector2> uvs = {});
     ~CollisionMesh();
     CollisionMesh(const CollisionMesh&) = delete;
@@ -34,7 +35,7 @@ public:
     // The shared Bullet shape (unscaled); nullptr for a mesh without triangles.
     btBvhTriangleMeshShape* BulletShape() const;
 
-private:
+  private:
     CollisionMesh() = default;
     struct Bullet;
     std::vector<Vector3> positions_;

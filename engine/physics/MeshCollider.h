@@ -12,18 +12,19 @@
 namespace eng {
 
 class MeshCollider : public Collider {
-public:
+  public:
     const std::shared_ptr<CollisionMesh>& sharedMesh() const { return mesh_; }
     void SetMesh(std::shared_ptr<CollisionMesh> mesh);
     // Builds a mesh of its own from plain data; false (mesh unchanged) when the data is invalid.
-    bool SetMesh(std::vector<Vector3> positions, std::vector<std::uint32_t> indices, std::vector<Vector2> uvs = {});
+    bool SetMesh(std::vector<Vector3> positions, std::vector<std::uint32_t> indices,
+                 std::vector<Vector2> uvs = {});
 
-protected:
+  protected:
     std::shared_ptr<btCollisionShape> CreateShape(const Vector3& scale) override;
     bool JoinsBody() const override { return false; }
     void RefineHit(RaycastHit& hit, const Vector3& rayDirection) const override;
 
-private:
+  private:
     std::shared_ptr<CollisionMesh> mesh_;
 };
 
