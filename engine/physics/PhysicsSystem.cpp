@@ -281,6 +281,11 @@ struct PhysicsSystem::Impl {
 
     void SyncStandalone(ColliderEntry& e) {
         Collider& c = *e.collider;
+        if (c.ShapeVersion() != e.shapeVersion) {  // edited (terrain heights, a new size or mesh)
+            RemoveStandalone(e);
+            AddStandalone(e);
+            return;
+        }
         const unsigned version = c.transform().version();
         if (version == e.transformVersion) return;
         e.transformVersion = version;
