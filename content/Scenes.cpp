@@ -1,20 +1,14 @@
 // Scene builders. "splash" is the first scene of every run; the game's persistent core wakes there.
 #include "content/Scenes.h"
 
+#include "content/plain/GameScenes.h"
 #include "content/testscenes/RenderTestScene.h"
 #include "engine/core/World.h"
 
 namespace content {
-namespace {
-
-void BuildSplash(eng::World& world) {
-    world.CreateObject("Splash");
-}
-
-}  // namespace
 
 void RegisterScenes() {
-    eng::World::RegisterScene(kSplashScene, BuildSplash);
+    RegisterGameScenes();
     RegisterRenderTestScene();
 }
 

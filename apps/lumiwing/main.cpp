@@ -10,9 +10,13 @@
 #include "engine/app/SdlPlatform.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInputBackend.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/NullDevice.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/InterfaceSystem.h"
+#include "game/core/GameStartup.h"
 
 namespace {
 
@@ -68,12 +72,29 @@ int main(int argc, char** argv) {
         return eng::CommandLine::kUsageError;
     }
 
+    // Read before the run starts, so a bad script is a usage error rather than a silent run.
+    auto script = std::make_shared<eng::ScriptedInputBackend>();
+    if (options.input) {
+        std::string error;
+        if (!script->LoadFile(*options.input, error)) {
+            std::cerr << "lumiwing: --input: " << error << '\n';
+            return eng::CommandLine::kUsageError;
+        }
+    }
+
     eng::Application app(options, MakePlatform(options));
+    auto input = std::make_shared<eng::InputSystem>();
+    input->AddBackend(script);
+    game::GameStartup::Prepare(options, app.platform().IsHeadless(), *input);
+    eng::World::Get().AddSystem(input);
     const auto renderer = MakeRenderer(app.platform());
     eng::World::Get().AddSystem(renderer);
+    eng::World::Get().AddSystem(std::make_shared<eng::InterfaceSystem>());
+    renderer->SetInterfaceDrawList(&eng::ui::FrameDrawList());
     if (options.screenshot) renderer->KeepLastFrame(*options.screenshot);
     eng::World::Get().LoadScene(scene);
     const int exitCode = app.Run();
     if (options.screenshot) renderer->SaveLastFrame();
+    game::GameStartup::Shutdown();
     return exitCode;
 }
