@@ -144,6 +144,7 @@ void RetainedInterface::RoutePointer(const PointerState& pointer) {
 
 void RetainedInterface::Draw(QuadBuffer& out) {
     InterfacePainter painter(out);
+    painter.SetSolidFont(Font::Get(Text().fontSize, false));
     for (const Item& item : items_) {
         if (!item.graphic->IsAlive()) continue;  // destroyed by a click listener this pass
         Color tint(1, 1, 1, 1);
