@@ -48,50 +48,85 @@ Store& GetStore() {
     return store;
 }
 
-bool Exec(sqlite3* db, const char* sql) {
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
 std::string LastError(sqlite3* db) {
     return db ? sqlite3_errmsg(db) : "out of memory";
 }
 
-// Opens the database and checks it really is a readable store of ours; false leaves `store` closed.
-bool TryOpen(Store& store, const std::string& name, std::string& error) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(name.c_str(), &store.db, flags, nullptr) != SQLITE_OK) {
-        error = LastError(store.db);
-        store.CloseDb();
-        return false;
-    }
-    sqlite3_extended_result_codes(store.db, 1);
-    sqlite3_busy_timeout(store.db, 2000);
+// What opening a file found: a usable store, a file that is not a readable store of ours (moved
+// aside), or a passing trouble such as another process holding a lock (the file is left alone).
+enum class Opened { Ok, Damaged, Failed };
+
+bool IsDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// The statements and pragmas that make a connection our store; returns the first failing code.
+int Prepare(Store& store) {
+    const std::string version = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
     // WAL keeps every committed write through a crash of the process; FULL also through power loss.
-    const bool ok =
-        Exec(store.db, "PRAGMA journal_mode=WAL") && Exec(store.db, "PRAGMA synchronous=FULL") &&
-        Exec(store.db, kSchema) && Exec(store.db, "PRAGMA quick_check") &&
-        Exec(store.db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str()) &&
-        sqlite3_prepare_v2(store.db, "SELECT value FROM prefs WHERE key = ?1", -1, &store.get, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_prepare_v2(store.db,
-                           "INSERT INTO prefs (key, value) VALUES (?1, ?2)"
-                           " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                           -1, &store.put, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(store.db, "DELETE FROM prefs WHERE key = ?1", -1, &store.remove, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_prepare_v2(store.db, "DELETE FROM prefs", -1, &store.removeAll, nullptr) == SQLITE_OK;
-    if (!ok) {
-        error = LastError(store.db);
-        store.CloseDb();
-        return false;
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", kSchema, version.c_str()})
+        if (int rc = sqlite3_exec(store.db, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK) return rc;
+    const std::pair<const char*, sqlite3_stmt**> statements[] = {
+        {"SELECT value FROM prefs WHERE key = ?1", &store.get},
+        {"INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = "
+         "excluded.value",
+         &store.put},
+        {"DELETE FROM prefs WHERE key = ?1", &store.remove},
+        {"DELETE FROM prefs", &store.removeAll},
+    };
+    for (const auto& [sql, statement] : statements)
+        if (int rc = sqlite3_prepare_v2(store.db, sql, -1, statement, nullptr); rc != SQLITE_OK) return rc;
+    return SQLITE_OK;
+}
+
+// quick_check reports damage as rows of text, not as an error code: anything but one "ok" is damage.
+bool PassesQuickCheck(sqlite3* db, int& rc) {
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc != SQLITE_OK) return false;
+    rc = sqlite3_step(check);
+    bool ok = false;
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        ok = text && std::string_view(text) == "ok";
+        rc = SQLITE_OK;
     }
-    return true;
+    sqlite3_finalize(check);
+    return ok;
+}
+
+Opened TryOpen(Store& store, const std::string& name, std::string& error) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(name.c_str(), &store.db, flags, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(store.db, 1);
+        sqlite3_busy_timeout(store.db, 2000);
+        if (!PassesQuickCheck(store.db, rc)) {
+            error = rc == SQLITE_OK ? "integrity check failed" : LastError(store.db);
+            const bool damaged = rc == SQLITE_OK || IsDamage(rc);
+            store.CloseDb();
+            return damaged ? Opened::Damaged : Opened::Failed;
+        }
+        rc = Prepare(store);
+        if (rc == SQLITE_OK) return Opened::Ok;
+    }
+    error = LastError(store.db);
+    store.CloseDb();
+    if (IsDamage(rc)) return Opened::Damaged;
+    // A file we may not read is as useless as a damaged one; a lock or a missing folder is not.
+    const int primary = rc & 0xff;
+    std::error_code ec;
+    if ((primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_READONLY) &&
+        std::filesystem::is_regular_file(name, ec))
+        return Opened::Damaged;
+    return Opened::Failed;
 }
 
 bool OpenMemory(Store& store) {
     std::string error;
     store.file.clear();
-    if (TryOpen(store, ":memory:", error)) return true;
+    if (TryOpen(store, ":memory:", error) == Opened::Ok) return true;
     Log::Error("Prefs: cannot open even an in-memory store: " + error);
     return false;
 }
@@ -124,10 +159,17 @@ void MoveAside(const std::filesystem::path& file) {
 bool OpenFile(Store& store, const std::filesystem::path& file) {
     std::string error;
     store.file = file;
-    if (TryOpen(store, file.string(), error)) return true;
+    const Opened first = TryOpen(store, file.string(), error);
+    if (first == Opened::Ok) return true;
+    if (first == Opened::Failed) {
+        Log::Error("Prefs: cannot open " + file.string() + ": " + error +
+                   "; settings are kept in memory only");
+        OpenMemory(store);
+        return false;
+    }
     Log::Warning("Prefs: cannot use " + file.string() + ": " + error);
     MoveAside(file);
-    if (TryOpen(store, file.string(), error)) return true;
+    if (TryOpen(store, file.string(), error) == Opened::Ok) return true;
     Log::Error("Prefs: cannot create " + file.string() + ": " + error + "; settings are kept in memory only");
     OpenMemory(store);
     return false;
@@ -137,11 +179,6 @@ Store& Ready() {
     Store& store = GetStore();
     if (!store.db) OpenMemory(store);
     return store;
-}
-
-bool IsDamage(int code) {
-    const int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 // A statement failed: log it, and if the file turned out damaged, replace it.

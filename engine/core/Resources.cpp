@@ -2,7 +2,6 @@
 #include "engine/core/Resources.h"
 
 #include <map>
-#include <optional>
 
 #include "engine/core/Log.h"
 

@@ -59,7 +59,12 @@ struct World::Impl {
     bool scenePending = false;
     std::string pendingScene;
     // Scratch space kept between frames so destruction does not allocate each time.
-    std::vector<std::pair<int, GameObject*>> going;
+    struct Doomed {
+        int depth;
+        std::size_t order;  // position in objects_
+        GameObject* object;
+    };
+    std::vector<Doomed> going;
     std::vector<std::unique_ptr<GameObject>> freeing;
 
     static bool Runs(const Component& c) {
@@ -355,7 +360,9 @@ void World::Frame() {
     m.Pass([](Component& c) { c.Update(); });
     m.ResumeRoutines(Impl::RoutinePhase::AfterUpdate);
 
-    // 5. late update
+    // 5. late update; animation poses are sampled first so LateUpdate sees this frame's bones
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->BeforeLateUpdate();
     m.Pass([](Component& c) { c.LateUpdate(); });
 
     // 6. render
@@ -407,7 +414,7 @@ void World::ProcessDestroyed() {
         CollectGoingObjects();
 
         // OnDestroy: deepest objects first, so a child can still reach its parent.
-        for (auto& [depth, o] : m.going)
+        for (auto& [depth, order, o] : m.going)
             for (std::size_t i = 0; i < o->components_.size(); ++i)
                 if (o->components_[i]->awoken_) o->components_[i]->OnDestroy();
         const std::size_t doomed = m.doomedComponents.size();
@@ -415,7 +422,7 @@ void World::ProcessDestroyed() {
             Component* c = m.doomedComponents[i];
             if (!c->owner_->destroyPending_ && c->awoken_) c->OnDestroy();
         }
-        for (auto& [depth, o] : m.going)
+        for (auto& [depth, order, o] : m.going)
             for (std::size_t i = 0; i < systems_.size(); ++i)
                 systems_[i]->OnObjectDestroyed(*o);
 
@@ -432,17 +439,19 @@ void World::ProcessDestroyed() {
 void World::CollectGoingObjects() {
     Impl& m = *impl_;
     m.going.clear();
-    for (auto& o : objects_) {
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        GameObject& o = *objects_[i];
         bool going = false;
-        for (const Transform* t = &o->transform(); t && !going; t = t->parent())
+        for (const Transform* t = &o.transform(); t && !going; t = t->parent())
             going = t->gameObject().destroyPending_;
         if (!going) continue;
-        o->destroyPending_ = true;  // created under a doomed parent after the Destroy call
-        m.going.emplace_back(Depth(*o), o.get());
+        o.destroyPending_ = true;  // created under a doomed parent after the Destroy call
+        m.going.push_back({Depth(o), i, &o});
     }
-    // Deepest first; equal depths keep creation order.
-    std::stable_sort(m.going.begin(), m.going.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Deepest first; equal depths in creation order. std::sort needs no buffer, unlike stable_sort.
+    std::sort(m.going.begin(), m.going.end(), [](const Impl::Doomed& a, const Impl::Doomed& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+    });
 }
 
 void World::FreeDoomedComponents(std::size_t count) {

@@ -15,8 +15,12 @@ namespace eng {
 namespace {
 
 // One conversion rule for the whole engine: Color32's (clamp, round to nearest; byte / 255).
-Color32 ToColor32(const Color& c) { return Color32(c); }
-Color ToColor(const Color32& c) { return static_cast<Color>(c); }
+Color32 ToColor32(const Color& c) {
+    return Color32(c);
+}
+Color ToColor(const Color32& c) {
+    return static_cast<Color>(c);
+}
 
 Color Mix(const Color& a, const Color& b, float t) {
     return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};

@@ -1,6 +1,7 @@
 // Prefs on a real SQLite file: persistence, crash safety under SIGKILL, damaged files, hostile keys.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -134,6 +135,28 @@ TEST_F(PrefsTest, GarbageFileIsMovedAsideAndReplaced) {
     Prefs::Close();
     ASSERT_TRUE(Prefs::Open(file_));
     EXPECT_EQ(Prefs::GetInt("fresh"), 1);
+}
+
+TEST_F(PrefsTest, FileLockedByAnotherProcessIsLeftAlone) {
+    ASSERT_TRUE(Prefs::Open(file_));
+    Prefs::SetString("ButterflyName", "Ada");
+    Prefs::Close();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+
+    EXPECT_FALSE(Prefs::Open(file_)) << "busy is not damage";
+    Prefs::SetString("ButterflyName", "in memory");
+    Prefs::Close();
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    ASSERT_TRUE(Prefs::Open(file_));
+    EXPECT_EQ(Prefs::GetString("ButterflyName"), "Ada");
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
 }
 
 TEST_F(PrefsTest, UnwritableLocationFallsBackToMemory) {
