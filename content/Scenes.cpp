@@ -4,12 +4,14 @@
 #include "content/plain/GameScenes.h"
 #include "content/testscenes/RenderTestScene.h"
 #include "engine/core/World.h"
+#include "engine/ui/DemoPanels.h"
 
 namespace content {
 
 void RegisterScenes() {
     RegisterGameScenes();
     RegisterRenderTestScene();
+    SetRenderTestInterfaceBuilder([](eng::World& world) { eng::ui::BuildDemoPanels(world); });
 }
 
 }  // namespace content

@@ -87,7 +87,8 @@ void BM_PhysicsStep_2000Meshes_30Bodies(benchmark::State& state) {
     physics.PhysicsStep(0.02f);  // builds the Bullet side
     int n = 0;
     for (auto _ : state) {
-        for (auto* rb : bodies) rb->AddForce({speed(rng) * 10, speed(rng) * 2, speed(rng) * 10});
+        for (auto* rb : bodies)
+            rb->AddForce({speed(rng) * 10, speed(rng) * 2, speed(rng) * 10});
         physics.PhysicsStep(0.02f);
         physics.AfterPhysicsStep();
         ++n;
@@ -124,9 +125,11 @@ void BM_Raycast10000_Terrain1280_2000Plants(benchmark::State& state) {
 
     std::uniform_real_distribution<float> pos(0, kExtent);
     std::vector<Vector3> origins(10000);
-    for (auto& o : origins) o = {pos(rng), 0, pos(rng)};
+    for (auto& o : origins)
+        o = {pos(rng), 0, pos(rng)};
     const bool probe = state.range(0) == 1;
-    for (auto& o : origins) o.y = probe ? terrain->SampleHeight(o) + 2 : 200;
+    for (auto& o : origins)
+        o.y = probe ? terrain->SampleHeight(o) + 2 : 200;
     int hits = 0;
     for (auto _ : state) {
         for (const Vector3& o : origins) {

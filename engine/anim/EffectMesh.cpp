@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -28,9 +29,9 @@ void EffectMesh::Upload(Component& owner, const std::shared_ptr<Material>& mater
     if (renderer->sharedMaterial() != material) renderer->SetSharedMaterial(material);
 
     // The geometry is built in world space; the child sits under the effect, so take it back out.
-    const Transform& t = child->transform();
+    const Matrix4x4 toLocal = child->transform().worldToLocalMatrix();
     for (Vector3& p : positions)
-        p = t.InverseTransformPoint(p);
+        p = toLocal.MultiplyPoint3x4(p);
     mesh_->Clear();
     mesh_->SetVertices(positions);
     mesh_->SetColors(colors);

@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Color32.h"
 #include "engine/math/Mathf.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/render/Material.h"
 
 namespace eng {
@@ -163,9 +164,11 @@ Color ParticleSystem::ColorOf(const Particle& p) const {
 void ParticleSystem::BuildBillboards(const Vector3& cameraRight, const Vector3& cameraUp,
                                      std::vector<BillboardQuad>& out) const {
     out.resize(particles_.size());
+    const bool local = settings_.simulationSpace == SimulationSpace::Local;
+    const Matrix4x4& toWorld = transform().localToWorldMatrix();
     for (std::size_t i = 0; i < particles_.size(); ++i) {
         const Particle& p = particles_[i];
-        const Vector3 c = WorldPosition(p);
+        const Vector3 c = local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
         const float half = 0.5f * SizeOf(p);
         const Vector3 r = cameraRight * half, u = cameraUp * half;
         out[i].corners[0] = c - r - u;

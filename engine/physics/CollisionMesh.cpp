@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/render/Mesh.h"
 
 namespace eng {
 
@@ -67,6 +68,11 @@ std::shared_ptr<CollisionMesh> CollisionMesh::Create(std::vector<Vector3> positi
     mesh->bullet_->triangles.addIndexedMesh(part, PHY_INTEGER);
     mesh->bullet_->shape = std::make_unique<btBvhTriangleMeshShape>(&mesh->bullet_->triangles, true);
     return mesh;
+}
+
+std::shared_ptr<CollisionMesh> CollisionMesh::FromMesh(const Mesh& mesh) {
+    if (!mesh.IsDrawable()) return Reject("mesh \"" + mesh.name + "\" is not drawable");
+    return Create(mesh.vertices(), mesh.triangles(), mesh.uv());
 }
 
 btBvhTriangleMeshShape* CollisionMesh::BulletShape() const {

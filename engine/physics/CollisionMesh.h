@@ -13,6 +13,8 @@ class btBvhTriangleMeshShape;
 
 namespace eng {
 
+class Mesh;
+
 class CollisionMesh {
   public:
     // nullptr (and a log line) when the data does not describe triangles: an index count that is not a
@@ -20,6 +22,8 @@ class CollisionMesh {
     static std::shared_ptr<CollisionMesh> Create(std::vector<Vector3> positions,
                                                  std::vector<std::uint32_t> indices,
                                                  std::vector<Vector2> uvs = {});
+    // The triangles of all submeshes of a render mesh, with its UVs; nullptr when it is not drawable.
+    static std::shared_ptr<CollisionMesh> FromMesh(const Mesh& mesh);
     ~CollisionMesh();
     CollisionMesh(const CollisionMesh&) = delete;
     CollisionMesh& operator=(const CollisionMesh&) = delete;

@@ -11,6 +11,8 @@
 
 namespace eng {
 
+class Mesh;
+
 class MeshCollider : public Collider {
   public:
     const std::shared_ptr<CollisionMesh>& sharedMesh() const { return mesh_; }
@@ -18,6 +20,8 @@ class MeshCollider : public Collider {
     // Builds a mesh of its own from plain data; false (mesh unchanged) when the data is invalid.
     bool SetMesh(std::vector<Vector3> positions, std::vector<std::uint32_t> indices,
                  std::vector<Vector2> uvs = {});
+    // A copy of a render mesh's triangles (all submeshes) and UVs; later edits of it are not followed.
+    bool SetMesh(const Mesh& mesh);
 
   protected:
     std::shared_ptr<btCollisionShape> CreateShape(const Vector3& scale) override;

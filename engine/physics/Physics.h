@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/RaycastHit.h"
 
@@ -32,11 +33,25 @@ class Physics {
     static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = kInfinity,
                         int layerMask = kDefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
+                        int layerMask = kDefaultRaycastLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+        return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
+    }
+    static bool Raycast(const Ray& ray, float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+        return Raycast(ray.origin, ray.direction, maxDistance, layerMask, triggers);
+    }
     // One hit per collider met, nearest first.
     static std::vector<RaycastHit> RaycastAll(
         const Vector3& origin, const Vector3& direction, float maxDistance = kInfinity,
         int layerMask = kDefaultRaycastLayers,
         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static std::vector<RaycastHit> RaycastAll(
+        const Ray& ray, float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+        return RaycastAll(ray.origin, ray.direction, maxDistance, layerMask, triggers);
+    }
     // The first surface between two points.
     static bool Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit,
                          int layerMask = kDefaultRaycastLayers,

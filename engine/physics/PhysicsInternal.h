@@ -52,6 +52,7 @@ struct ColliderEntry {
     BodyEntry* body = nullptr;                  // the body whose compound shape holds this one
     Rigidbody* mover = nullptr;                 // the body this collider moves with, joined or not
     Transform* parent = nullptr;                // parent when last resolved (re-parenting re-resolves)
+    const Transform* transform = nullptr;       // the collider's own, kept at hand for per-query syncs
     bool attached = false;                      // in the world (alone or as a body part)
     bool trigger = false;
     unsigned transformVersion = ~0u;

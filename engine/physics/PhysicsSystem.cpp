@@ -286,7 +286,7 @@ struct PhysicsSystem::Impl {
             AddStandalone(e);
             return;
         }
-        const unsigned version = c.transform().version();
+        const unsigned version = e.transform->version();
         if (version == e.transformVersion) return;
         e.transformVersion = version;
         const Vector3 scale = c.transform().lossyScale();
@@ -686,6 +686,7 @@ PhysicsSystem* PhysicsSystem::Current() {
 void PhysicsSystem::Register(Collider& collider) {
     auto e = std::make_unique<ColliderEntry>();
     e->collider = &collider;
+    e->transform = &collider.transform();
     collider.entry_ = e.get();
     impl_->colliders.push_back(std::move(e));
     impl_->structureDirty = true;

@@ -5,6 +5,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Mesh.h"
 
 using namespace eng;
 
@@ -163,4 +164,28 @@ TEST_F(PhysicsTest, OverlapSphereFindsWhatTheSphereTouches) {
         }
     }
     EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 0.1f, 1 << 4).empty());
+}
+
+// A render mesh gives its triangles and UVs to a mesh collider; rays can be given as a Ray.
+TEST_F(PhysicsTest, MeshCollidersTakeARenderMeshAndRaysTakeARay) {
+    Mesh mesh;
+    mesh.SetVertices({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}});
+    mesh.SetUVs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    mesh.SetSubMeshCount(2);
+    mesh.SetTriangles({0, 2, 1}, 0);
+    mesh.SetTriangles({0, 3, 2}, 1);
+    auto* mc = Make("leaf")->AddComponent<MeshCollider>();
+    ASSERT_TRUE(mc->SetMesh(mesh));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray({-0.5f, 3, 0.5f}, {0, -2, 0}), hit));
+    EXPECT_EQ(hit.triangleIndex, 1);  // the second submesh's triangle
+    EXPECT_NEAR(hit.textureCoord.x, 0.25f, 1e-4f);
+    EXPECT_NEAR(hit.textureCoord.y, 0.75f, 1e-4f);
+    EXPECT_EQ(Physics::RaycastAll(Ray({0.5f, 3, -0.5f}, {0, -1, 0})).size(), 1u);
+
+    Mesh broken;
+    broken.SetVertices({{0, 0, 0}});
+    broken.SetUVs({{0, 0}, {1, 1}});  // streams disagree
+    EXPECT_FALSE(mc->SetMesh(broken));
+    EXPECT_TRUE(Physics::Raycast(Ray({-0.5f, 3, 0.5f}, {0, -1, 0})));  // the old mesh stays
 }

@@ -210,3 +210,21 @@ TEST_F(PhysicsTest, ChildCollidersMoveWithTheirBody) {
     EXPECT_EQ(hit.rigidbody(), rb);
     EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
 }
+
+TEST_F(PhysicsTest, IgnoredLayerPairsPassThroughEachOther) {
+    Physics::IgnoreLayerCollision(8, 9);
+    auto* ground = Make("ground", {0, -0.5f, 0});
+    ground->SetLayer(9);
+    ground->AddComponent<BoxCollider>()->SetSize({20, 1, 20});
+    auto* ghost = Make("ghost", {0, 1, 0});
+    ghost->SetLayer(8);
+    ghost->AddComponent<SphereCollider>();
+    ghost->AddComponent<Rigidbody>();
+    auto* ball = Make("ball", {3, 1, 0});
+    ball->AddComponent<SphereCollider>();
+    ball->AddComponent<Rigidbody>();
+    Step(60);
+    EXPECT_LT(ghost->transform().position().y, -2);
+    EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.05f);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
+}
