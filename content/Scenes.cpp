@@ -1,6 +1,7 @@
 // Scene builders. "splash" is the first scene of every run; the game's persistent core wakes there.
 #include "content/Scenes.h"
 
+#include "content/testscenes/PhysicsTestScene.h"
 #include "content/testscenes/RenderTestScene.h"
 #include "engine/core/World.h"
 
@@ -16,6 +17,7 @@ void BuildSplash(eng::World& world) {
 void RegisterScenes() {
     eng::World::RegisterScene(kSplashScene, BuildSplash);
     RegisterRenderTestScene();
+    RegisterPhysicsTestScene();
 }
 
 }  // namespace content
