@@ -169,6 +169,8 @@ void PlantKindDrawing::DerivePicture() {
     billboardMaterial_ = std::make_shared<Material>(ShaderKind::Lit, "Plant billboard");
     billboardMaterial_->SetMainTexture(picture_);
     billboardMaterial_->SetFloat("_Cutoff", 0.5f);
+    // After the solid surfaces, whose depth then spares the cut-out texels hidden behind them.
+    billboardMaterial_->SetRenderQueue(kCutoutQueue);
 }
 
 }  // namespace eng

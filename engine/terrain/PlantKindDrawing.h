@@ -21,6 +21,8 @@ class PlantKindDrawing {
   public:
     static constexpr int kPictureWidth = 64;
     static constexpr int kPictureHeight = 64;
+    // Cut-out pictures (plants, grass) draw after solid geometry, still in the opaque pass.
+    static constexpr int kCutoutQueue = 2450;
 
     struct Part {
         std::shared_ptr<Mesh> mesh;

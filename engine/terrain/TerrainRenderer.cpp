@@ -76,6 +76,11 @@ float DistanceToBox(const Vector3& p, const Vector3& lo, const Vector3& hi) {
     return (p - nearest).magnitude();
 }
 
+struct FarPlant {
+    float distance2;
+    const TreeInstance* tree;
+};
+
 }  // namespace
 
 struct TerrainRenderer::State {
@@ -93,6 +98,7 @@ struct TerrainRenderer::State {
     std::vector<PlantKindDrawing> kinds;
     std::vector<std::vector<std::vector<Matrix4x4>>> partModels;  // [kind][part] this camera's plants
     std::vector<BillboardBatch> plantBillboards;                  // [kind]
+    std::vector<FarPlant> farPlants;                              // this camera's, to be sorted
 
     TerrainGrass grass;
     std::vector<BillboardBatch> grassBatches;  // [grass kind]
@@ -202,6 +208,7 @@ void TerrainRenderer::State::BuildGrassMaterials() {
             }
             material->SetMainTexture(std::move(picture));
             material->SetFloat("_Cutoff", 0.5f);
+            material->SetRenderQueue(PlantKindDrawing::kCutoutQueue);
         }
         grassMaterials.push_back(std::move(material));
     }
@@ -269,6 +276,7 @@ void TerrainRenderer::CollectDraws(const Camera& camera, RenderSink& sink) {
             list.clear();
     for (auto& batch : s.plantBillboards)
         batch.Begin(camera.transform().right());
+    s.farPlants.clear();
     const float far2 = terrain->treeDistance * terrain->treeDistance;
     const float near2 = terrain->treeBillboardDistance * terrain->treeBillboardDistance;
     for (const TreeInstance& tree : data.treeInstances()) {
@@ -290,11 +298,21 @@ void TerrainRenderer::CollectDraws(const Camera& camera, RenderSink& sink) {
                 s.partModels[k][p].push_back(place * kind.parts()[p].local);
             ++stats_.meshPlants;
         } else {
-            s.plantBillboards[k].Add(at, b.min().x * tree.widthScale, b.max().x * tree.widthScale,
-                                     b.min().y * tree.heightScale, b.max().y * tree.heightScale,
-                                     Color32(255, 255, 255, 255));
+            s.farPlants.push_back({d2, &tree});
             ++stats_.billboardPlants;
         }
+    }
+    // Nearest first, so the depth test throws away what hides behind them before it is shaded: a field
+    // of far plants overlaps many times over near the horizon.
+    std::sort(s.farPlants.begin(), s.farPlants.end(),
+              [](const FarPlant& a, const FarPlant& b) { return a.distance2 < b.distance2; });
+    for (const FarPlant& far : s.farPlants) {
+        const TreeInstance& tree = *far.tree;
+        const auto k = static_cast<std::size_t>(tree.prototypeIndex);
+        const Bounds& b = s.kinds[k].bounds();
+        s.plantBillboards[k].Add(data.TreeWorldPosition(tree, corner), b.min().x * tree.widthScale,
+                                 b.max().x * tree.widthScale, b.min().y * tree.heightScale,
+                                 b.max().y * tree.heightScale, Color32(255, 255, 255, 255));
     }
     for (std::size_t k = 0; k < s.kinds.size(); ++k) {
         for (std::size_t p = 0; p < s.kinds[k].parts().size(); ++p) {
