@@ -94,7 +94,8 @@ struct TerrainRenderer::State {
     std::shared_ptr<Texture2D> control;
     std::shared_ptr<Material> ground;
 
-    std::vector<const Prefab*> kindPrefabs;
+    std::vector<std::shared_ptr<Prefab>> kindPrefabs;  // held, so a changed template is never mistaken
+    std::vector<bool> kindLoaded;
     std::vector<PlantKindDrawing> kinds;
     std::vector<std::vector<std::vector<Matrix4x4>>> partModels;  // [kind][part] this camera's plants
     std::vector<BillboardBatch> plantBillboards;                  // [kind]
@@ -134,7 +135,7 @@ void TerrainRenderer::State::Sync(const std::shared_ptr<TerrainData>& current, u
     }
     if (fresh || data->treesVersion() != treesVersion) {
         treesVersion = data->treesVersion();
-        if (fresh) kindPrefabs.clear();
+        if (fresh) kindLoaded.clear();
         SyncPlantKinds();
     }
 }
@@ -217,6 +218,7 @@ void TerrainRenderer::State::BuildGrassMaterials() {
 void TerrainRenderer::State::SyncPlantKinds() {
     const auto& prototypes = data->treePrototypes();
     kindPrefabs.resize(prototypes.size(), nullptr);
+    kindLoaded.resize(prototypes.size(), false);
     kinds.resize(prototypes.size());
     partModels.resize(prototypes.size());
     plantBillboards.resize(prototypes.size());
@@ -224,8 +226,10 @@ void TerrainRenderer::State::SyncPlantKinds() {
         std::shared_ptr<Prefab> prefab = prototypes[i].prefab;
         if (!prefab && !prototypes[i].prefabPath.empty())
             prefab = Resources::Load<Prefab>(prototypes[i].prefabPath);
-        if (prefab.get() == kindPrefabs[i] && prefab) continue;
-        kindPrefabs[i] = prefab.get();
+        // Reloaded only when the template itself changed, so a missing one is reported once.
+        if (kindLoaded[i] && prefab == kindPrefabs[i]) continue;
+        kindLoaded[i] = true;
+        kindPrefabs[i] = prefab;
         if (prefab) {
             kinds[i].Load(*prefab, World::Get());
         } else {
