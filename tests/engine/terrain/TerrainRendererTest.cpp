@@ -31,6 +31,7 @@ struct Draw {
     const Material* material;
     std::vector<Vector3> instances;  // model positions
     std::vector<Vector3> vertices;   // the mesh's vertices as drawn (billboards are rewritten each frame)
+    std::vector<Color32> colors;
 };
 
 class RecordingDevice : public RenderDevice {
@@ -40,7 +41,7 @@ class RecordingDevice : public RenderDevice {
     void BeginView(const ViewData&) override {}
     void DrawMesh(const Mesh& mesh, int, const Material& material,
                   std::span<const Matrix4x4> models) override {
-        Draw draw{&mesh, &material, {}, mesh.vertices()};
+        Draw draw{&mesh, &material, {}, mesh.vertices(), mesh.colors32()};
         for (const auto& m : models)
             draw.instances.push_back(m.GetPosition());
         draws.push_back(std::move(draw));
@@ -187,6 +188,11 @@ TEST_F(TerrainRendererTest, ChunksCoverTheGridAtTheSampleHeightsAndFollowEdits) 
             ASSERT_FLOAT_EQ(v.y, 5.0f);
         for (const Vector3& n : mesh.normals())
             ASSERT_LT((n - Vector3(0, 1, 0)).magnitude(), 1e-5f);
+        // Clockwise seen from above (the front face), as the lit shader expects of upward ground.
+        const auto& t = mesh.GetTriangles();
+        const auto& v = mesh.vertices();
+        for (std::size_t k = 0; k < t.size(); k += 3)
+            ASSERT_GT(Vector3::Cross(v[t[k + 1]] - v[t[k]], v[t[k + 2]] - v[t[k]]).y, 0.0f);
     }
 }
 
@@ -344,6 +350,7 @@ TEST_F(TerrainRendererTest, GrassIsDrawnOnlyWithinTheDetailDistance) {
     DetailPrototype grass;
     grass.minWidth = grass.maxWidth = 1;
     grass.minHeight = grass.maxHeight = 2;
+    grass.healthyColor = grass.dryColor = Color(0.2f, 0.6f, 0.1f, 1);
     data_->SetDetailPrototypes({grass});
     data_->SetDetailResolution(64, 8);
     ASSERT_TRUE(data_->SetDetailLayer(0, 0, 0, DetailGrid(64, 64, 1, 2)));  // 2 tufts in every cell
@@ -356,9 +363,18 @@ TEST_F(TerrainRendererTest, GrassIsDrawnOnlyWithinTheDetailDistance) {
     const Vector3 eye = camera_->transform().position();
     for (std::size_t q = 0; q < quads.size(); q += 4) {
         const Vector3 foot = (quads[q] + quads[q + 3]) * 0.5f;
-        ASSERT_LE((foot - eye).magnitude(), 40.0f + 1e-3f);
+        const float distance = (foot - eye).magnitude();
+        ASSERT_LE(distance, 40.0f + 1e-3f);
         ASSERT_FLOAT_EQ(foot.y, 5.0f);
-        ASSERT_LE(quads[q + 1].y - quads[q].y, 2.0f + 1e-4f);
+        // The kind's size, shrinking only over the last fifth of the distance; the kind's colour.
+        const float height = quads[q + 1].y - quads[q].y, width = (quads[q + 3] - quads[q]).magnitude();
+        if (distance < 32) {
+            ASSERT_NEAR(height, 2.0f, 1e-4f);
+            ASSERT_NEAR(width, 1.0f, 1e-4f);
+        } else {
+            ASSERT_LE(height, 2.0f + 1e-4f);
+        }
+        ASSERT_EQ(tufts[0]->colors[q], Color32(Color(0.2f, 0.6f, 0.1f, 1)));
     }
     // Roughly every cell in the view within reach: far more than a handful of tufts.
     EXPECT_GT(static_cast<int>(quads.size() / 4), 100);
