@@ -4,6 +4,7 @@
 #include "content/testscenes/PhysicsTestScene.h"
 #include "content/testscenes/RenderTestScene.h"
 #include "engine/core/World.h"
+#include "engine/ui/DemoPanels.h"
 
 namespace content {
 namespace {
@@ -17,6 +18,7 @@ void BuildSplash(eng::World& world) {
 void RegisterScenes() {
     eng::World::RegisterScene(kSplashScene, BuildSplash);
     RegisterRenderTestScene();
+    SetRenderTestInterfaceBuilder([](eng::World& world) { eng::ui::BuildDemoPanels(world); });
     RegisterPhysicsTestScene();
 }
 

@@ -64,7 +64,7 @@ struct Rgb {
     int r, g, b;
 };
 
-Rgb PixelAt(const eng::Image& image, int x, int yFromTop) {
+Rgb PixelAt(const eng::PixelImage& image, int x, int yFromTop) {
     const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(yFromTop) * image.width + x) * 4];
     return {p[0], p[1], p[2]};
 }
@@ -101,7 +101,7 @@ TEST(PhysicsTestScene, TheBallRestsOnTheDrawnMeadow) {
     EXPECT_NEAR(ball.x, content::kPhysicsTestBallX, 1.0f);
     EXPECT_NEAR(ball.z, content::kPhysicsTestBallZ, 1.0f);
 
-    eng::Image image;
+    eng::PixelImage image;
     std::string error;
     const std::string png = ReadText(dir / "shot.png");
     ASSERT_TRUE(eng::PngCodec::Decode(std::vector<std::uint8_t>(png.begin(), png.end()), image, error))
