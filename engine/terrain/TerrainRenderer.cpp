@@ -89,6 +89,7 @@ struct TerrainRenderer::State {
     bool built = false;
 
     std::vector<TerrainChunkMesh> chunks;
+    int chunkSteps = -1;  // grid cells a side the chunks were laid out for
     Matrix4x4 cornerModel = Matrix4x4::identity();
     Matrix4x4 identity = Matrix4x4::identity();
     std::shared_ptr<Texture2D> control;
@@ -143,6 +144,13 @@ void TerrainRenderer::State::Sync(const std::shared_ptr<TerrainData>& current, u
 void TerrainRenderer::State::BuildChunks() {
     const int steps = data->heightmapResolution() - 1;
     const int perSide = (steps + kChunkQuads - 1) / kChunkQuads;
+    if (steps == chunkSteps) {
+        // Same layout: rewrite the meshes in place, keeping their GPU buffers.
+        for (TerrainChunkMesh& chunk : chunks)
+            chunk.Build(*data);
+        return;
+    }
+    chunkSteps = steps;
     chunks.clear();
     chunks.reserve(static_cast<std::size_t>(perSide * perSide));
     for (int row = 0; row < perSide; ++row)

@@ -194,6 +194,12 @@ TEST_F(TerrainRendererTest, ChunksCoverTheGridAtTheSampleHeightsAndFollowEdits) 
         for (std::size_t k = 0; k < t.size(); k += 3)
             ASSERT_GT(Vector3::Cross(v[t[k + 1]] - v[t[k]], v[t[k + 2]] - v[t[k]]).y, 0.0f);
     }
+
+    // A new resolution lays the chunks out anew: 65 samples are one chunk of 64 × 64 cells.
+    data_->SetHeightmapResolution(65);
+    renderer_->Render();
+    ASSERT_EQ(drawer.chunkCount(), 1);
+    EXPECT_EQ(drawer.chunk(0).mesh()->vertices().size(), 65u * 65u);
 }
 
 TEST_F(TerrainRendererTest, ChunksOutsideTheViewAreNotDrawn) {
