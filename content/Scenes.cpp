@@ -2,6 +2,7 @@
 #include "content/Scenes.h"
 
 #include "content/plain/GameScenes.h"
+#include "content/testscenes/PhysicsTestScene.h"
 #include "content/testscenes/RenderTestScene.h"
 #include "engine/core/World.h"
 #include "engine/ui/DemoPanels.h"
@@ -12,6 +13,7 @@ void RegisterScenes() {
     RegisterGameScenes();
     RegisterRenderTestScene();
     SetRenderTestInterfaceBuilder([](eng::World& world) { eng::ui::BuildDemoPanels(world); });
+    RegisterPhysicsTestScene();
 }
 
 }  // namespace content
