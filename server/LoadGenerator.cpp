@@ -68,6 +68,7 @@ class SimClient : public net::RoomPeerListener {
         : settings_(s), room_(room), epoch_(epoch), latency_(latency), peer(*this) {}
 
     void OnStatusChanged(int status) override {
+        if (status == net::StatusCode::Disconnect && !leaving) dropped = true;
         if (status == net::StatusCode::Connect) {
             connected = true;
             net::ParameterTable p;
@@ -107,12 +108,15 @@ class SimClient : public net::RoomPeerListener {
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - epoch_).count());
     }
 
-    void SendOne(const std::string& pad) {
+    // False when the client can no longer send (its connection is gone).
+    bool SendOne(const std::string& pad) {
         net::Hashtable payload;
         payload.Add("s", static_cast<std::int32_t>(sent));
         payload.Add("t", NowMicros());
         payload.Add("p", pad);
-        if (peer.OpRaiseEvent(kLoadEvent, payload, true)) ++sent;
+        if (!peer.OpRaiseEvent(kLoadEvent, payload, true)) return false;
+        ++sent;
+        return true;
     }
 
     int Room() const { return room_; }
@@ -126,6 +130,8 @@ class SimClient : public net::RoomPeerListener {
   public:
     net::RoomPeer peer;
     bool connected = false;
+    bool dropped = false;  // lost its connection before the run ended
+    bool leaving = false;
     std::int32_t number = 0;
     std::uint64_t sent = 0;
     std::uint64_t duplicated = 0;
@@ -246,8 +252,8 @@ LoadReport RunLoad(const LoadSettings& s) {
                         interval * static_cast<double>(k) / static_cast<double>(mine.size());
                     const double elapsed = std::chrono::duration<double>(loopStart - start).count() - offset;
                     const auto due = elapsed < 0 ? 0 : static_cast<std::uint64_t>(elapsed / interval) + 1;
-                    while (c.sent < due && c.number != 0)
-                        c.SendOne(pad);
+                    while (c.sent < due && c.number != 0 && c.SendOne(pad)) {
+                    }
                 }
             }
             if (Clock::now() - loopStart < std::chrono::microseconds(500))
@@ -304,6 +310,7 @@ LoadReport RunLoad(const LoadSettings& s) {
     std::unordered_map<int, std::vector<SimClient*>> rooms;
     for (auto& c : clients) {
         if (c->connected) ++report.connected;
+        if (c->dropped) ++report.dropped;
         if (c->number != 0) {
             ++report.joined;
             rooms[c->Room()].push_back(c.get());
@@ -339,6 +346,7 @@ LoadReport RunLoad(const LoadSettings& s) {
 std::string LoadReport::ToText() const {
     std::ostringstream out;
     out << "clients connected: " << connected << "/" << clients << " (joined " << joined << ")\n"
+        << "clients dropped during the run: " << dropped << "\n"
         << "events sent: " << sent << "\n"
         << "events expected: " << expected << "\n"
         << "events received: " << received << "\n"
@@ -361,6 +369,7 @@ std::string LoadReport::ToJson() const {
     j["clients"] = clients;
     j["connected"] = connected;
     j["joined"] = joined;
+    j["dropped"] = dropped;
     j["sent"] = sent;
     j["expected"] = expected;
     j["received"] = received;
