@@ -259,8 +259,10 @@ LoadReport RunLoad(const LoadSettings& s) {
             if (Clock::now() - loopStart < std::chrono::microseconds(500))
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        for (SimClient* c : mine)
+        for (SimClient* c : mine) {
+            c->leaving = true;
             c->peer.Disconnect();
+        }
         const auto end = Clock::now() + std::chrono::seconds(3);
         while (Clock::now() < end) {
             bool open = false;
