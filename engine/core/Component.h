@@ -18,7 +18,7 @@ class Transform;
 class Collider;  // defined by engine/physics
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override;
 
@@ -50,13 +50,14 @@ public:
     void OnMessage(std::string name, std::function<void()> handler);
     bool HandleMessage(std::string_view name);
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool destroyPending_ = false;  // World::Destroy(component): goes at the end of the frame
     std::vector<std::pair<std::string, std::function<void()>>> messages_;
 };
 

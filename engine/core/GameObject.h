@@ -18,7 +18,7 @@ namespace eng {
 class World;
 
 class GameObject : public Object {
-public:
+  public:
     GameObject(World& world, std::string name);
     ~GameObject() override;
 
@@ -32,7 +32,8 @@ public:
 
     bool activeSelf() const { return active_; }
     bool activeInHierarchy() const;
-    void SetActive(bool active) { active_ = active; }
+    // Activating an object wakes (Awake) the components that were added while it was inactive.
+    void SetActive(bool active);
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -74,7 +75,7 @@ public:
     // Calls every handler registered under this name on this object's components; true if any ran.
     bool SendMessage(std::string_view name);
 
-private:
+  private:
     friend class World;
     void Attach(std::unique_ptr<Component> component);
 
@@ -102,7 +103,8 @@ template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !activeInHierarchy()) return out;
-    for (T* t : GetComponents<T>()) out.push_back(t);
+    for (T* t : GetComponents<T>())
+        out.push_back(t);
     for (Transform* child : transform_.children()) {
         auto sub = child->gameObject().GetComponentsInChildren<T>(includeInactive);
         out.insert(out.end(), sub.begin(), sub.end());

@@ -16,7 +16,7 @@ class GameObject;
 enum class Space { World, Self };
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
     ~Transform();
     Transform(const Transform&) = delete;
@@ -26,7 +26,8 @@ public:
 
     // Hierarchy.
     Transform* parent() const { return parent_; }
-    // worldPositionStays keeps the world pose; otherwise the local values are kept.
+    // worldPositionStays keeps the world pose; otherwise the local values are kept. A parent that is
+    // this transform or one of its descendants is refused with a log line (it would make a cycle).
     void SetParent(Transform* parent, bool worldPositionStays = true);
     Transform& root();
     int childCount() const { return static_cast<int>(children_.size()); }
@@ -81,10 +82,11 @@ public:
     Vector3 TransformVector(const Vector3& v) const;  // rotation and scale
     Vector3 InverseTransformVector(const Vector3& v) const;
 
-    // Bumped whenever this transform's world pose changes; renderers and colliders poll it.
+    // Changes after this transform's world pose changed (counted when the pose is next computed);
+    // renderers and colliders poll it.
     unsigned version() const;
 
-private:
+  private:
     void MarkDirty();
     void UpdateCache() const;
 
@@ -95,9 +97,12 @@ private:
     Quaternion localRotation_ = Quaternion::identity();
     Vector3 localScale_{1, 1, 1};
 
+    // World values are computed on demand. Invariant: a dirty transform has only dirty descendants,
+    // so marking stops at the first transform that is already dirty.
     mutable bool dirty_ = true;
     mutable Matrix4x4 localToWorld_ = Matrix4x4::identity();
     mutable Quaternion worldRotation_ = Quaternion::identity();
+    mutable Vector3 worldPosition_{0, 0, 0};
     mutable unsigned version_ = 0;
 };
 

@@ -19,18 +19,21 @@ namespace eng {
 using SceneBuilder = std::function<void(World&)>;
 
 class World {
-public:
+  public:
     static World& Get();
     // Destroys every object (OnDestroy runs), systems, scenes and routines; a fresh world follows.
     static void Reset();
 
     // --- objects ---
     GameObject* CreateObject(std::string name = "GameObject");
-    // Removed at the end of this frame (or after `delaySeconds` of game time). Children go too.
+    // Removed at the end of this frame (or after `delaySeconds` of game time). Children go too. From
+    // the call on (or once the delay is over) the object and its children get no further hooks.
     void Destroy(GameObject* object, float delaySeconds = 0);
     void Destroy(Component* component);
     // Marks a root object (and so its children) to survive scene loads.
     void DontDestroyOnLoad(GameObject* object);
+    // Builds the template's tree and places its root; Awake of the new components runs once it is
+    // placed. nullptr (with a log line) when the template builds nothing.
     GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation);
     GameObject* Instantiate(const Prefab& prefab);
 
@@ -47,7 +50,8 @@ public:
     // --- scenes ---
     static void RegisterScene(std::string name, SceneBuilder builder);
     static bool HasScene(std::string_view name);
-    // Takes effect at the start of the next frame (step 2).
+    // Takes effect at the start of the next frame (step 2); an unknown name is refused with a log
+    // line. The last request of a frame wins.
     void LoadScene(std::string name);
     const std::string& activeSceneName() const { return activeScene_; }
     bool IsSceneLoaded(std::string_view name) const { return activeScene_ == name; }
@@ -64,22 +68,44 @@ public:
     // Routines owned by a component's object (Component::StartCoroutine).
     void AddRoutine(Component& owner, Routine routine);
     void StopRoutines(const GameObject& owner);
+    void StopRoutines(const Component& owner);
 
-private:
+    ~World();
+
+  private:
+    friend class GameObject;
     World();
-    // ... implementation detail, owned by the core
+    void OnComponentAdded(Component& component);
+    void WakeTree(GameObject& object);
+    void LoadPendingScene();
+    void CollectDelayedDestroys();
+    void ProcessDestroyed();
+    void CollectGoingObjects();
+    void FreeDoomedComponents(std::size_t count);
+    void FreeGoingObjects();
+    void ProcessDestroyedForReset();
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::shared_ptr<System>> systems_;
     std::string activeScene_;
 };
+
+template <class T>
+T* World::GetSystem() const {
+    for (const auto& s : systems_)
+        if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+}
 
 template <class T>
 std::vector<T*> World::FindObjectsOfType() const {
     std::vector<T*> out;
     for (const auto& o : objects_)
         if (o->activeInHierarchy())
-            for (T* t : o->GetComponents<T>()) out.push_back(t);
+            for (T* t : o->GetComponents<T>())
+                out.push_back(t);
     return out;
 }
 

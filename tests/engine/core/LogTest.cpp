@@ -1,10 +1,10 @@
 // The log's sink and level filter: later tests assert on logged lines through the sink.
-#include "engine/core/Log.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 TEST(Log, SinkSeesLinesAtOrAboveTheMinimumLevel) {
     std::vector<std::string> lines;

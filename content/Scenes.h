@@ -1,0 +1,11 @@
+// The game's scenes, registered by name with the World. RegisterScenes runs once at start-up and
+// again after every World::Reset.
+#pragma once
+
+namespace content {
+
+inline constexpr const char* kSplashScene = "splash";
+
+void RegisterScenes();
+
+}  // namespace content
