@@ -352,6 +352,8 @@ DebugLevel RoomPeer::GetDebugLevel() const {
 void RoomPeer::SetTimeoutMs(std::uint32_t ms) {
     impl_->timeoutMs = ms;
 }
-int RoomPeer::SocketHandle() const { return impl_->host ? static_cast<int>(impl_->host->socket) : -1; }
+int RoomPeer::SocketHandle() const {
+    return impl_->host ? static_cast<int>(impl_->host->socket) : -1;
+}
 
 }  // namespace eng::net
