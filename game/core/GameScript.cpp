@@ -17,6 +17,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/ui/GUISkin.h"
 #include "game/net/MUSScript.h"
+#include "game/remote/BaddyScript.h"
 
 namespace game {
 
@@ -93,7 +94,8 @@ void GameScript::ResetAll() {
     gAudioCheekyAccept = LoadLogged<eng::AudioClip>("Sounds/CheekyAccept");
     gAudioCheekyGiven = LoadLogged<eng::AudioClip>("Sounds/CheekyGiven");
     gAudioUpvote = LoadLogged<eng::AudioClip>("Sounds/Upvote");
-    // The remote creature, pickup and brain registries empty themselves here once they exist.
+    BaddyScript::ResetBaddies();
+    // The pickup and brain registries empty themselves here once they exist.
 }
 
 void GameScript::Awake() {
