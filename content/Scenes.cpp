@@ -1,6 +1,8 @@
 // Scene builders. "splash" is the first scene of every run; the game's persistent core wakes there.
 #include "content/Scenes.h"
 
+#include "content/players/ButterflyTemplate.h"
+#include "content/testscenes/FlightTestScene.h"
 #include "content/testscenes/RenderTestScene.h"
 #include "engine/core/World.h"
 
@@ -16,6 +18,8 @@ void BuildSplash(eng::World& world) {
 void RegisterScenes() {
     eng::World::RegisterScene(kSplashScene, BuildSplash);
     RegisterRenderTestScene();
+    RegisterFlightTestScene();
+    RegisterButterflyTemplate();
 }
 
 }  // namespace content
