@@ -5,6 +5,7 @@
 #include "content/testscenes/FlightTestScene.h"
 #include "content/testscenes/RenderTestScene.h"
 #include "engine/core/World.h"
+#include "engine/ui/DemoPanels.h"
 
 namespace content {
 namespace {
@@ -18,6 +19,7 @@ void BuildSplash(eng::World& world) {
 void RegisterScenes() {
     eng::World::RegisterScene(kSplashScene, BuildSplash);
     RegisterRenderTestScene();
+    SetRenderTestInterfaceBuilder([](eng::World& world) { eng::ui::BuildDemoPanels(world); });
     RegisterFlightTestScene();
     RegisterButterflyTemplate();
 }
