@@ -2,22 +2,16 @@
 #include "content/Scenes.h"
 
 #include "content/players/ButterflyTemplate.h"
+#include "content/plain/GameScenes.h"
 #include "content/testscenes/FlightTestScene.h"
 #include "content/testscenes/RenderTestScene.h"
 #include "engine/core/World.h"
 #include "engine/ui/DemoPanels.h"
 
 namespace content {
-namespace {
-
-void BuildSplash(eng::World& world) {
-    world.CreateObject("Splash");
-}
-
-}  // namespace
 
 void RegisterScenes() {
-    eng::World::RegisterScene(kSplashScene, BuildSplash);
+    RegisterGameScenes();
     RegisterRenderTestScene();
     SetRenderTestInterfaceBuilder([](eng::World& world) { eng::ui::BuildDemoPanels(world); });
     RegisterFlightTestScene();

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/net/Protocol.h"
 #include "game/core/GameScript.h"
+#include "game/core/GameStartup.h"
 #include "game/net/EmbeddedRoomService.h"
 #include "game/net/LiteLobbyPeer.h"
 
@@ -42,6 +43,9 @@ bool gDispatching = false;
 
 void RetirePeer() {
     if (!MUSScript::Peer) return;
+    // Say goodbye, so the service frees the player's place at once instead of counting a silent
+    // player in its room until the time-out.
+    if (MUSScript::Peer->State() != eng::net::ConnectionState::Disconnected) MUSScript::Peer->Disconnect();
     if (gDispatching)
         RetiredPeers().push_back(std::move(MUSScript::Peer));
     else
@@ -201,6 +205,7 @@ void MUSScript::Awake() {
         return;
     }
     gMUS = this;
+    GameStartup::ApplyServerSetting();
 }
 
 void MUSScript::Start() {

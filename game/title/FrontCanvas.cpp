@@ -20,6 +20,7 @@
 namespace game {
 
 void FrontCanvas::Start() {
+    FrontMenuScript::LoadRudeWords();
     menuScreens.clear();
     for (eng::Transform* child : transform().children())
         menuScreens.emplace_back(&child->gameObject());

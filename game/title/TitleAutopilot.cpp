@@ -103,14 +103,17 @@ void TitleAutopilot::Collect(double gameTime, std::vector<eng::InputEvent>& out)
         case Step::PressAccept: {
             eng::Transform* button = root.Find("NamePanel/OkButton");
             eng::GameObject* target = Visible(button ? &button->gameObject() : nullptr);
-            if (target && Click(target, out)) {
-                if (canvas->menuState == "Room") {
-                    eng::Log::Info("title driver: name accepted");
-                    Advance(room_ ? Step::WaitForRooms : Step::Done, gameTime);
-                } else {
-                    eng::Log::Warning("title driver: the name \"" + name_ + "\" was refused");
-                    Advance(Step::Done, gameTime);
-                }
+            if (target && Click(target, out)) Advance(Step::CheckAccepted, gameTime);
+            break;
+        }
+        case Step::CheckAccepted: {
+            // The press was handled in the last frame's interface pass.
+            if (canvas->menuState == "Room") {
+                eng::Log::Info("title driver: name accepted");
+                Advance(room_ ? Step::WaitForRooms : Step::Done, gameTime);
+            } else {
+                eng::Log::Warning("title driver: the name \"" + name_ + "\" was refused");
+                Advance(Step::Done, gameTime);
             }
             break;
         }

@@ -19,7 +19,16 @@ class FrontCanvas;
 
 class TitleAutopilot : public eng::InputBackend {
   public:
-    enum class Step { OpenName, FocusField, TypeName, PressAccept, WaitForRooms, PressRoom, Done };
+    enum class Step {
+        OpenName,
+        FocusField,
+        TypeName,
+        PressAccept,
+        CheckAccepted,
+        WaitForRooms,
+        PressRoom,
+        Done
+    };
 
     // Without a room it stops at the room list.
     TitleAutopilot(std::string name, std::optional<int> room);
