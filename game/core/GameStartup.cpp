@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "game/core/GameStateSnapshot.h"
+#include "game/player/ButterflySnapshot.h"
 #include "game/net/EmbeddedRoomService.h"
 #include "game/net/MUSScript.h"
 #include "game/title/BrowserLink.h"
@@ -34,6 +35,7 @@ void GameStartup::ApplyServerSetting() {
 
 void GameStartup::Prepare(const eng::LaunchOptions& options, bool headless, eng::InputSystem& input) {
     GameStateSnapshot::Install();
+    ButterflySnapshot::Install();
     SetServerOverride(options.server);
     BrowserLink::SetEnabled(!headless);
     if (options.name) {
