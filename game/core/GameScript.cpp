@@ -3,6 +3,7 @@
 #include "game/core/GameScript.h"
 
 #include <cstdlib>
+#include <set>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -47,7 +48,10 @@ namespace {
 template <class T>
 std::shared_ptr<T> LoadLogged(const char* path) {
     auto loaded = eng::Resources::Load<T>(path);
-    if (!loaded) eng::Log::Warning(std::string("resource not found: ") + path);
+    // Once per path: the reset runs before every level.
+    static std::set<std::string> reported;
+    if (!loaded && reported.insert(path).second)
+        eng::Log::Warning(std::string("resource not found: ") + path);
     return loaded;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/net/Protocol.h"
 #include "game/core/GameScript.h"
+#include "game/core/GameStartup.h"
 #include "game/net/EmbeddedRoomService.h"
 #include "game/net/LiteLobbyPeer.h"
 
@@ -201,6 +202,7 @@ void MUSScript::Awake() {
         return;
     }
     gMUS = this;
+    GameStartup::ApplyServerSetting();
 }
 
 void MUSScript::Start() {
