@@ -3,6 +3,7 @@
 
 #include "content/players/ButterflyTemplate.h"
 #include "content/plain/GameScenes.h"
+#include "content/players/PlayerContent.h"
 #include "content/testscenes/FlightTestScene.h"
 #include "content/testscenes/RenderTestScene.h"
 #include "engine/core/World.h"
@@ -12,6 +13,7 @@ namespace content {
 
 void RegisterScenes() {
     RegisterGameScenes();
+    RegisterPlayerTemplates();
     RegisterRenderTestScene();
     SetRenderTestInterfaceBuilder([](eng::World& world) { eng::ui::BuildDemoPanels(world); });
     RegisterFlightTestScene();

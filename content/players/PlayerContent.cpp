@@ -39,6 +39,7 @@ namespace content {
 
 namespace {
 
+constexpr const char* kButterflyPath = "Prefabs/ButterflyPrefab";
 constexpr const char* kWingParts[] = {"leftwing", "leftwingrear", "rightwing", "rightwingrear"};
 
 // A flat wing on the xz plane hinged at the body (x = 0), reaching out to `side` (-1 left, +1 right),
@@ -209,16 +210,25 @@ void RegisterOnce(const char* path, std::function<eng::GameObject*(eng::World&)>
     if (!eng::Resources::Has(path)) eng::Resources::RegisterPrefab(path, std::move(build));
 }
 
-// Where the night garden's decorations go: hearts rise from the rose beds around the pond.
-constexpr eng::Vector3 kHeartBeds[] = {
-    {-150, 290, -480}, {-175, 292, -470}, {-140, 289, -520}, {-190, 291, -505}};
+// Where the night garden's decorations go: hearts rise from the beds around the meeting place.
+constexpr eng::Vector3 kHeartBeds[] = {{300, 60, 300}, {340, 62, 296}, {296, 58, 338}, {344, 61, 344}};
 constexpr int kSugarSkulls = 12;
 
 }  // namespace
 
 void RegisterPlayerTemplates() {
     RegisterOnce("Prefabs/BaddyButterflyPrefab", BuildBaddyButterfly);
-    RegisterOnce("Prefabs/ButterflyPrefab", BuildPlainButterfly);
+    // A butterfly model without a creature of its own becomes the plain butterfly kind.
+    if (auto model = eng::Resources::Load<eng::Prefab>(kButterflyPath)) {
+        eng::Resources::RegisterPrefab(kButterflyPath, [model](eng::World& world) {
+            eng::GameObject* butterfly = model->Build(world);
+            if (butterfly && !butterfly->GetComponent<game::GoodyScript>())
+                butterfly->AddComponent<game::PlainButterflyScript>();
+            return butterfly;
+        });
+    } else {
+        eng::Resources::RegisterPrefab(kButterflyPath, BuildPlainButterfly);
+    }
     RegisterOnce("Prefabs/FireworkPrefab", BuildFireworks);
     RegisterOnce("Prefabs/MunchHolePrefab", BuildMunchHole);
 }

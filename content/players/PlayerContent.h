@@ -11,8 +11,9 @@ class World;
 
 namespace content {
 
-// Registers "Prefabs/BaddyButterflyPrefab", "Prefabs/FireworkPrefab", "Prefabs/MunchHolePrefab" and
-// "Prefabs/ButterflyPrefab"; a path another part of the content registered first is left alone.
+// Registers "Prefabs/BaddyButterflyPrefab", "Prefabs/FireworkPrefab" and "Prefabs/MunchHolePrefab"
+// where no other content did first. "Prefabs/ButterflyPrefab" gets the plain butterfly kind: a
+// model registered earlier without a creature component is given one, else a plain model is made.
 void RegisterPlayerTemplates();
 
 // The level's canvas of player name labels.

@@ -2,6 +2,7 @@
 // broadcast and the message lines.
 #include "game/player/GoodyScript.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -53,6 +54,7 @@ namespace {
 constexpr float kFullLife = 100;
 constexpr float kDeathView = 8;
 constexpr float kFieldOfView = 60;
+constexpr float kRespawnAt = 0.1f;
 const eng::Vector3 kNoSpawn{0, 300, 0};
 
 void ClearFeedback() {
@@ -205,8 +207,10 @@ void GoodyScript::ReadTouchPad() {
 }
 
 void GoodyScript::RunDeathSequence() {
-    if (gDead > 0.1f) {
-        gDead -= gFrame;
+    if (gDead > kRespawnAt) {
+        // Held at the threshold rather than run past it: a countdown that overshot to 0 or below
+        // would leave the creature neither dead nor respawned, with no life left.
+        gDead = std::max(gDead - gFrame, kRespawnAt);
         if (!gKiller && gTrans) gKiller = &gTrans->gameObject();
         if (gCamObj && gKiller)
             gCamObj->transform().LookAt(gKiller->transform().position(), eng::Vector3::up());
@@ -307,15 +311,22 @@ void GoodyScript::CamShake(float amount) {
 }
 
 void GoodyScript::GoodMUS() {
+    std::optional<eng::net::Hashtable> data = NextBroadcast();
+    if (!data) return;
+    if (gBeforeBroadcast) gBeforeBroadcast();
+    MUSScript::SubmitWhere(*data);
+}
+
+std::optional<eng::net::Hashtable> GoodyScript::NextBroadcast() {
     pMUSTime -= gFrame;
-    if (pMUSTime >= 0) return;
+    if (pMUSTime >= 0) return std::nullopt;
     if (!MUSScript::gMUSConnected) {
         // The interval is not reset here, so this counts frames: one reconnect every 91 frames.
         if (++gMUSAllTime > 90) {
             MUSScript::ConnectToServer();
             gMUSAllTime = 0;
         }
-        return;
+        return std::nullopt;
     }
     gMUSAll = false;
     if (++gMUSAllTime > 30) {
@@ -342,8 +353,7 @@ void GoodyScript::GoodMUS() {
         gOldWing = GameScript::gWing;
     }
     GoodMUSXtra(data);
-    if (gBeforeBroadcast) gBeforeBroadcast();
-    MUSScript::SubmitWhere(data);
+    return data;
 }
 
 }  // namespace game

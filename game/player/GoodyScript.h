@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -13,14 +14,12 @@
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector3.h"
+#include "engine/net/Value.h"
 
 namespace eng {
 class Camera;
 class GameObject;
 class Transform;
-namespace net {
-class Hashtable;
-}
 }  // namespace eng
 
 namespace game {
@@ -83,7 +82,10 @@ class GoodyScript : public eng::Component {
     virtual void DoAnimations() {}
     virtual void Move() {}
     virtual void CamMove() {}
+    // The state broadcast, every 1/gMUSSteps seconds while connected (reconnecting while not).
     virtual void GoodMUS();
+    // GoodMUS's timing, counters and payload: the payload when a broadcast is due now.
+    std::optional<eng::net::Hashtable> NextBroadcast();
     virtual eng::net::Hashtable& GoodMUSXtra(eng::net::Hashtable& nData) { return nData; }
     virtual void MakeLove(std::int32_t /*nID*/) {}
     // Moves to a spawn point and restores life. The flag is not used.

@@ -37,8 +37,11 @@ nlohmann::json Remote(const BaddyScript& baddy) {
 
 }  // namespace
 
-int PlayerSnapshot::Install() {
-    return eng::StateSnapshot::AddProvider(&Fill);
+void PlayerSnapshot::Install() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    eng::StateSnapshot::AddProvider(&Fill);
 }
 
 void PlayerSnapshot::Fill(nlohmann::json& snapshot) {

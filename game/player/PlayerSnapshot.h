@@ -13,8 +13,8 @@ namespace game {
 
 class PlayerSnapshot {
   public:
-    // Adds the provider to the engine's snapshot; returns its id.
-    static int Install();
+    // Adds the provider to the engine's snapshot, once per process, after the game core's keys.
+    static void Install();
     // Sets "messages", "remotes" and the creature's "lives" and "dead" (the creature object is made
     // with its kind and position when no earlier provider made it).
     static void Fill(nlohmann::json& snapshot);
