@@ -1,7 +1,11 @@
 // The butterfly's flight through the real physics in the flight test meadow: forward flight, sinking,
 // landing on any surface, walking, take-off, turning, the controller, and the clip names it shows.
 #include <cmath>
+#include <memory>
+#include <vector>
 
+#include "engine/anim/Animation.h"
+#include "engine/core/Resources.h"
 #include "engine/input/KeyCode.h"
 #include "engine/math/Mathf.h"
 #include "engine/net/Value.h"
@@ -239,6 +243,39 @@ TEST_F(ButterflyTest, WithoutABodyItHoldsStillAndShowsThePaintingPose) {
     Frames(3);
     EXPECT_EQ(fly_->pAnimName, "paint");
     EXPECT_EQ(me().position(), at);
+}
+
+TEST_F(ButterflyTest, ABodyGestureRunsForOnePingPongAndThenTheBodyRests) {
+    game::GameScript::gState = "wait";  // no per-frame clips of its own meanwhile
+    eng::Animation& body = *fly_->pBodyAnim;
+    fly_->AnimPlay("beat", 2);
+    Frames(1);
+    EXPECT_TRUE(body.IsPlaying("beat"));
+    EXPECT_EQ(body.GetState("beat")->wrapMode(), eng::WrapMode::PingPong);
+    // Forward and back once: 2 x 0.4 s at speed 2.
+    Seconds(0.3f);
+    EXPECT_TRUE(body.IsPlaying("beat"));
+    Seconds(0.2f);
+    EXPECT_FALSE(body.isPlaying());
+}
+
+TEST_F(ButterflyTest, MatingMixesTheWingsAndBecomesACaterpillar) {
+    std::vector<std::int32_t> partners;
+    ButterflyScript::gLinks.mixWings = [&](std::int32_t id) { partners.push_back(id); };
+    game::GameScript::gCaterpillarPrefab =
+        std::make_shared<eng::Prefab>("Prefabs/CaterpillarPrefab", [](eng::World& w) {
+            eng::GameObject* c = w.CreateObject("Caterpillar");
+            c->AddComponent<GoodyScript>();
+            return c;
+        });
+    const Vector3 at = me().position();
+    fly_->MakeLove(7);
+    EXPECT_EQ(partners, std::vector<std::int32_t>{7});
+    Frames(1);
+    EXPECT_EQ(GoodyScript::gButterfly, nullptr);
+    ASSERT_NE(GoodyScript::gThis, nullptr);
+    EXPECT_EQ(GoodyScript::gThis->gameObject().name(), "Caterpillar");
+    EXPECT_NEAR((GoodyScript::gTrans->position() - (at + Vector3(0, 1, 0))).magnitude(), 0, 0.5f);
 }
 
 }  // namespace
