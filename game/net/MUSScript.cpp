@@ -131,12 +131,14 @@ void MUSScript::LeaveRoom() {
 }
 
 void MUSScript::DisconnectFromServer() {
+    // The state goes first: the service call below may already deliver the disconnect status, whose
+    // "disconnected" must not be overwritten afterwards.
+    STATE_CURRENT = "disconnecting";
     if (Peer) {
         Peer->Disconnect();
         Peer->Service();
         // The client has no thread of its own to stop.
     }
-    STATE_CURRENT = "disconnecting";
 }
 
 void MUSScript::ForceQuit() {

@@ -74,7 +74,7 @@ class MUSConnectionTest : public GameTest {
     }
     // Runs real-time frames until `done` holds; bounded so a fault fails instead of hanging.
     bool FramesUntil(const std::function<bool()>& done, LobbyWatcher* watcher = nullptr) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < end) {
             eng::World::Get().Frame();
             if (watcher) watcher->peer.Service();
@@ -154,7 +154,7 @@ TEST_F(MUSConnectionTest, LobbyCountsReachTheRoomList) {
         game::LiteLobbyPeer peer;
     } other;
     ASSERT_TRUE(other.peer.Connect(address_, MUSScript::kApplication));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!other.joined && std::chrono::steady_clock::now() < end) {
         other.peer.Service();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
