@@ -1,6 +1,7 @@
 // Scene builders. "splash" is the first scene of every run; the game's persistent core wakes there.
 #include "content/Scenes.h"
 
+#include "content/testscenes/RenderTestScene.h"
 #include "engine/core/World.h"
 
 namespace content {
@@ -14,6 +15,7 @@ void BuildSplash(eng::World& world) {
 
 void RegisterScenes() {
     eng::World::RegisterScene(kSplashScene, BuildSplash);
+    RegisterRenderTestScene();
 }
 
 }  // namespace content

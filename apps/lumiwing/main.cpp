@@ -7,8 +7,12 @@
 #include "engine/app/Application.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessPlatform.h"
+#include "engine/app/SdlPlatform.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/GlDevice.h"
+#include "engine/render/NullDevice.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 
@@ -20,12 +24,27 @@ bool HasDisplay() {
 
 std::unique_ptr<eng::Platform> MakePlatform(const eng::LaunchOptions& options) {
     if (!options.headless) {
-        if (!HasDisplay())
+        if (!HasDisplay() && !std::getenv("SDL_VIDEODRIVER")) {
             eng::Log::Info("no display ($DISPLAY and $WAYLAND_DISPLAY are unset): running headless");
-        else
-            eng::Log::Info("a window is not available in this build: running headless");
+        } else {
+            std::string error;
+            if (auto window = eng::SdlPlatform::Create(options.width, options.height, "Lumiwing", error))
+                return window;
+            eng::Log::Info("no window (" + error + "): running headless");
+        }
     }
     return std::make_unique<eng::HeadlessPlatform>(options.width, options.height);
+}
+
+// The GL device on a window, the null device headless (or when the window's GL is unusable).
+std::shared_ptr<eng::Renderer> MakeRenderer(eng::Platform& platform) {
+    if (auto* window = dynamic_cast<eng::SdlPlatform*>(&platform)) {
+        std::string error;
+        if (auto device = eng::GlDevice::Create(window->contextAlive(), error))
+            return std::make_shared<eng::Renderer>(std::move(device));
+        eng::Log::Error("cannot draw in the window (" + error + "): nothing will be shown");
+    }
+    return std::make_shared<eng::Renderer>(std::make_unique<eng::NullDevice>());
 }
 
 }  // namespace
@@ -50,6 +69,11 @@ int main(int argc, char** argv) {
     }
 
     eng::Application app(options, MakePlatform(options));
+    const auto renderer = MakeRenderer(app.platform());
+    eng::World::Get().AddSystem(renderer);
+    if (options.screenshot) renderer->KeepLastFrame(*options.screenshot);
     eng::World::Get().LoadScene(scene);
-    return app.Run();
+    const int exitCode = app.Run();
+    if (options.screenshot) renderer->SaveLastFrame();
+    return exitCode;
 }

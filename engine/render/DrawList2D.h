@@ -29,7 +29,7 @@ struct DrawCommand2D {
 };
 
 class DrawList2D {
-public:
+  public:
     // Adds a quad from four corners (top-left, top-right, bottom-right, bottom-left).
     void AddQuad(const Vector2 corners[4], const Rect& uv, const Color& color,
                  std::shared_ptr<Texture2D> texture, const Rect& clip);
@@ -40,7 +40,7 @@ public:
     const std::vector<DrawCommand2D>& commands() const { return commands_; }
     bool empty() const { return commands_.empty(); }
 
-private:
+  private:
     std::vector<Vertex2D> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<DrawCommand2D> commands_;

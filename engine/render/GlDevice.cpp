@@ -1,0 +1,588 @@
+// GlDevice: shaders, lazy uploads of meshes and textures, instanced drawing, the interface pass and
+// frame read-back. One shader program serves every 3D kind; uniforms switch lighting and fog.
+#include "engine/render/GlDevice.h"
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/render/GpuResource.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture2D.h"
+
+namespace eng {
+namespace {
+
+const char* const kSceneVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 aModel;  // per instance, locations 4..7
+uniform mat4 uView;
+uniform mat4 uProjection;
+uniform float uTiling;
+out vec3 vWorldPosition;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out float vEyeDistance;
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vec4 eye = uView * world;
+    vWorldPosition = world.xyz;
+    // Uniformly scaled models keep their normals' direction under the model's 3x3 part.
+    vNormal = mat3(aModel) * aNormal;
+    vUv = aUv * uTiling;
+    vColor = aColor;
+    vEyeDistance = length(eye.xyz);
+    gl_Position = uProjection * eye;
+}
+)";
+
+const char* const kSceneFragmentShader = R"(#version 330 core
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in float vEyeDistance;
+uniform sampler2D uMainTex;
+uniform vec4 uColor;
+uniform bool uLit;
+uniform bool uAdditive;
+uniform vec3 uAmbient;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform int uPointCount;
+uniform vec3 uPointPosition[4];
+uniform vec3 uPointColor[4];
+uniform float uPointRange[4];
+uniform int uFogMode;  // 0 none, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // density, start, end
+out vec4 fragColor;
+
+float FogFactor() {
+    if (uFogMode == 1) return clamp((uFog.z - vEyeDistance) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);
+    if (uFogMode == 2) return exp(-uFog.x * vEyeDistance);
+    if (uFogMode == 3) { float d = uFog.x * vEyeDistance; return exp(-d * d); }
+    return 1.0;
+}
+
+vec3 Lighting(vec3 n) {
+    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 toLight = uPointPosition[i] - vWorldPosition;
+        float distance = length(toLight);
+        float fade = clamp(1.0 - distance / max(uPointRange[i], 1e-4), 0.0, 1.0);
+        light += uPointColor[i] * fade * fade * max(dot(n, toLight / max(distance, 1e-4)), 0.0);
+    }
+    return light;
+}
+
+void main() {
+    vec4 base = texture(uMainTex, vUv) * vColor * uColor;
+    vec3 rgb = base.rgb;
+    if (uLit) {
+        // Thin double-sided surfaces (petals, leaves) are lit on the side facing the viewer.
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        rgb *= Lighting(n);
+    }
+    float fog = FogFactor();
+    // Added light fades to nothing in fog; everything else fades into the fog colour.
+    rgb = uAdditive ? rgb * base.a * fog : mix(uFogColor, rgb, fog);
+    fragColor = vec4(rgb, base.a);
+}
+)";
+
+const char* const kInterfaceVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    // Interface pixels have their origin top-left with y down.
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kInterfaceFragmentShader = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+struct PackedVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    std::uint8_t color[4];
+};
+static_assert(sizeof(PackedVertex) == 36);
+static_assert(sizeof(Vertex2D) == 32, "the interface stream is uploaded as it is");
+static_assert(sizeof(Matrix4x4) == 64, "instance matrices are uploaded as they are");
+
+struct GlTexture : GpuResource {
+    std::shared_ptr<const bool> alive;
+    GLuint id = 0;
+    std::uint64_t version = 0;
+    int width = 0, height = 0;
+    ~GlTexture() override {
+        if (*alive && id) glDeleteTextures(1, &id);
+    }
+};
+
+struct GlMesh : GpuResource {
+    std::shared_ptr<const bool> alive;
+    GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
+    std::uint64_t version = 0;
+    std::vector<std::pair<std::size_t, GLsizei>> submeshes;  // byte offset, index count
+    ~GlMesh() override {
+        if (!*alive) return;
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &vertexBuffer);
+        glDeleteBuffers(1, &indexBuffer);
+    }
+};
+
+GLuint Compile(GLenum kind, const char* source, std::string& error) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("shader compile failed: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint Link(const char* vertexSource, const char* fragmentSource, std::string& error) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
+    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragmentSource, error) : 0;
+    if (!fs) {
+        if (vs) glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        error = std::string("shader link failed: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+void ApplySampling(const Texture2D& texture) {
+    const bool bilinear = texture.filterMode == FilterMode::Bilinear;
+    const GLint minFilter = texture.mipChain()
+                                ? (bilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
+                                : (bilinear ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, bilinear ? GL_LINEAR : GL_NEAREST);
+    const GLint wrap = texture.wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+}  // namespace
+
+struct GlDevice::State {
+    std::shared_ptr<const bool> alive;
+    GLuint sceneProgram = 0, interfaceProgram = 0;
+    GLuint instanceBuffer = 0;
+    GLuint interfaceVao = 0, interfaceVertices = 0, interfaceIndices = 0;
+    GLuint whiteTexture = 0;
+    int frameWidth = 1, frameHeight = 1;
+    struct {
+        GLint view, projection, tiling, mainTex, color, lit, additive, ambient, sunDirection, sunColor,
+            pointCount, pointPosition, pointColor, pointRange, fogMode, fogColor, fog;
+    } u{};
+    GLint uScreen = -1, uInterfaceTexture = -1;
+
+    // Uploads the texture if it changed since the last upload and binds it to unit 0.
+    void BindTexture(const Texture2D* texture) {
+        glActiveTexture(GL_TEXTURE0);
+        if (!texture) {
+            glBindTexture(GL_TEXTURE_2D, whiteTexture);
+            return;
+        }
+        auto* gpu = dynamic_cast<GlTexture*>(texture->gpuResource());
+        if (!gpu) {
+            auto fresh = std::make_unique<GlTexture>();
+            fresh->alive = alive;
+            glGenTextures(1, &fresh->id);
+            gpu = fresh.get();
+            texture->SetGpuResource(std::move(fresh));
+        }
+        glBindTexture(GL_TEXTURE_2D, gpu->id);
+        if (gpu->version != texture->contentVersion()) {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            const bool sameSize = gpu->width == texture->width() && gpu->height == texture->height();
+            // Our row 0 is the bottom row, which is where GL expects the first row too.
+            if (sameSize)
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->width(), texture->height(), GL_RGBA,
+                                GL_UNSIGNED_BYTE, texture->pixels32().data());
+            else
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
+                             GL_UNSIGNED_BYTE, texture->pixels32().data());
+            if (texture->mipChain() && (texture->mipmapsRequested() || !sameSize))
+                glGenerateMipmap(GL_TEXTURE_2D);
+            gpu->version = texture->contentVersion();
+            gpu->width = texture->width();
+            gpu->height = texture->height();
+        }
+        ApplySampling(*texture);  // cheap, and filterMode/wrapMode may change without Apply()
+    }
+
+    GlMesh& Upload(const Mesh& mesh) {
+        auto* gpu = dynamic_cast<GlMesh*>(mesh.gpuResource());
+        if (!gpu) {
+            auto fresh = std::make_unique<GlMesh>();
+            fresh->alive = alive;
+            glGenVertexArrays(1, &fresh->vao);
+            glGenBuffers(1, &fresh->vertexBuffer);
+            glGenBuffers(1, &fresh->indexBuffer);
+            SetUpMeshLayout(*fresh);
+            gpu = fresh.get();
+            mesh.SetGpuResource(std::move(fresh));
+        }
+        if (gpu->version != mesh.contentVersion()) {
+            FillMeshBuffers(mesh, *gpu);
+            gpu->version = mesh.contentVersion();
+        }
+        return *gpu;
+    }
+
+    void SetUpMeshLayout(GlMesh& gpu) {
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+        const auto stride = static_cast<GLsizei>(sizeof(PackedVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(PackedVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(PackedVertex, color)));
+        // Model matrices come from the device's one instance stream, a column per location.
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        for (int column = 0; column < 4; ++column) {
+            glEnableVertexAttribArray(4 + column);
+            glVertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(Matrix4x4),
+                                  reinterpret_cast<void*>(sizeof(float) * 4 * column));
+            glVertexAttribDivisor(4 + column, 1);
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+        glBindVertexArray(0);
+    }
+
+    static void FillMeshBuffers(const Mesh& mesh, GlMesh& gpu) {
+        const std::size_t n = mesh.vertices().size();
+        std::vector<PackedVertex> packed(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            PackedVertex& v = packed[i];
+            const Vector3& p = mesh.vertices()[i];
+            const Vector3 normal = mesh.normals().empty() ? Vector3::up() : mesh.normals()[i];
+            const Vector2 uv = mesh.uv().empty() ? Vector2(0, 0) : mesh.uv()[i];
+            const Color32 c = mesh.colors32().empty() ? Color32(255, 255, 255, 255) : mesh.colors32()[i];
+            v = PackedVertex{
+                {p.x, p.y, p.z}, {normal.x, normal.y, normal.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}};
+        }
+        std::vector<std::uint32_t> indices;
+        gpu.submeshes.clear();
+        for (int s = 0; s < mesh.subMeshCount(); ++s) {
+            const auto& tris = mesh.GetTriangles(s);
+            gpu.submeshes.emplace_back(indices.size() * sizeof(std::uint32_t),
+                                       static_cast<GLsizei>(tris.size()));
+            indices.insert(indices.end(), tris.begin(), tris.end());
+        }
+        const GLenum usage = mesh.isDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
+                     packed.data(), usage);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), usage);
+        glBindVertexArray(0);
+    }
+
+    void SetBlend(ShaderKind kind) {
+        switch (kind) {
+            case ShaderKind::Transparent:
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+                break;
+            case ShaderKind::Additive:
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE);  // the shader already weighs by alpha
+                glDepthMask(GL_FALSE);
+                break;
+            default:
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+                break;
+        }
+    }
+};
+
+std::unique_ptr<GlDevice> GlDevice::Create(std::shared_ptr<const bool> contextAlive, std::string& error) {
+    if (!contextAlive || !*contextAlive) {
+        error = "no GL context";
+        return nullptr;
+    }
+    const int version = epoxy_gl_version();
+    if (version < 33) {
+        error = "OpenGL 3.3 core is needed, the context offers " + std::to_string(version / 10) + "." +
+                std::to_string(version % 10);
+        return nullptr;
+    }
+    auto s = std::make_unique<State>();
+    s->alive = std::move(contextAlive);
+    s->sceneProgram = Link(kSceneVertexShader, kSceneFragmentShader, error);
+    s->interfaceProgram = s->sceneProgram ? Link(kInterfaceVertexShader, kInterfaceFragmentShader, error) : 0;
+    if (!s->interfaceProgram) {
+        if (s->sceneProgram) glDeleteProgram(s->sceneProgram);
+        return nullptr;
+    }
+    const GLuint p = s->sceneProgram;
+    s->u = {glGetUniformLocation(p, "uView"),         glGetUniformLocation(p, "uProjection"),
+            glGetUniformLocation(p, "uTiling"),       glGetUniformLocation(p, "uMainTex"),
+            glGetUniformLocation(p, "uColor"),        glGetUniformLocation(p, "uLit"),
+            glGetUniformLocation(p, "uAdditive"),     glGetUniformLocation(p, "uAmbient"),
+            glGetUniformLocation(p, "uSunDirection"), glGetUniformLocation(p, "uSunColor"),
+            glGetUniformLocation(p, "uPointCount"),   glGetUniformLocation(p, "uPointPosition"),
+            glGetUniformLocation(p, "uPointColor"),   glGetUniformLocation(p, "uPointRange"),
+            glGetUniformLocation(p, "uFogMode"),      glGetUniformLocation(p, "uFogColor"),
+            glGetUniformLocation(p, "uFog")};
+    s->uScreen = glGetUniformLocation(s->interfaceProgram, "uScreen");
+    s->uInterfaceTexture = glGetUniformLocation(s->interfaceProgram, "uTexture");
+
+    glGenBuffers(1, &s->instanceBuffer);
+
+    glGenVertexArrays(1, &s->interfaceVao);
+    glGenBuffers(1, &s->interfaceVertices);
+    glGenBuffers(1, &s->interfaceIndices);
+    glBindVertexArray(s->interfaceVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s->interfaceVertices);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                          reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s->interfaceIndices);
+    glBindVertexArray(0);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &s->whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, s->whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    Log::Info(std::string("render device: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) +
+              " on " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return std::unique_ptr<GlDevice>(new GlDevice(std::move(s)));
+}
+
+GlDevice::GlDevice(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+GlDevice::~GlDevice() {
+    if (!*state_->alive) return;
+    glDeleteProgram(state_->sceneProgram);
+    glDeleteProgram(state_->interfaceProgram);
+    glDeleteBuffers(1, &state_->instanceBuffer);
+    glDeleteVertexArrays(1, &state_->interfaceVao);
+    glDeleteBuffers(1, &state_->interfaceVertices);
+    glDeleteBuffers(1, &state_->interfaceIndices);
+    glDeleteTextures(1, &state_->whiteTexture);
+}
+
+void GlDevice::BeginFrame(int width, int height) {
+    state_->frameWidth = std::max(1, width);
+    state_->frameHeight = std::max(1, height);
+    glViewport(0, 0, state_->frameWidth, state_->frameHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlDevice::BeginView(const ViewData& view) {
+    State& s = *state_;
+    glViewport(view.x, view.y, view.width, view.height);
+    glScissor(view.x, view.y, view.width, view.height);
+    glEnable(GL_SCISSOR_TEST);  // a clear must stay inside a camera's own viewport
+    glDepthMask(GL_TRUE);
+    if (view.clear == CameraClearFlags::SolidColor) {
+        glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (view.clear == CameraClearFlags::Depth) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CW);  // clockwise triangles face the viewer in our left-handed world
+
+    glUseProgram(s.sceneProgram);
+    glUniformMatrix4fv(s.u.view, 1, GL_FALSE, view.view.data());
+    glUniformMatrix4fv(s.u.projection, 1, GL_FALSE, view.projection.data());
+    glUniform1i(s.u.mainTex, 0);
+    glUniform3f(s.u.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
+    const Vector3 sun = view.hasSun ? view.sunDirection.normalized() : Vector3(0, -1, 0);
+    const Color sunColor = view.hasSun ? view.sunColor : Color(0, 0, 0, 1);
+    glUniform3f(s.u.sunDirection, sun.x, sun.y, sun.z);
+    glUniform3f(s.u.sunColor, sunColor.r, sunColor.g, sunColor.b);
+    std::array<float, 3 * kMaxPointLights> positions{}, colors{};
+    std::array<float, kMaxPointLights> ranges{};
+    for (int i = 0; i < view.pointLightCount; ++i) {
+        const PointLightData& light = view.pointLights[i];
+        std::memcpy(&positions[3 * i], &light.position, sizeof(float) * 3);
+        colors[3 * i] = light.color.r;
+        colors[3 * i + 1] = light.color.g;
+        colors[3 * i + 2] = light.color.b;
+        ranges[i] = light.range;
+    }
+    glUniform1i(s.u.pointCount, view.pointLightCount);
+    glUniform3fv(s.u.pointPosition, kMaxPointLights, positions.data());
+    glUniform3fv(s.u.pointColor, kMaxPointLights, colors.data());
+    glUniform1fv(s.u.pointRange, kMaxPointLights, ranges.data());
+    const int fogMode = !view.fog                              ? 0
+                        : view.fogMode == FogMode::Linear      ? 1
+                        : view.fogMode == FogMode::Exponential ? 2
+                                                               : 3;
+    glUniform1i(s.u.fogMode, fogMode);
+    glUniform3f(s.u.fogColor, view.fogColor.r, view.fogColor.g, view.fogColor.b);
+    glUniform3f(s.u.fog, view.fogDensity, view.fogStart, view.fogEnd);
+}
+
+void GlDevice::DrawMesh(const Mesh& mesh, int submesh, const Material& material,
+                        std::span<const Matrix4x4> models) {
+    State& s = *state_;
+    if (models.empty() || submesh < 0 || submesh >= mesh.subMeshCount()) return;
+    GlMesh& gpu = s.Upload(mesh);
+    const auto [offset, count] = gpu.submeshes[static_cast<std::size_t>(submesh)];
+    if (count == 0) return;
+
+    glUseProgram(s.sceneProgram);
+    const ShaderKind kind = material.shader();
+    const bool additive = kind == ShaderKind::Additive;
+    const Color tint = additive ? material.GetColor("_TintColor") : material.color();
+    glUniform4f(s.u.color, tint.r, tint.g, tint.b, tint.a);
+    glUniform1i(s.u.lit,
+                kind == ShaderKind::Lit || kind == ShaderKind::Transparent || kind == ShaderKind::Terrain);
+    glUniform1i(s.u.additive, additive);
+    const float tiling = kind == ShaderKind::Terrain ? material.GetFloat("_Tiling") : 0.0f;
+    glUniform1f(s.u.tiling, tiling > 0 ? tiling : 1.0f);
+    s.SetBlend(kind);
+    s.BindTexture(material.mainTexture().get());
+
+    glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
+    // Orphaning the buffer lets the driver keep drawing from the old data while we write the new.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size_bytes()), models.data(),
+                 GL_STREAM_DRAW);
+    glBindVertexArray(gpu.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset),
+                            static_cast<GLsizei>(models.size()));
+    glBindVertexArray(0);
+}
+
+void GlDevice::DrawInterface(const DrawList2D& list, int width, int height) {
+    State& s = *state_;
+    if (list.empty()) return;
+    glViewport(0, 0, s.frameWidth, s.frameHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(s.interfaceProgram);
+    glUniform2f(s.uScreen, static_cast<float>(std::max(1, width)), static_cast<float>(std::max(1, height)));
+    glUniform1i(s.uInterfaceTexture, 0);
+
+    glBindVertexArray(s.interfaceVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.interfaceVertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices().size() * sizeof(Vertex2D)),
+                 list.vertices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list.indices().size() * sizeof(std::uint32_t)),
+                 list.indices().data(), GL_STREAM_DRAW);
+    // Interface pixels scale to the frame when the drawable differs from the layout size (HiDPI).
+    const float sx = static_cast<float>(s.frameWidth) / std::max(1, width);
+    const float sy = static_cast<float>(s.frameHeight) / std::max(1, height);
+    for (const DrawCommand2D& command : list.commands()) {
+        if (command.indexCount == 0) continue;
+        if (command.clip.width >= 0) {
+            // Clip rects are top-left based; GL scissors count from the bottom.
+            glEnable(GL_SCISSOR_TEST);
+            const int x = static_cast<int>(command.clip.x * sx);
+            const int w = static_cast<int>(command.clip.width * sx);
+            const int h = static_cast<int>(std::max(0.0f, command.clip.height) * sy);
+            const int y =
+                s.frameHeight - static_cast<int>((command.clip.y + std::max(0.0f, command.clip.height)) * sy);
+            glScissor(x, y, std::max(0, w), std::max(0, h));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        s.BindTexture(command.texture.get());
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<std::size_t>(command.firstIndex) * sizeof(std::uint32_t)));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+bool GlDevice::ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) {
+    width = state_->frameWidth;
+    height = state_->frameHeight;
+    rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    while (glGetError() != GL_NO_ERROR) {
+    }  // only the read-back's own error counts
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // Blending leaves the framebuffer's alpha meaningless: a screenshot is opaque.
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace eng

@@ -1,0 +1,34 @@
+// GlDevice: the OpenGL 3.3 core render device (functions through libepoxy). Needs a current GL
+// context when created and for every call; SdlPlatform provides one.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/RenderDevice.h"
+
+namespace eng {
+
+class GlDevice : public RenderDevice {
+  public:
+    // `contextAlive` turns false when the platform destroys the GL context; from then on neither the
+    // device nor the GPU copies of meshes and textures touch GL (objects may outlive the window).
+    // Returns nullptr (and a reason) when the context is missing or older than 3.3.
+    static std::unique_ptr<GlDevice> Create(std::shared_ptr<const bool> contextAlive, std::string& error);
+    ~GlDevice() override;
+
+    const char* name() const override { return "gl"; }
+    void BeginFrame(int width, int height) override;
+    void BeginView(const ViewData& view) override;
+    void DrawMesh(const Mesh& mesh, int submesh, const Material& material,
+                  std::span<const Matrix4x4> models) override;
+    void DrawInterface(const DrawList2D& list, int width, int height) override;
+    bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) override;
+
+  private:
+    struct State;
+    explicit GlDevice(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace eng

@@ -1,0 +1,20 @@
+// Light: a directional light (its transform's forward is the direction light travels) or a point
+// light (colour x intensity fading to nothing at range).
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/math/Color.h"
+
+namespace eng {
+
+enum class LightType { Directional, Point };
+
+class Light : public Component {
+  public:
+    LightType type = LightType::Directional;
+    Color color = Color::white();
+    float intensity = 1.0f;
+    float range = 10.0f;  // point lights only
+};
+
+}  // namespace eng

@@ -1,0 +1,72 @@
+// RenderDevice: the drawing back end the Renderer talks to, one call per view, batch and interface
+// list. GlDevice draws with OpenGL 3.3 core; NullDevice (headless) draws nothing.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
+
+namespace eng {
+
+class DrawList2D;
+class Material;
+class Mesh;
+
+// The devices light with the ambient colour, one directional light and a few point lights.
+inline constexpr int kMaxPointLights = 4;
+
+struct PointLightData {
+    Vector3 position;
+    Color color;  // colour x intensity
+    float range = 10;
+};
+
+struct ViewData {
+    Matrix4x4 view = Matrix4x4::identity();  // world to GL eye space
+    Matrix4x4 projection = Matrix4x4::identity();
+    Vector3 cameraPosition;
+    int x = 0, y = 0, width = 1, height = 1;  // viewport in pixels, origin bottom-left
+    CameraClearFlags clear = CameraClearFlags::SolidColor;
+    Color clearColor = Color::black();
+
+    Color ambient = Color::black();
+    bool hasSun = false;
+    Vector3 sunDirection{0, -1, 0};  // the way the light travels
+    Color sunColor = Color::black();
+    int pointLightCount = 0;
+    PointLightData pointLights[kMaxPointLights];
+
+    bool fog = false;
+    FogMode fogMode = FogMode::ExponentialSquared;
+    Color fogColor = Color::black();
+    float fogDensity = 0, fogStart = 0, fogEnd = 1;
+};
+
+class RenderDevice {
+  public:
+    virtual ~RenderDevice() = default;
+
+    virtual const char* name() const = 0;
+    // A null device draws nothing; the Renderer then skips its work.
+    virtual bool IsNull() const { return false; }
+
+    // Frame size in pixels; called first in every rendered frame.
+    virtual void BeginFrame(int width, int height) = 0;
+    // Sets the viewport, clears as asked and holds lights and fog for the draws that follow.
+    virtual void BeginView(const ViewData& view) = 0;
+    // One draw of `submesh` per model matrix (instanced where the device can).
+    virtual void DrawMesh(const Mesh& mesh, int submesh, const Material& material,
+                          std::span<const Matrix4x4> models) = 0;
+    // The interface over everything, in interface pixels (origin top-left) of a width x height screen.
+    virtual void DrawInterface(const DrawList2D& list, int width, int height) = 0;
+    // The frame drawn so far as RGBA8, bottom row first; false when there is nothing to read.
+    virtual bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) = 0;
+};
+
+}  // namespace eng

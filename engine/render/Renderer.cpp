@@ -1,0 +1,225 @@
+// Renderer: gathering renderers per camera, batching the opaque ones, sorting the transparent ones,
+// lights and fog for the device, and screenshots.
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <fstream>
+#include <tuple>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/image/PngCodec.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+
+namespace eng {
+
+struct Renderer::Item {
+    const Mesh* mesh;
+    int submesh;
+    const Material* material;
+    const Matrix4x4* model;
+    float distance2;  // squared distance from the camera to the object's bounds centre
+};
+
+namespace {
+
+Color Scaled(const Color& c, float k) {
+    return Color(c.r * k, c.g * k, c.b * k, c.a);
+}
+
+void GatherLights(ViewData& view) {
+    float sunStrength = -1;
+    std::vector<std::pair<float, PointLightData>> points;
+    for (Light* light : World::Get().FindObjectsOfType<Light>()) {
+        if (!light->enabled() || light->intensity <= 0) continue;
+        if (light->type == LightType::Directional) {
+            // The brightest directional light is the sun.
+            if (light->intensity > sunStrength) {
+                sunStrength = light->intensity;
+                view.hasSun = true;
+                view.sunDirection = light->transform().forward();
+                view.sunColor = Scaled(light->color, light->intensity);
+            }
+        } else {
+            const Vector3 p = light->transform().position();
+            points.push_back({(p - view.cameraPosition).sqrMagnitude(),
+                              PointLightData{p, Scaled(light->color, light->intensity), light->range}});
+        }
+    }
+    // The nearest point lights to the camera win the few slots.
+    std::stable_sort(points.begin(), points.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    view.pointLightCount = std::min<int>(static_cast<int>(points.size()), kMaxPointLights);
+    for (int i = 0; i < view.pointLightCount; ++i)
+        view.pointLights[i] = points[i].second;
+}
+
+ViewData MakeView(const Camera& camera) {
+    ViewData view;
+    const Rect r = camera.pixelRect();
+    view.x = static_cast<int>(r.x);
+    view.y = static_cast<int>(r.y);
+    view.width = std::max(1, static_cast<int>(r.width));
+    view.height = std::max(1, static_cast<int>(r.height));
+    view.view = camera.worldToCameraMatrix();
+    view.projection = camera.projectionMatrix();
+    view.cameraPosition = camera.transform().position();
+    view.clear = camera.clearFlags;
+    view.clearColor = camera.backgroundColor;
+    view.ambient = RenderSettings::ambientLight;
+    view.fog = RenderSettings::fog;
+    view.fogMode = RenderSettings::fogMode;
+    view.fogColor = RenderSettings::fogColor;
+    view.fogDensity = RenderSettings::fogDensity;
+    view.fogStart = RenderSettings::fogStartDistance;
+    view.fogEnd = RenderSettings::fogEndDistance;
+    GatherLights(view);
+    return view;
+}
+
+}  // namespace
+
+Renderer::Renderer(std::unique_ptr<RenderDevice> device) : device_(std::move(device)) {}
+
+Renderer::~Renderer() {
+    if (lastFramePath_ && !lastFrame_.empty()) SaveLastFrame();
+}
+
+void Renderer::CollectItems(const Camera& camera, std::vector<Item>& opaque,
+                            std::vector<Item>& transparent) const {
+    const Vector3 eye = camera.transform().position();
+    for (MeshRenderer* renderer : World::Get().FindObjectsOfType<MeshRenderer>()) {
+        if (!renderer->enabled()) continue;
+        const GameObject& object = renderer->gameObject();
+        if (!(camera.cullingMask & (1u << (object.layer() & 31)))) continue;
+        const auto* filter = object.GetComponent<MeshFilter>();
+        const Mesh* mesh = filter ? filter->sharedMesh().get() : nullptr;
+        if (!mesh || !mesh->IsDrawable()) continue;
+        const Matrix4x4* model = &object.transform().localToWorldMatrix();
+        const float distance2 = (model->MultiplyPoint3x4(mesh->bounds().center) - eye).sqrMagnitude();
+        for (int s = 0; s < mesh->subMeshCount(); ++s) {
+            const Material* material = renderer->MaterialFor(s);
+            if (!material || mesh->GetTriangles(s).empty()) continue;
+            (material->IsTransparent() ? transparent : opaque)
+                .push_back(Item{mesh, s, material, model, distance2});
+        }
+    }
+    // Opaque: by queue, then grouped by material and mesh so equal draws become one instanced batch.
+    std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+        return std::tuple(a.material->renderQueue(), a.material, a.mesh, a.submesh) <
+               std::tuple(b.material->renderQueue(), b.material, b.mesh, b.submesh);
+    });
+    // Transparent: by queue, then farthest first so nearer surfaces blend over farther ones.
+    std::stable_sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) {
+        if (a.material->renderQueue() != b.material->renderQueue())
+            return a.material->renderQueue() < b.material->renderQueue();
+        return a.distance2 > b.distance2;
+    });
+}
+
+void Renderer::DrawItems(std::vector<Item>& items) {
+    // Neighbours with the same mesh, submesh and material go down as one call; the sort order stays.
+    for (std::size_t i = 0; i < items.size();) {
+        std::size_t j = i;
+        batch_.clear();
+        while (j < items.size() && items[j].mesh == items[i].mesh && items[j].submesh == items[i].submesh &&
+               items[j].material == items[i].material) {
+            batch_.push_back(*items[j].model);
+            ++j;
+        }
+        device_->DrawMesh(*items[i].mesh, items[i].submesh, *items[i].material, batch_);
+        ++stats_.drawCalls;
+        stats_.objects += static_cast<int>(j - i);
+        i = j;
+    }
+}
+
+void Renderer::RenderCamera(const Camera& camera) {
+    device_->BeginView(MakeView(camera));
+    std::vector<Item> opaque, transparent;
+    CollectItems(camera, opaque, transparent);
+    DrawItems(opaque);
+    DrawItems(transparent);
+    ++stats_.cameras;
+}
+
+void Renderer::Render() {
+    stats_ = {};
+    frameBegun_ = false;
+    if (device_->IsNull()) return;
+    device_->BeginFrame(Screen::width, Screen::height);
+    frameBegun_ = true;
+    for (Camera* camera : Camera::allCameras())
+        RenderCamera(*camera);
+}
+
+void Renderer::InterfacePass() {
+    if (!frameBegun_ || interfaceList_->empty()) return;
+    device_->DrawInterface(*interfaceList_, Screen::width, Screen::height);
+}
+
+void Renderer::CaptureScreenshot(std::filesystem::path path) {
+    pendingShots_.push_back(std::move(path));
+}
+
+void Renderer::KeepLastFrame(std::filesystem::path path) {
+    lastFramePath_ = std::move(path);
+}
+
+void Renderer::EndOfFrame() {
+    if (pendingShots_.empty() && !lastFramePath_) return;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    const bool read = frameBegun_ && device_->ReadPixels(width, height, rgba);
+    for (const auto& path : pendingShots_) {
+        if (read)
+            WriteFrame(path, width, height, rgba);
+        else
+            Log::Error("screenshot " + path.string() + ": the " + device_->name() +
+                       " device has no frame to read");
+    }
+    pendingShots_.clear();
+    if (read && lastFramePath_) {
+        lastWidth_ = width;
+        lastHeight_ = height;
+        lastFrame_ = std::move(rgba);
+    }
+}
+
+bool Renderer::SaveLastFrame() {
+    if (!lastFramePath_) return false;
+    if (lastFrame_.empty()) {
+        Log::Error("screenshot " + lastFramePath_->string() + ": no frame was drawn (" + device_->name() +
+                   " device)");
+        return false;
+    }
+    const bool ok = WriteFrame(*lastFramePath_, lastWidth_, lastHeight_, lastFrame_);
+    lastFrame_.clear();
+    return ok;
+}
+
+bool Renderer::WriteFrame(const std::filesystem::path& path, int width, int height,
+                          const std::vector<std::uint8_t>& rgba) {
+    // GL rows run bottom to top: start at the last row and step backwards.
+    const auto rowBytes = static_cast<std::ptrdiff_t>(width) * 4;
+    const auto png = PngCodec::Encode(rgba.data() + rowBytes * (height - 1), width, height, -rowBytes);
+    if (png.empty()) return false;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!file.good()) {
+        Log::Error("screenshot: cannot write " + path.string());
+        return false;
+    }
+    Log::Info("screenshot written to " + path.string());
+    return true;
+}
+
+}  // namespace eng

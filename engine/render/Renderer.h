@@ -1,0 +1,75 @@
+// Renderer: the frame's drawing step. Render() (frame step 6) draws every enabled camera in depth
+// order: opaque batches first, then transparent objects back to front. InterfacePass() (step 7, after
+// the interface systems, so register the Renderer after them) draws the interface draw list over it.
+// EndOfFrame() (step 8) takes screenshots. With a null device every step is skipped.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/System.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/render/RenderDevice.h"
+
+namespace eng {
+
+class Camera;
+
+struct RenderStats {
+    int cameras = 0;
+    int objects = 0;    // renderers drawn (summed over cameras)
+    int drawCalls = 0;  // DrawMesh calls
+};
+
+class Renderer : public System {
+  public:
+    explicit Renderer(std::unique_ptr<RenderDevice> device);
+    ~Renderer() override;
+
+    RenderDevice& device() { return *device_; }
+    const RenderStats& stats() const { return stats_; }
+
+    // The list the interfaces fill each frame. The Renderer draws it in InterfacePass and never clears
+    // it: whoever fills it clears it at the start of its pass. SetInterfaceDrawList points the Renderer
+    // at a list owned elsewhere (nullptr goes back to its own).
+    DrawList2D& interfaceDrawList() { return *interfaceList_; }
+    void SetInterfaceDrawList(DrawList2D* list) { interfaceList_ = list ? list : &ownList_; }
+
+    // Saves this frame as a PNG at its end (step 8), after the interface. False (logged) when the
+    // device cannot read back (headless).
+    void CaptureScreenshot(std::filesystem::path path);
+    // Keeps a copy of every frame so the last one can be written at exit (--screenshot).
+    void KeepLastFrame(std::filesystem::path path);
+    // Writes the kept last frame; false (logged) when none was drawn or the file cannot be written.
+    bool SaveLastFrame();
+
+    void Render() override;
+    void InterfacePass() override;
+    void EndOfFrame() override;
+
+    // Draws one camera's view (Render() calls it for each camera).
+    void RenderCamera(const Camera& camera);
+
+  private:
+    struct Item;
+    void CollectItems(const Camera& camera, std::vector<Item>& opaque, std::vector<Item>& transparent) const;
+    void DrawItems(std::vector<Item>& items);
+    bool WriteFrame(const std::filesystem::path& path, int width, int height,
+                    const std::vector<std::uint8_t>& rgba);
+
+    std::unique_ptr<RenderDevice> device_;
+    DrawList2D ownList_;
+    DrawList2D* interfaceList_ = &ownList_;
+    RenderStats stats_;
+    bool frameBegun_ = false;
+    std::vector<std::filesystem::path> pendingShots_;
+    std::optional<std::filesystem::path> lastFramePath_;
+    int lastWidth_ = 0, lastHeight_ = 0;
+    std::vector<std::uint8_t> lastFrame_;
+    std::vector<Matrix4x4> batch_;  // reused between frames: no allocation per frame once warm
+};
+
+}  // namespace eng

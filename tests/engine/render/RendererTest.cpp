@@ -1,0 +1,186 @@
+// Renderer with a recording device: what reaches the device, in which order, with which batches;
+// and materials shared versus copied per renderer.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/math/Quaternion.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+
+namespace eng {
+namespace {
+
+struct Draw {
+    const Material* material;
+    std::vector<Vector3> positions;  // one per instance
+};
+
+// Keeps what the Renderer asked for instead of drawing it.
+class RecordingDevice : public RenderDevice {
+  public:
+    const char* name() const override { return "recording"; }
+    void BeginFrame(int, int) override { draws.clear(); }
+    void BeginView(const ViewData& view) override { views.push_back(view); }
+    void DrawMesh(const Mesh&, int, const Material& material, std::span<const Matrix4x4> models) override {
+        Draw draw{&material, {}};
+        for (const auto& m : models)
+            draw.positions.push_back(m.GetPosition());
+        draws.push_back(draw);
+    }
+    void DrawInterface(const DrawList2D&, int, int) override { ++interfaceDraws; }
+    bool ReadPixels(int&, int&, std::vector<std::uint8_t>&) override { return false; }
+
+    std::vector<Draw> draws;
+    std::vector<ViewData> views;
+    int interfaceDraws = 0;
+};
+
+class RendererTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        World::Reset();
+        RenderSettings::Reset();
+        Screen::Set(640, 480, 96);
+        mesh_ = std::make_shared<Mesh>();
+        mesh_->SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
+        mesh_->SetTriangles({0, 1, 2});
+        auto device = std::make_unique<RecordingDevice>();
+        device_ = device.get();
+        renderer_ = std::make_unique<Renderer>(std::move(device));
+
+        GameObject* cameraObject = World::Get().CreateObject("Camera");
+        cameraObject->SetTag("MainCamera");
+        cameraObject->transform().SetPosition(Vector3(0, 0, -10));
+        cameraObject->AddComponent<Camera>();
+    }
+    void TearDown() override {
+        World::Reset();
+        RenderSettings::Reset();
+        Screen::Reset();
+    }
+
+    MeshRenderer* Add(const Vector3& position, std::shared_ptr<Material> material) {
+        GameObject* object = World::Get().CreateObject("Shape");
+        object->transform().SetPosition(position);
+        object->AddComponent<MeshFilter>()->SetSharedMesh(mesh_);
+        auto* renderer = object->AddComponent<MeshRenderer>();
+        renderer->SetSharedMaterial(std::move(material));
+        return renderer;
+    }
+
+    std::shared_ptr<Mesh> mesh_;
+    RecordingDevice* device_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+};
+
+TEST_F(RendererTest, OpaqueBatchesFirstThenTransparentBackToFront) {
+    auto opaque = std::make_shared<Material>(ShaderKind::Lit);
+    auto glass = std::make_shared<Material>(ShaderKind::Transparent);
+    auto glow = std::make_shared<Material>(ShaderKind::Additive);
+    auto overlay = std::make_shared<Material>(ShaderKind::Transparent);
+    overlay->SetRenderQueue(Material::kQueueTransparent + 100);  // a later queue wins over distance
+
+    Add(Vector3(0, 0, 50), overlay);  // farthest, but in the last queue
+    Add(Vector3(0, 0, 5), glass);
+    Add(Vector3(1, 0, 30), glow);
+    Add(Vector3(-1, 0, 0), opaque);
+    Add(Vector3(0, 0, 20), glass);
+    Add(Vector3(2, 0, 0), opaque);
+    Add(Vector3(3, 0, 1), opaque)->SetEnabled(false);
+
+    renderer_->Render();
+    const auto& draws = device_->draws;
+    ASSERT_EQ(draws.size(), 4u);
+    EXPECT_EQ(draws[0].material, opaque.get());
+    EXPECT_EQ(draws[0].positions.size(), 2u) << "equal opaque draws share one instanced call";
+    // Then farthest first: glow (30), both glass panes (20, 5: neighbours in the order, so one call
+    // whose instances keep that order), and the later queue's overlay last despite its distance.
+    std::vector<float> order;
+    for (std::size_t i = 1; i < draws.size(); ++i)
+        for (const Vector3& p : draws[i].positions)
+            order.push_back(p.z);
+    EXPECT_EQ(order, (std::vector<float>{30, 20, 5, 50}));
+    EXPECT_EQ(draws[1].material, glow.get());
+    EXPECT_EQ(draws[2].material, glass.get());
+    EXPECT_EQ(draws[3].material, overlay.get());
+    EXPECT_EQ(renderer_->stats().objects, 6);
+}
+
+TEST_F(RendererTest, ViewCarriesLightsAndFogAndInterfaceIsDrawnWhenFilled) {
+    RenderSettings::fog = true;
+    RenderSettings::fogDensity = 0.05f;
+    GameObject* sunObject = World::Get().CreateObject("Sun");
+    sunObject->transform().SetRotation(Quaternion::Euler(90, 0, 0));  // shining straight down
+    sunObject->AddComponent<Light>()->intensity = 0.5f;
+    for (float x : {100.0f, 2.0f, 50.0f, 3.0f, 4.0f, 5.0f}) {
+        GameObject* lamp = World::Get().CreateObject("Lamp");
+        lamp->transform().SetPosition(Vector3(x, 0, -10));
+        lamp->AddComponent<Light>()->type = LightType::Point;
+    }
+
+    renderer_->Render();
+    ASSERT_EQ(device_->views.size(), 1u);
+    const ViewData& view = device_->views[0];
+    EXPECT_TRUE(view.fog);
+    EXPECT_FLOAT_EQ(view.fogDensity, 0.05f);
+    EXPECT_TRUE(view.hasSun);
+    EXPECT_NEAR(view.sunDirection.y, -1, 1e-5f);
+    EXPECT_NEAR(view.sunColor.r, 0.5f, 1e-5f);
+    ASSERT_EQ(view.pointLightCount, kMaxPointLights);
+    for (int i = 0; i < kMaxPointLights; ++i)
+        EXPECT_LT(view.pointLights[i].position.x, 10) << "nearest lights win";
+
+    renderer_->InterfacePass();
+    EXPECT_EQ(device_->interfaceDraws, 0) << "an empty list costs no draw";
+    const Vector2 corners[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    renderer_->interfaceDrawList().AddQuad(corners, Rect(0, 0, 1, 1), Color::white(), nullptr,
+                                           Rect(0, 0, -1, -1));
+    renderer_->InterfacePass();
+    EXPECT_EQ(device_->interfaceDraws, 1);
+}
+
+TEST_F(RendererTest, SharedMaterialUntilARendererAsksForItsOwn) {
+    auto texture = std::make_shared<Texture2D>(2, 2);
+    auto shared = std::make_shared<Material>(ShaderKind::Lit, "Petals");
+    shared->SetMainTexture(texture);
+    shared->SetColor(Color::red());
+    MeshRenderer* a = Add(Vector3(0, 0, 0), shared);
+    MeshRenderer* b = Add(Vector3(1, 0, 0), shared);
+
+    const auto own = a->material();
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(a->material(), own) << "the copy is made once";
+    EXPECT_EQ(a->sharedMaterial(), own) << "the copy now is this renderer's material";
+    EXPECT_EQ(own->name, "Petals (Instance)");
+    EXPECT_EQ(own->mainTexture(), texture) << "textures are shared, not copied";
+    EXPECT_TRUE(own->color() == Color::red());
+
+    own->SetColor(Color::blue());
+    EXPECT_TRUE(shared->color() == Color::red());
+    EXPECT_EQ(b->sharedMaterial(), shared);
+    shared->SetColor(Color::green());  // edits of the shared one reach b, not a
+    EXPECT_TRUE(b->sharedMaterial()->color() == Color::green());
+    EXPECT_TRUE(a->material()->color() == Color::blue());
+
+    // Two materials: materials() copies each slot once; submesh 2 falls back to the last.
+    auto second = std::make_shared<Material>(ShaderKind::Unlit, "Stem");
+    b->SetSharedMaterials({shared, second});
+    const auto copies = b->materials();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_NE(copies[0], shared);
+    EXPECT_NE(copies[1], second);
+    EXPECT_EQ(copies[1]->shader(), ShaderKind::Unlit);
+    EXPECT_EQ(b->materials()[1], copies[1]);
+    EXPECT_EQ(b->MaterialFor(2), copies[1].get());
+}
+
+}  // namespace
+}  // namespace eng
