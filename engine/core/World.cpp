@@ -360,7 +360,9 @@ void World::Frame() {
     m.Pass([](Component& c) { c.Update(); });
     m.ResumeRoutines(Impl::RoutinePhase::AfterUpdate);
 
-    // 5. late update
+    // 5. late update; animation poses are sampled first so LateUpdate sees this frame's bones
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->BeforeLateUpdate();
     m.Pass([](Component& c) { c.LateUpdate(); });
 
     // 6. render

@@ -1,0 +1,14 @@
+// AudioListener: marks the ears of the scene (on the camera). The first active one is used; without
+// one the listener sits at the origin looking down +z.
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace eng {
+
+class AudioListener : public Component {
+  public:
+    void Awake() override;
+};
+
+}  // namespace eng
