@@ -1,0 +1,85 @@
+// lumiwing-levels: the level maker's command. `generate` draws a garden's source pictures and plant
+// list from its recipe; `build` turns the pictures into the terrain data the garden loads.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "content/gardens/GardenNames.h"
+#include "content/tools/LevelBuilder.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: lumiwing-levels generate|build GARDEN|all [--content DIR]\n"
+    "  generate  draw the source pictures (height.png, weights.png, grass0.png, grass1.png) and\n"
+    "            plants.json of the garden from its recipe, replacing the ones there\n"
+    "  build     build the terrain data (terrain.lwt) from the garden's source pictures\n"
+    "  GARDEN    \"Old Sycamore\", \"Golden Pond\", \"Jardin de Nuit\" or its folder name\n"
+    "  --content the content folder holding levels/ (default: this source tree's)\n";
+
+bool Generate(content::Garden garden, const std::filesystem::path& contentDir) {
+    const auto folder = content::LevelBuilder::LevelFolder(contentDir, garden);
+    std::string error;
+    if (!content::LevelBuilder::SaveSources(content::LevelBuilder::Generate(garden), folder, &error)) {
+        std::cerr << "lumiwing-levels: " << error << '\n';
+        return false;
+    }
+    std::cout << "generated " << folder.string() << '\n';
+    return true;
+}
+
+bool Build(content::Garden garden, const std::filesystem::path& contentDir) {
+    const auto folder = content::LevelBuilder::LevelFolder(contentDir, garden);
+    std::string error;
+    const auto sources = content::LevelBuilder::LoadSources(garden, folder, &error);
+    if (!sources) {
+        std::cerr << "lumiwing-levels: " << error << '\n';
+        return false;
+    }
+    const auto bytes = content::LevelBuilder::BuildFile(garden, *sources);
+    const auto target = folder / content::LevelBuilder::kTerrainFile;
+    std::ofstream out(target.string() + ".tmp", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    std::error_code ec;
+    if (!out || (std::filesystem::rename(target.string() + ".tmp", target, ec), ec)) {
+        std::cerr << "lumiwing-levels: cannot write " << target.string() << '\n';
+        return false;
+    }
+    std::cout << "built " << target.string() << " (" << bytes.size() << " bytes)\n";
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::filesystem::path contentDir = content::LevelBuilder::DefaultContentDir();
+    for (std::size_t i = 0; i < args.size(); ++i)
+        if (args[i] == "--content" && i + 1 < args.size()) {
+            contentDir = args[i + 1];
+            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+            break;
+        }
+    if (args.size() != 2 || (args[0] != "generate" && args[0] != "build")) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    std::vector<content::Garden> gardens;
+    if (args[1] == "all") {
+        gardens.assign(content::kGardens.begin(), content::kGardens.end());
+    } else if (auto garden = content::GardenFromName(args[1])) {
+        gardens.push_back(*garden);
+    } else {
+        std::cerr << "lumiwing-levels: no garden named '" << args[1] << "'\n" << kUsage;
+        return 2;
+    }
+    bool ok = true;
+    for (content::Garden garden : gardens)
+        ok = (args[0] == "generate" ? Generate(garden, contentDir) : Build(garden, contentDir)) && ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,14 @@
+# The art team's content: pictures and level tools (content_levels, also used by lumiwing-levels)
+# and the models, sounds, skin and gardens built on them (content_art). Included by
+# content/CMakeLists.txt.
+set(_art "${CMAKE_CURRENT_LIST_DIR}")
+
+lumiwing_add_library(content_levels
+  SOURCES
+    ${_art}/textures/PixelPainter.cpp ${_art}/textures/TileNoise.cpp ${_art}/textures/WingTextures.cpp
+    ${_art}/textures/Brushes.cpp ${_art}/textures/Icons.cpp ${_art}/textures/GardenTextures.cpp
+    ${_art}/textures/RoomPictures.cpp ${_art}/textures/TextureResources.cpp
+    ${_art}/tools/TerrainFromTex.cpp ${_art}/tools/TerrainTilingTool.cpp ${_art}/tools/TerrainTiler.cpp
+    ${_art}/tools/TerrainTileAll.cpp ${_art}/tools/LevelRecipe.cpp ${_art}/tools/LevelBuilder.cpp
+  DEPS engine_core engine_render engine_terrain nlohmann_json::nlohmann_json)
+target_compile_definitions(content_levels PRIVATE LUMIWING_CONTENT_DIR="${_art}")
