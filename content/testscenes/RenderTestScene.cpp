@@ -1,5 +1,5 @@
 // The "render test" scene. Late-morning light: warm white sun, clear blue sky, light haze that melts
-// into the sky colour, a coral flower head on a stem, a translucent lilac petal and a glowing seed.
+// into the sky colour, a coral flower head on a stem, a translucent pink petal and a glowing seed.
 #include "content/testscenes/RenderTestScene.h"
 
 #include <cmath>
@@ -27,6 +27,7 @@ using eng::ShaderKind;
 using eng::Vector3;
 
 const Color kSky{0.56f, 0.76f, 0.95f, 1.0f};
+const Vector3 kGlowPosition{8.0f, 2.5f, -8.0f};
 
 std::function<void(eng::World&)>& InterfaceBuilder() {
     static std::function<void(eng::World&)> builder;
@@ -70,12 +71,12 @@ void AddCameraAndLights(eng::World& world) {
     sun->intensity = 0.85f;
 
     GameObject* glowObject = world.CreateObject("Glow");
-    glowObject->transform().SetPosition(Vector3(6.0f, 4.0f, -6.0f));
+    glowObject->transform().SetPosition(kGlowPosition);
     auto* glow = glowObject->AddComponent<eng::Light>();
     glow->type = eng::LightType::Point;
     glow->color = Color(1.0f, 0.62f, 0.25f, 1.0f);
-    glow->intensity = 1.2f;
-    glow->range = 22.0f;
+    glow->intensity = 1.0f;
+    glow->range = 16.0f;
 }
 
 void AddFlower(eng::World& world) {
@@ -88,16 +89,38 @@ void AddFlower(eng::World& world) {
 
     // A translucent petal leaning in front of the stem's lower half.
     auto petal = std::make_shared<Material>(ShaderKind::Transparent, "Petal");
-    petal->SetColor(Color(0.74f, 0.52f, 0.96f, 0.6f));
+    petal->SetColor(Color(1.0f, 0.55f, 0.9f, 0.7f));
     GameObject* petalObject = AddShape(world, "Petal", MakeQuad(Color::white()), petal,
-                                       Vector3(4.5f, 3.5f, -5.0f), Vector3(6.0f, 6.0f, 1.0f));
-    petalObject->transform().SetRotation(Quaternion::Euler(0.0f, -25.0f, 15.0f));
+                                       Vector3(-2.0f, 3.2f, -7.0f), Vector3(5.0f, 6.0f, 1.0f));
+    petalObject->transform().SetRotation(Quaternion::Euler(0.0f, 20.0f, -12.0f));
 
     // A small additive glow where the point light sits.
     auto seed = std::make_shared<Material>(ShaderKind::Additive, "Glow seed");
     seed->SetColor("_TintColor", Color(0.75f, 0.4f, 0.12f, 0.7f));
-    AddShape(world, "Glow seed", MakeLowPolySphere(1, Color::white(), 0.0f), seed, Vector3(6.0f, 4.0f, -6.0f),
-             Vector3(0.8f, 0.8f, 0.8f));
+    AddShape(world, "Glow seed", MakeLowPolySphere(1, Color::white(), 0.0f), seed, kGlowPosition,
+             Vector3(0.7f, 0.7f, 0.7f));
+}
+
+// Smaller flowers in the garden's yellow, white and lilac around the landmark.
+void AddMeadow(eng::World& world) {
+    const struct {
+        Vector3 position;
+        float height, headSize;
+        Color color;
+    } flowers[] = {
+        {{-22, 0, 18}, 7, 2.4f, {0.98f, 0.86f, 0.30f, 1}},  {{-12, 0, 34}, 9, 2.8f, {0.96f, 0.95f, 0.90f, 1}},
+        {{16, 0, 22}, 6, 2.2f, {0.78f, 0.64f, 0.95f, 1}},   {{28, 0, 45}, 10, 3.0f, {0.98f, 0.86f, 0.30f, 1}},
+        {{-35, 0, 55}, 11, 3.2f, {0.78f, 0.64f, 0.95f, 1}}, {{12, 0, -4}, 4, 1.6f, {0.96f, 0.95f, 0.90f, 1}},
+    };
+    auto stemMesh = MakeStem(0.4f, 1.0f, 6, Color(0.36f, 0.62f, 0.24f, 1.0f));
+    auto stemMaterial = std::make_shared<Material>(ShaderKind::Lit, "Meadow stem");
+    auto headMaterial = std::make_shared<Material>(ShaderKind::Lit, "Meadow head");
+    for (const auto& f : flowers) {
+        AddShape(world, "Meadow stem", stemMesh, stemMaterial, f.position, Vector3(1, f.height, 1));
+        AddShape(world, "Meadow head", MakeLowPolySphere(1, f.color, 0.1f), headMaterial,
+                 f.position + Vector3(0, f.height + f.headSize * 0.6f, 0),
+                 Vector3(f.headSize, f.headSize * 0.7f, f.headSize));
+    }
 }
 
 void AddField(eng::World& world, int count) {
@@ -122,6 +145,7 @@ void BuildRenderTestScene(eng::World& world, int extraInstances) {
     AddShape(world, "Ground", MakeGround(800.0f, 40, Color(0.38f, 0.64f, 0.30f, 1.0f), 0.1f), ground,
              Vector3(0, 0, 0), Vector3(1, 1, 1));
     AddFlower(world);
+    AddMeadow(world);
     AddField(world, extraInstances);
     if (InterfaceBuilder()) InterfaceBuilder()(world);
 }

@@ -6,7 +6,7 @@
 namespace eng {
 
 class CapsuleCollider : public Collider {
-public:
+  public:
     const Vector3& center() const { return center_; }
     void SetCenter(const Vector3& c);
     float radius() const { return radius_; }
@@ -16,11 +16,11 @@ public:
     int direction() const { return direction_; }
     void SetDirection(int axis);  // clamped to 0..2
 
-protected:
+  protected:
     std::shared_ptr<btCollisionShape> CreateShape(const Vector3& scale) override;
     Vector3 ShapeOffset(const Vector3& scale) const override { return center_ * scale; }
 
-private:
+  private:
     Vector3 center_;
     float radius_ = 0.5f;
     float height_ = 2;

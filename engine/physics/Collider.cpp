@@ -41,12 +41,18 @@ Rigidbody* Collider::attachedRigidbody() const {
     return gameObject().GetComponentInParent<Rigidbody>();
 }
 
-void Collider::MarkShapeDirty() { ++shapeVersion_; }
+void Collider::MarkShapeDirty() {
+    ++shapeVersion_;
+}
 
 namespace {
 
-float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
-float Positive(float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f; }
+float MaxAbs(float a, float b) {
+    return std::max(std::fabs(a), std::fabs(b));
+}
+float Positive(float v) {
+    return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f;
+}
 
 }  // namespace
 

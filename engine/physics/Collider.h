@@ -20,7 +20,7 @@ struct ColliderEntry;
 }
 
 class Collider : public Component {
-public:
+  public:
     Collider();
     ~Collider() override;
 
@@ -32,7 +32,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-protected:
+  protected:
     // Call after changing anything CreateShape reads; the shape is rebuilt before the next query.
     void MarkShapeDirty();
 
@@ -51,7 +51,7 @@ protected:
     // Fills in what only this kind of collider knows about a ray hit (texture coordinate, exact normal).
     virtual void RefineHit(RaycastHit& /*hit*/, const Vector3& /*rayDirection*/) const {}
 
-private:
+  private:
     friend class PhysicsSystem;
     friend struct physics_detail::ColliderEntry;
 

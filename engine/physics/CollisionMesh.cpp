@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/render/Mesh.h"
 
 namespace eng {
 
@@ -22,7 +23,9 @@ CollisionMesh::~CollisionMesh() {
 
 namespace {
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 std::shared_ptr<CollisionMesh> Reject(const std::string& why) {
     Log::Error("CollisionMesh: " + why + "; mesh not built");
@@ -32,11 +35,14 @@ std::shared_ptr<CollisionMesh> Reject(const std::string& why) {
 }  // namespace
 
 std::shared_ptr<CollisionMesh> CollisionMesh::Create(std::vector<Vector3> positions,
-                                                     std::vector<std::uint32_t> indices, std::vector<Vector2> uvs) {
-    if (indices.size() % 3 != 0) return Reject("index count " + std::to_string(indices.size()) + " is not a multiple of 3");
+                                                     std::vector<std::uint32_t> indices,
+                                                     std::vector<Vector2> uvs) {
+    if (indices.size() % 3 != 0)
+        return Reject("index count " + std::to_string(indices.size()) + " is not a multiple of 3");
     for (std::uint32_t i : indices)
         if (i >= positions.size()) return Reject("index " + std::to_string(i) + " past the last position");
-    if (!uvs.empty() && uvs.size() != positions.size()) return Reject("UV count differs from the position count");
+    if (!uvs.empty() && uvs.size() != positions.size())
+        return Reject("UV count differs from the position count");
     for (const Vector3& p : positions)
         if (!Finite(p)) return Reject("a position is not finite");
     for (const Vector2& uv : uvs)
@@ -64,7 +70,14 @@ std::shared_ptr<CollisionMesh> CollisionMesh::Create(std::vector<Vector3> positi
     return mesh;
 }
 
-btBvhTriangleMeshShape* CollisionMesh::BulletShape() const { return bullet_ ? bullet_->shape.get() : nullptr; }
+std::shared_ptr<CollisionMesh> CollisionMesh::FromMesh(const Mesh& mesh) {
+    if (!mesh.IsDrawable()) return Reject("mesh \"" + mesh.name + "\" is not drawable");
+    return Create(mesh.vertices(), mesh.triangles(), mesh.uv());
+}
+
+btBvhTriangleMeshShape* CollisionMesh::BulletShape() const {
+    return bullet_ ? bullet_->shape.get() : nullptr;
+}
 
 Vector2 CollisionMesh::InterpolateUV(int triangle, const Vector3& w) const {
     if (uvs_.empty() || triangle < 0 || triangle >= triangleCount()) return {};

@@ -13,12 +13,17 @@ class btBvhTriangleMeshShape;
 
 namespace eng {
 
+class Mesh;
+
 class CollisionMesh {
-public:
+  public:
     // nullptr (and a log line) when the data does not describe triangles: an index count that is not a
     // multiple of 3, an index out of range, UVs given but not one per position, or a non-finite value.
-    static std::shared_ptr<CollisionMesh> Create(std::vector<Vector3> positions, std::vector<std::uint32_t> indices,
+    static std::shared_ptr<CollisionMesh> Create(std::vector<Vector3> positions,
+                                                 std::vector<std::uint32_t> indices,
                                                  std::vector<Vector2> uvs = {});
+    // The triangles of all submeshes of a render mesh, with its UVs; nullptr when it is not drawable.
+    static std::shared_ptr<CollisionMesh> FromMesh(const Mesh& mesh);
     ~CollisionMesh();
     CollisionMesh(const CollisionMesh&) = delete;
     CollisionMesh& operator=(const CollisionMesh&) = delete;
@@ -34,7 +39,7 @@ public:
     // The shared Bullet shape (unscaled); nullptr for a mesh without triangles.
     btBvhTriangleMeshShape* BulletShape() const;
 
-private:
+  private:
     CollisionMesh() = default;
     struct Bullet;
     std::vector<Vector3> positions_;

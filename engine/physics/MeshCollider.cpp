@@ -20,10 +20,18 @@ bool MeshCollider::SetMesh(std::vector<Vector3> positions, std::vector<std::uint
     return true;
 }
 
+bool MeshCollider::SetMesh(const Mesh& mesh) {
+    auto collision = CollisionMesh::FromMesh(mesh);
+    if (!collision) return false;
+    SetMesh(std::move(collision));
+    return true;
+}
+
 std::shared_ptr<btCollisionShape> MeshCollider::CreateShape(const Vector3& scale) {
     if (!mesh_ || !mesh_->BulletShape()) return nullptr;
     // The scaled wrapper shares the mesh's tree; the deleter keeps the mesh alive as long as the shape.
-    auto* shape = new btScaledBvhTriangleMeshShape(mesh_->BulletShape(), btVector3(scale.x, scale.y, scale.z));
+    auto* shape =
+        new btScaledBvhTriangleMeshShape(mesh_->BulletShape(), btVector3(scale.x, scale.y, scale.z));
     return std::shared_ptr<btCollisionShape>(shape, [keep = mesh_](btCollisionShape* s) { delete s; });
 }
 

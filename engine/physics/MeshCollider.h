@@ -11,19 +11,24 @@
 
 namespace eng {
 
+class Mesh;
+
 class MeshCollider : public Collider {
-public:
+  public:
     const std::shared_ptr<CollisionMesh>& sharedMesh() const { return mesh_; }
     void SetMesh(std::shared_ptr<CollisionMesh> mesh);
     // Builds a mesh of its own from plain data; false (mesh unchanged) when the data is invalid.
-    bool SetMesh(std::vector<Vector3> positions, std::vector<std::uint32_t> indices, std::vector<Vector2> uvs = {});
+    bool SetMesh(std::vector<Vector3> positions, std::vector<std::uint32_t> indices,
+                 std::vector<Vector2> uvs = {});
+    // A copy of a render mesh's triangles (all submeshes) and UVs; later edits of it are not followed.
+    bool SetMesh(const Mesh& mesh);
 
-protected:
+  protected:
     std::shared_ptr<btCollisionShape> CreateShape(const Vector3& scale) override;
     bool JoinsBody() const override { return false; }
     void RefineHit(RaycastHit& hit, const Vector3& rayDirection) const override;
 
-private:
+  private:
     std::shared_ptr<CollisionMesh> mesh_;
 };
 

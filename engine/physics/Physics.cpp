@@ -25,7 +25,9 @@ bool HitTriggers(QueryTriggerInteraction q) {
                                                    : q == QueryTriggerInteraction::Collide;
 }
 
-bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < 32;
+}
 
 }  // namespace
 
@@ -41,8 +43,9 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
     return s && s->Raycast(origin, direction, maxDistance, layerMask, HitTriggers(triggers), nullptr);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                            int layerMask, QueryTriggerInteraction triggers) {
+std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                            float maxDistance, int layerMask,
+                                            QueryTriggerInteraction triggers) {
     PhysicsSystem* s = PhysicsSystem::Current();
     if (!s) return {};
     return s->RaycastAll(origin, direction, maxDistance, layerMask, HitTriggers(triggers));
@@ -88,11 +91,18 @@ void Physics::Reset() {
     gravity = Vector3(0, -9.81f, 0);
     queriesHitTriggers = false;
     autoSyncTransforms = true;
-    for (auto& m : layerCollisionMasks_) m = ~0u;
+    for (auto& m : layerCollisionMasks_)
+        m = ~0u;
 }
 
-Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
-GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Transform* RaycastHit::transform() const {
+    return collider ? &collider->transform() : nullptr;
+}
+GameObject* RaycastHit::gameObject() const {
+    return collider ? &collider->gameObject() : nullptr;
+}
+Rigidbody* RaycastHit::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
 
 }  // namespace eng

@@ -18,10 +18,18 @@ class Transform;
 
 namespace eng::physics_detail {
 
-inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 
 // Broadphase groups. Static shapes never pair with each other; everything pairs with bodies.
 enum Group : int {
@@ -44,6 +52,7 @@ struct ColliderEntry {
     BodyEntry* body = nullptr;                  // the body whose compound shape holds this one
     Rigidbody* mover = nullptr;                 // the body this collider moves with, joined or not
     Transform* parent = nullptr;                // parent when last resolved (re-parenting re-resolves)
+    const Transform* transform = nullptr;       // the collider's own, kept at hand for per-query syncs
     bool attached = false;                      // in the world (alone or as a body part)
     bool trigger = false;
     unsigned transformVersion = ~0u;

@@ -20,7 +20,8 @@ using namespace physics_detail;
 
 namespace {
 
-constexpr int kAllGroups = kGroupBody | kGroupStatic | kGroupStaticTrigger | kGroupMovingPart | kGroupMovingTrigger;
+constexpr int kAllGroups =
+    kGroupBody | kGroupStatic | kGroupStaticTrigger | kGroupMovingPart | kGroupMovingTrigger;
 
 int MaskFor(int group) {
     switch (group) {
@@ -90,7 +91,8 @@ ColliderEntry* EntryOf(const btCollisionObject* o, int index) {
     if (o->getUserIndex() == kOwnerCollider) return static_cast<ColliderEntry*>(o->getUserPointer());
     if (o->getUserIndex() == kOwnerBody) {
         auto* b = static_cast<BodyEntry*>(o->getUserPointer());
-        if (index >= 0 && index < static_cast<int>(b->parts.size())) return b->parts[static_cast<std::size_t>(index)];
+        if (index >= 0 && index < static_cast<int>(b->parts.size()))
+            return b->parts[static_cast<std::size_t>(index)];
         return b->parts.empty() ? nullptr : b->parts.front();
     }
     return nullptr;
@@ -139,7 +141,8 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         RayRecord rec = RecordOf(r);
         if (!filter.Accepts(rec.entry) || rec.fraction >= m_closestHitFraction) return m_closestHitFraction;
-        if (!normalInWorldSpace) rec.normal = r.m_collisionObject->getWorldTransform().getBasis() * rec.normal;
+        if (!normalInWorldSpace)
+            rec.normal = r.m_collisionObject->getWorldTransform().getBasis() * rec.normal;
         best = rec;
         m_closestHitFraction = rec.fraction;
         m_collisionObject = r.m_collisionObject;
@@ -155,9 +158,11 @@ struct AllRays : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         RayRecord rec = RecordOf(r);
         if (!filter.Accepts(rec.entry)) return m_closestHitFraction;
-        if (!normalInWorldSpace) rec.normal = r.m_collisionObject->getWorldTransform().getBasis() * rec.normal;
+        if (!normalInWorldSpace)
+            rec.normal = r.m_collisionObject->getWorldTransform().getBasis() * rec.normal;
         m_collisionObject = r.m_collisionObject;
-        auto it = std::find_if(hits.begin(), hits.end(), [&](const RayRecord& h) { return h.entry == rec.entry; });
+        auto it =
+            std::find_if(hits.begin(), hits.end(), [&](const RayRecord& h) { return h.entry == rec.entry; });
         if (it == hits.end())
             hits.push_back(rec);
         else if (rec.fraction < it->fraction)
@@ -185,7 +190,8 @@ struct SphereContacts : btCollisionWorld::ContactResultCallback {
 };
 
 // Where the ray [0, maxDistance] leaves the box, or a negative value when it misses it.
-float ExitDistance(const btVector3& mn, const btVector3& mx, const Vector3& o, const Vector3& d, float maxDistance) {
+float ExitDistance(const btVector3& mn, const btVector3& mx, const Vector3& o, const Vector3& d,
+                   float maxDistance) {
     float t0 = 0, t1 = maxDistance;
     for (int axis = 0; axis < 3; ++axis) {
         const float lo = mn[axis], hi = mx[axis];
@@ -204,7 +210,9 @@ float ExitDistance(const btVector3& mn, const btVector3& mx, const Vector3& o, c
 
 using TriggerPair = std::pair<Collider*, Collider*>;
 
-TriggerPair Ordered(Collider* a, Collider* b) { return a < b ? TriggerPair{a, b} : TriggerPair{b, a}; }
+TriggerPair Ordered(Collider* a, Collider* b) {
+    return a < b ? TriggerPair{a, b} : TriggerPair{b, a};
+}
 
 }  // namespace
 
@@ -273,7 +281,12 @@ struct PhysicsSystem::Impl {
 
     void SyncStandalone(ColliderEntry& e) {
         Collider& c = *e.collider;
-        const unsigned version = c.transform().version();
+        if (c.ShapeVersion() != e.shapeVersion) {  // edited (terrain heights, a new size or mesh)
+            RemoveStandalone(e);
+            AddStandalone(e);
+            return;
+        }
+        const unsigned version = e.transform->version();
         if (version == e.transformVersion) return;
         e.transformVersion = version;
         const Vector3 scale = c.transform().lossyScale();
@@ -298,7 +311,8 @@ struct PhysicsSystem::Impl {
         const Transform& pt = part.collider->transform();
         const btTransform frame = BodyFrame(bt.position(), bt.rotation(), b.rb->centerOfMass());
         const Quaternion rot = pt.rotation();
-        const btTransform world(ToBt(rot), ToBt(pt.position() + rot * part.collider->ShapeOffset(part.scale)));
+        const btTransform world(ToBt(rot),
+                                ToBt(pt.position() + rot * part.collider->ShapeOffset(part.scale)));
         return frame.inverse() * world;
     }
 
@@ -327,7 +341,8 @@ struct PhysicsSystem::Impl {
             b.parts.push_back(e.get());
             b.partVersions.push_back(e->collider->transform().version());
         }
-        btCollisionShape* shape = b.parts.empty() ? static_cast<btCollisionShape*>(&emptyShape) : b.compound.get();
+        btCollisionShape* shape =
+            b.parts.empty() ? static_cast<btCollisionShape*>(&emptyShape) : b.compound.get();
 
         const float mass = rb.isKinematic_ ? 0.0f : rb.mass_;
         btVector3 inertia(0, 0, 0);
@@ -338,7 +353,8 @@ struct PhysicsSystem::Impl {
                 b.compound->calculateLocalInertia(mass, inertia);
         }
         const Transform& t = rb.transform();
-        b.motion = std::make_unique<btDefaultMotionState>(BodyFrame(t.position(), t.rotation(), rb.centerOfMass_));
+        b.motion =
+            std::make_unique<btDefaultMotionState>(BodyFrame(t.position(), t.rotation(), rb.centerOfMass_));
         btRigidBody::btRigidBodyConstructionInfo info(mass, b.motion.get(), shape, inertia);
         info.m_linearDamping = 0;  // our own drag is applied each step instead
         info.m_angularDamping = 0;
@@ -456,7 +472,8 @@ struct PhysicsSystem::Impl {
     void SyncTransforms() {
         for (auto& e : colliders)
             if (e->object) SyncStandalone(*e);
-        for (auto& b : bodies) SyncBody(*b);
+        for (auto& b : bodies)
+            SyncBody(*b);
     }
 
     // --- triggers ---
@@ -496,10 +513,14 @@ struct PhysicsSystem::Impl {
     void UpdateTriggers() {
         std::vector<TriggerPair> now = CollectTouchingTriggers();
         std::vector<TriggerPair> began, ended;
-        std::set_difference(now.begin(), now.end(), touching.begin(), touching.end(), std::back_inserter(began));
-        std::set_difference(touching.begin(), touching.end(), now.begin(), now.end(), std::back_inserter(ended));
-        for (const auto& p : ended) pending.push_back({p.first, p.second, false});
-        for (const auto& p : began) pending.push_back({p.first, p.second, true});
+        std::set_difference(now.begin(), now.end(), touching.begin(), touching.end(),
+                            std::back_inserter(began));
+        std::set_difference(touching.begin(), touching.end(), now.begin(), now.end(),
+                            std::back_inserter(ended));
+        for (const auto& p : ended)
+            pending.push_back({p.first, p.second, false});
+        for (const auto& p : began)
+            pending.push_back({p.first, p.second, true});
         touching = std::move(now);
     }
 
@@ -511,7 +532,8 @@ struct PhysicsSystem::Impl {
         for (GameObject* o : targets) {
             if (!o) continue;
             std::vector<Ref<Component>> receivers;
-            for (const auto& comp : o->components()) receivers.emplace_back(comp.get());
+            for (const auto& comp : o->components())
+                receivers.emplace_back(comp.get());
             for (auto& r : receivers) {
                 Component* comp = r.Get();
                 Collider* otherAlive = Ref<Collider>(&other).Get();
@@ -573,7 +595,8 @@ struct PhysicsSystem::Impl {
         Rigidbody& rb = *b.rb;
         Transform& t = rb.transform();
         if (rb.isKinematic_) {
-            if (rb.hasMovePosition_ || rb.hasMoveRotation_) t.SetPositionAndRotation(rb.position(), rb.rotation());
+            if (rb.hasMovePosition_ || rb.hasMoveRotation_)
+                t.SetPositionAndRotation(rb.position(), rb.rotation());
         } else {
             const btTransform& frame = b.body->getWorldTransform();
             const Quaternion q = FromBt(frame.getRotation());
@@ -583,7 +606,8 @@ struct PhysicsSystem::Impl {
         }
         rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
         b.transformVersion = t.version();
-        for (std::size_t i = 0; i < b.parts.size(); ++i) b.partVersions[i] = b.parts[i]->collider->transform().version();
+        for (std::size_t i = 0; i < b.parts.size(); ++i)
+            b.partVersions[i] = b.parts[i]->collider->transform().version();
     }
 
     void Step(float dt) {
@@ -655,11 +679,14 @@ PhysicsSystem& PhysicsSystem::Of(World& world) {
     return *system;
 }
 
-PhysicsSystem* PhysicsSystem::Current() { return World::Get().GetSystem<PhysicsSystem>(); }
+PhysicsSystem* PhysicsSystem::Current() {
+    return World::Get().GetSystem<PhysicsSystem>();
+}
 
 void PhysicsSystem::Register(Collider& collider) {
     auto e = std::make_unique<ColliderEntry>();
     e->collider = &collider;
+    e->transform = &collider.transform();
     collider.entry_ = e.get();
     impl_->colliders.push_back(std::move(e));
     impl_->structureDirty = true;
@@ -673,18 +700,21 @@ void PhysicsSystem::Unregister(Collider& collider, bool reportExits) {
             impl_->pending.clear();
             // Others first: the collider itself is still whole, so callbacks may read it.
             std::vector<Impl::TriggerEvent> mine, rest;
-            for (auto& ev : exits) (ev.a == &collider || ev.b == &collider ? mine : rest).push_back(ev);
+            for (auto& ev : exits)
+                (ev.a == &collider || ev.b == &collider ? mine : rest).push_back(ev);
             impl_->pending = std::move(rest);
             impl_->Deliver(std::move(mine));
         } else {
             auto& t = impl_->touching;
-            t.erase(std::remove_if(t.begin(), t.end(),
-                                   [&](const TriggerPair& p) { return p.first == &collider || p.second == &collider; }),
+            t.erase(std::remove_if(
+                        t.begin(), t.end(),
+                        [&](const TriggerPair& p) { return p.first == &collider || p.second == &collider; }),
                     t.end());
         }
         impl_->Detach(*e);
         auto& list = impl_->colliders;
-        list.erase(std::remove_if(list.begin(), list.end(), [e](const auto& p) { return p.get() == e; }), list.end());
+        list.erase(std::remove_if(list.begin(), list.end(), [e](const auto& p) { return p.get() == e; }),
+                   list.end());
     }
     collider.system_ = nullptr;
     collider.entry_ = nullptr;
@@ -713,9 +743,13 @@ void PhysicsSystem::Unregister(Rigidbody& body) {
     body.entry_ = nullptr;
 }
 
-void PhysicsSystem::MarkStructureDirty() { impl_->structureDirty = true; }
+void PhysicsSystem::MarkStructureDirty() {
+    impl_->structureDirty = true;
+}
 
-void PhysicsSystem::MarkShapeDirty(Collider&) { impl_->structureDirty = true; }
+void PhysicsSystem::MarkShapeDirty(Collider&) {
+    impl_->structureDirty = true;
+}
 
 void PhysicsSystem::BodyChanged(Rigidbody& body) {
     if (body.entry_) body.entry_->dirty = true;
@@ -761,8 +795,8 @@ bool PhysicsSystem::Raycast(const Vector3& origin, const Vector3& direction, flo
     return true;
 }
 
-std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                                  int layerMask, bool hitTriggers) {
+std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                                  float maxDistance, int layerMask, bool hitTriggers) {
     std::vector<RaycastHit> out;
     const Vector3 dir = direction.normalized();
     if (dir.sqrMagnitude() == 0 || !(maxDistance > 0)) return out;
@@ -775,7 +809,8 @@ std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Vector3& origin, const V
         RaycastHit h = impl_->MakeHit(rec, origin, dir, length);
         if (h.distance <= maxDistance) out.push_back(h);
     }
-    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::sort(out.begin(), out.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return out;
 }
 
@@ -792,7 +827,11 @@ std::vector<Collider*> PhysicsSystem::OverlapSphere(const Vector3& center, float
     return cb.found;
 }
 
-int PhysicsSystem::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
-int PhysicsSystem::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
+int PhysicsSystem::colliderCount() const {
+    return static_cast<int>(impl_->colliders.size());
+}
+int PhysicsSystem::bodyCount() const {
+    return static_cast<int>(impl_->bodies.size());
+}
 
 }  // namespace eng

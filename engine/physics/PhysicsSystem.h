@@ -18,7 +18,7 @@ class Rigidbody;
 class World;
 
 class PhysicsSystem : public System {
-public:
+  public:
     PhysicsSystem();
     ~PhysicsSystem() override;
 
@@ -36,14 +36,15 @@ public:
                  bool hitTriggers, RaycastHit* hit);
     std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                        int layerMask, bool hitTriggers);
-    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask, bool hitTriggers);
+    std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask,
+                                         bool hitTriggers);
     // Takes in transforms moved by code, and colliders or bodies added, changed or switched off.
     void SyncTransforms();
 
     int colliderCount() const;
     int bodyCount() const;
 
-private:
+  private:
     friend class Collider;
     friend class Rigidbody;
     void Register(Collider& collider);

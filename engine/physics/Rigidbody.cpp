@@ -15,7 +15,9 @@ using physics_detail::ToBt;
 
 namespace {
 
-float NonNegative(float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f; }
+float NonNegative(float v) {
+    return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f;
+}
 
 // Zeroes the components of v along frozen world axes (bit offset: 1 for position, 4 for rotation).
 Vector3 Unfrozen(const Vector3& v, unsigned constraints, int firstBit) {
@@ -48,8 +50,12 @@ void Rigidbody::SetMass(float mass) {
     if (system_) system_->BodyChanged(*this);
 }
 
-void Rigidbody::SetDrag(float drag) { drag_ = NonNegative(drag); }
-void Rigidbody::SetAngularDrag(float drag) { angularDrag_ = NonNegative(drag); }
+void Rigidbody::SetDrag(float drag) {
+    drag_ = NonNegative(drag);
+}
+void Rigidbody::SetAngularDrag(float drag) {
+    angularDrag_ = NonNegative(drag);
+}
 
 void Rigidbody::SetCenterOfMass(const Vector3& local) {
     centerOfMass_ = local;
@@ -89,8 +95,12 @@ void Rigidbody::ApplyVelocityToBody() {
     entry_->body->setAngularVelocity(ToBt(angularVelocity_));
 }
 
-Vector3 Rigidbody::position() const { return hasMovePosition_ ? movePosition_ : transform().position(); }
-Quaternion Rigidbody::rotation() const { return hasMoveRotation_ ? moveRotation_ : transform().rotation(); }
+Vector3 Rigidbody::position() const {
+    return hasMovePosition_ ? movePosition_ : transform().position();
+}
+Quaternion Rigidbody::rotation() const {
+    return hasMoveRotation_ ? moveRotation_ : transform().rotation();
+}
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (isKinematic_) return;
@@ -110,7 +120,9 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     }
 }
 
-void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) { AddForce(rotation() * force, mode); }
+void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) {
+    AddForce(rotation() * force, mode);
+}
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     if (isKinematic_) return;
@@ -136,7 +148,9 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     }
 }
 
-void Rigidbody::AddRelativeTorque(const Vector3& torque, ForceMode mode) { AddTorque(rotation() * torque, mode); }
+void Rigidbody::AddRelativeTorque(const Vector3& torque, ForceMode mode) {
+    AddTorque(rotation() * torque, mode);
+}
 
 void Rigidbody::MovePosition(const Vector3& position) {
     movePosition_ = position;

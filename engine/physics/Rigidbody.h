@@ -16,7 +16,7 @@ struct BodyEntry;
 }
 
 class Rigidbody : public Component {
-public:
+  public:
     Rigidbody();
     ~Rigidbody() override;
 
@@ -60,7 +60,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     friend class PhysicsSystem;
     void ApplyVelocityToBody();
 
@@ -75,9 +75,9 @@ private:
     Vector3 angularVelocity_;
 
     // Accumulated until the next step, in world axes.
-    Vector3 pendingForce_;          // newtons
-    Vector3 pendingTorque_;         // newton-metres
-    Vector3 pendingAngularAccel_;   // rad/s², torque in Acceleration mode
+    Vector3 pendingForce_;         // newtons
+    Vector3 pendingTorque_;        // newton-metres
+    Vector3 pendingAngularAccel_;  // rad/s², torque in Acceleration mode
     bool hasMovePosition_ = false;
     bool hasMoveRotation_ = false;
     Vector3 movePosition_;

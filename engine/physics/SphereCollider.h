@@ -6,17 +6,17 @@
 namespace eng {
 
 class SphereCollider : public Collider {
-public:
+  public:
     const Vector3& center() const { return center_; }
     void SetCenter(const Vector3& c);
     float radius() const { return radius_; }
     void SetRadius(float r);
 
-protected:
+  protected:
     std::shared_ptr<btCollisionShape> CreateShape(const Vector3& scale) override;
     Vector3 ShapeOffset(const Vector3& scale) const override { return center_ * scale; }
 
-private:
+  private:
     Vector3 center_;
     float radius_ = 0.5f;
 };

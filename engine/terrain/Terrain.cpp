@@ -9,15 +9,21 @@ namespace {
 Ref<Terrain> gActive;
 }
 
-Terrain* Terrain::activeTerrain() { return gActive.Get(); }
-void Terrain::ResetActive() { gActive = nullptr; }
+Terrain* Terrain::activeTerrain() {
+    return gActive.Get();
+}
+void Terrain::ResetActive() {
+    gActive = nullptr;
+}
 
 void Terrain::SetTerrainData(std::shared_ptr<TerrainData> data) {
     data_ = std::move(data);
     Flush();
 }
 
-Vector3 Terrain::GetPosition() const { return transform().position(); }
+Vector3 Terrain::GetPosition() const {
+    return transform().position();
+}
 
 float Terrain::SampleHeight(const Vector3& worldPosition) const {
     const Vector3 corner = GetPosition();
@@ -28,7 +34,9 @@ float Terrain::SampleHeight(const Vector3& worldPosition) const {
     return corner.y + data_->GetInterpolatedHeight(u, v);
 }
 
-void Terrain::Awake() { gActive = this; }
+void Terrain::Awake() {
+    gActive = this;
+}
 
 void Terrain::OnDestroy() {
     if (gActive == this) gActive = nullptr;

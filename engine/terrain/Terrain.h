@@ -11,7 +11,7 @@
 namespace eng {
 
 class Terrain : public Component {
-public:
+  public:
     // The terrain that woke last and still lives; nullptr when none.
     static Terrain* activeTerrain();
     static void ResetActive();  // tests
@@ -25,9 +25,9 @@ public:
     float SampleHeight(const Vector3& worldPosition) const;
 
     // Drawing distances, in world units from the camera.
-    float treeDistance = 5000;           // plants farther than this are not drawn
-    float treeBillboardDistance = 50;    // plants beyond this are drawn as flat billboards
-    float detailObjectDistance = 80;     // grass beyond this is not drawn
+    float treeDistance = 5000;         // plants farther than this are not drawn
+    float treeBillboardDistance = 50;  // plants beyond this are drawn as flat billboards
+    float detailObjectDistance = 80;   // grass beyond this is not drawn
     bool drawTreesAndFoliage = true;
 
     // Asks the renderer to rebuild what it drew from the data (it also notices data changes itself).
@@ -37,7 +37,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     std::shared_ptr<TerrainData> data_;
     unsigned flushVersion_ = 0;
 };

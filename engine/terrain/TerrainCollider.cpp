@@ -39,7 +39,8 @@ std::shared_ptr<btCollisionShape> TerrainCollider::CreateShape(const Vector3& /*
     const int n = d->heightmapResolution();
     const float height = d->size().y;
     auto samples = std::make_shared<std::vector<float>>(d->heights());
-    for (float& v : *samples) v *= height;
+    for (float& v : *samples)
+        v *= height;
     auto* shape = new btHeightfieldTerrainShape(n, n, samples->data(), 0.0f, height, 1, false);
     const Vector3 step = d->heightmapScale();
     shape->setLocalScaling(btVector3(step.x, 1, step.z));

@@ -11,12 +11,12 @@
 namespace eng {
 
 class TerrainCollider : public Collider {
-public:
+  public:
     // Without data of its own it uses the data of the Terrain on its object.
     const std::shared_ptr<TerrainData>& terrainData() const { return data_; }
     void SetTerrainData(std::shared_ptr<TerrainData> data);
 
-protected:
+  protected:
     std::shared_ptr<btCollisionShape> CreateShape(const Vector3& scale) override;
     Vector3 ShapeOffset(const Vector3& scale) const override;
     bool IgnoresRotation() const override { return true; }
@@ -24,7 +24,7 @@ protected:
     unsigned ShapeVersion() const override;
     void RefineHit(RaycastHit& hit, const Vector3& rayDirection) const override;
 
-private:
+  private:
     const TerrainData* Data() const;
 
     std::shared_ptr<TerrainData> data_;

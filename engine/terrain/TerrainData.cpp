@@ -12,18 +12,24 @@ namespace eng {
 
 namespace {
 
-float Finite0(float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f; }
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+float Finite0(float v) {
+    return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f;
+}
+bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // The part of [start, start + count) inside [0, limit), as a start and count (count may be 0).
 void Clip(int start, int count, int limit, int& from, int& n) {
     from = std::clamp(start, 0, limit);
-    const long long end = std::clamp(static_cast<long long>(start) + std::max(count, 0), 0LL, static_cast<long long>(limit));
+    const long long end =
+        std::clamp(static_cast<long long>(start) + std::max(count, 0), 0LL, static_cast<long long>(limit));
     n = static_cast<int>(std::max(0LL, end - from));
 }
 
 void WarnClipped(const char* what, int x0, int y0, int columns, int rows, int limit) {
-    if (x0 < 0 || y0 < 0 || static_cast<long long>(x0) + columns > limit || static_cast<long long>(y0) + rows > limit)
+    if (x0 < 0 || y0 < 0 || static_cast<long long>(x0) + columns > limit ||
+        static_cast<long long>(y0) + rows > limit)
         Log::Warning(std::string("TerrainData: ") + what + " block at (" + std::to_string(x0) + ", " +
                      std::to_string(y0) + ") of " + std::to_string(columns) + " x " + std::to_string(rows) +
                      " reaches past the grid; the outside part is dropped");
@@ -60,7 +66,9 @@ float TerrainData::Sample(int x, int y) const {
     return heights_[static_cast<std::size_t>(y) * heightRes_ + x];
 }
 
-float TerrainData::GetHeight(int x, int y) const { return Sample(x, y) * size_.y; }
+float TerrainData::GetHeight(int x, int y) const {
+    return Sample(x, y) * size_.y;
+}
 
 HeightGrid TerrainData::GetHeights(int x0, int y0, int width, int height) const {
     int cx, cy, w, h;
@@ -68,7 +76,8 @@ HeightGrid TerrainData::GetHeights(int x0, int y0, int width, int height) const 
     Clip(y0, height, heightRes_, cy, h);
     HeightGrid out(h, w);
     for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c) out.at(r, c) = Sample(cx + c, cy + r);
+        for (int c = 0; c < w; ++c)
+            out.at(r, c) = Sample(cx + c, cy + r);
     return out;
 }
 
@@ -132,7 +141,8 @@ float TerrainData::GetSteepness(float u, float v) const {
 
 void TerrainData::SetSplatPrototypes(std::vector<SplatPrototype> prototypes) {
     if (static_cast<int>(prototypes.size()) > kMaxLayers) {
-        Log::Error("TerrainData: more than " + std::to_string(kMaxLayers) + " ground textures; the rest are dropped");
+        Log::Error("TerrainData: more than " + std::to_string(kMaxLayers) +
+                   " ground textures; the rest are dropped");
         prototypes.resize(kMaxLayers);
     }
     const int oldLayers = alphamapLayers();
@@ -141,7 +151,8 @@ void TerrainData::SetSplatPrototypes(std::vector<SplatPrototype> prototypes) {
     std::vector<float> alphas(cells * static_cast<std::size_t>(newLayers), 0.0f);
     for (std::size_t i = 0; i < cells; ++i)
         for (int l = 0; l < newLayers; ++l)
-            alphas[i * newLayers + l] = l < oldLayers ? alphas_[i * oldLayers + l] : (oldLayers == 0 && l == 0 ? 1.0f : 0.0f);
+            alphas[i * newLayers + l] =
+                l < oldLayers ? alphas_[i * oldLayers + l] : (oldLayers == 0 && l == 0 ? 1.0f : 0.0f);
     alphas_ = std::move(alphas);
     splats_ = std::move(prototypes);
     ++version_;
@@ -152,7 +163,8 @@ void TerrainData::SetAlphamapResolution(int n) {
     const int layers = alphamapLayers();
     alphas_.assign(static_cast<std::size_t>(alphaRes_) * alphaRes_ * layers, 0.0f);
     if (layers > 0)
-        for (std::size_t i = 0; i < alphas_.size(); i += layers) alphas_[i] = 1.0f;
+        for (std::size_t i = 0; i < alphas_.size(); i += layers)
+            alphas_[i] = 1.0f;
     ++version_;
 }
 
@@ -166,7 +178,8 @@ SplatGrid TerrainData::GetAlphamaps(int x0, int y0, int width, int height) const
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c)
             for (int l = 0; l < layers; ++l)
-                out.at(r, c, l) = alphas_[(static_cast<std::size_t>(cy + r) * alphaRes_ + (cx + c)) * layers + l];
+                out.at(r, c, l) =
+                    alphas_[(static_cast<std::size_t>(cy + r) * alphaRes_ + (cx + c)) * layers + l];
     return out;
 }
 
@@ -187,8 +200,8 @@ bool TerrainData::SetAlphamaps(int x0, int y0, const SplatGrid& block) {
             // Weights are stored as given (tools may push them past 0..1); only non-finite values go.
             for (int l = 0; l < layers; ++l) {
                 const float v = block.at(r, c, l);
-                alphas_[(static_cast<std::size_t>(y) * alphaRes_ + static_cast<std::size_t>(x)) * layers + l] =
-                    std::isfinite(v) ? v : 0.0f;
+                alphas_[(static_cast<std::size_t>(y) * alphaRes_ + static_cast<std::size_t>(x)) * layers +
+                        l] = std::isfinite(v) ? v : 0.0f;
             }
         }
     }
@@ -200,19 +213,22 @@ bool TerrainData::SetAlphamaps(int x0, int y0, const SplatGrid& block) {
 
 void TerrainData::SetDetailPrototypes(std::vector<DetailPrototype> prototypes) {
     if (static_cast<int>(prototypes.size()) > kMaxLayers) {
-        Log::Error("TerrainData: more than " + std::to_string(kMaxLayers) + " grass kinds; the rest are dropped");
+        Log::Error("TerrainData: more than " + std::to_string(kMaxLayers) +
+                   " grass kinds; the rest are dropped");
         prototypes.resize(kMaxLayers);
     }
     details_ = std::move(prototypes);
     detailLayers_.resize(details_.size());
-    for (auto& layer : detailLayers_) layer.resize(static_cast<std::size_t>(detailRes_) * detailRes_, 0);
+    for (auto& layer : detailLayers_)
+        layer.resize(static_cast<std::size_t>(detailRes_) * detailRes_, 0);
     ++version_;
 }
 
 void TerrainData::SetDetailResolution(int n, int perPatch) {
     detailRes_ = std::clamp(n, 1, kMaxDetailResolution);
     detailPerPatch_ = std::clamp(perPatch, 1, 128);
-    for (auto& layer : detailLayers_) layer.assign(static_cast<std::size_t>(detailRes_) * detailRes_, 0);
+    for (auto& layer : detailLayers_)
+        layer.assign(static_cast<std::size_t>(detailRes_) * detailRes_, 0);
     ++version_;
 }
 
@@ -224,7 +240,8 @@ DetailGrid TerrainData::GetDetailLayer(int x0, int y0, int width, int height, in
     if (layer < 0 || layer >= static_cast<int>(detailLayers_.size())) return out;
     const auto& grid = detailLayers_[static_cast<std::size_t>(layer)];
     for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c) out.at(r, c) = grid[static_cast<std::size_t>(cy + r) * detailRes_ + (cx + c)];
+        for (int c = 0; c < w; ++c)
+            out.at(r, c) = grid[static_cast<std::size_t>(cy + r) * detailRes_ + (cx + c)];
     return out;
 }
 
@@ -241,7 +258,8 @@ bool TerrainData::SetDetailLayer(int x0, int y0, int layer, const DetailGrid& bl
         for (int c = 0; c < block.columns; ++c) {
             const long long x = static_cast<long long>(x0) + c;
             if (x < 0 || x >= detailRes_) continue;
-            grid[static_cast<std::size_t>(y) * detailRes_ + static_cast<std::size_t>(x)] = std::clamp(block.at(r, c), 0, 255);
+            grid[static_cast<std::size_t>(y) * detailRes_ + static_cast<std::size_t>(x)] =
+                std::clamp(block.at(r, c), 0, 255);
         }
     }
     ++version_;
@@ -251,15 +269,17 @@ bool TerrainData::SetDetailLayer(int x0, int y0, int layer, const DetailGrid& bl
 // --- plants ---
 
 bool TerrainData::ValidTree(const TreeInstance& t) const {
-    return t.prototypeIndex >= 0 && t.prototypeIndex < static_cast<int>(treeKinds_.size()) && Finite(t.position) &&
-           std::isfinite(t.widthScale) && std::isfinite(t.heightScale) && std::isfinite(t.rotation);
+    return t.prototypeIndex >= 0 && t.prototypeIndex < static_cast<int>(treeKinds_.size()) &&
+           Finite(t.position) && std::isfinite(t.widthScale) && std::isfinite(t.heightScale) &&
+           std::isfinite(t.rotation);
 }
 
 void TerrainData::SetTreePrototypes(std::vector<TreePrototype> prototypes) {
     treeKinds_ = std::move(prototypes);
     const std::size_t before = trees_.size();
-    trees_.erase(std::remove_if(trees_.begin(), trees_.end(), [this](const TreeInstance& t) { return !ValidTree(t); }),
-                 trees_.end());
+    trees_.erase(
+        std::remove_if(trees_.begin(), trees_.end(), [this](const TreeInstance& t) { return !ValidTree(t); }),
+        trees_.end());
     if (trees_.size() != before)
         Log::Warning("TerrainData: " + std::to_string(before - trees_.size()) +
                      " plants of removed kinds were dropped");
@@ -268,7 +288,8 @@ void TerrainData::SetTreePrototypes(std::vector<TreePrototype> prototypes) {
 
 bool TerrainData::SetTreeInstances(std::vector<TreeInstance> trees) {
     if (static_cast<long long>(trees.size()) > kMaxTrees) {
-        Log::Error("TerrainData: " + std::to_string(trees.size()) + " plants is past the limit; list unchanged");
+        Log::Error("TerrainData: " + std::to_string(trees.size()) +
+                   " plants is past the limit; list unchanged");
         return false;
     }
     for (std::size_t i = 0; i < trees.size(); ++i)

@@ -13,7 +13,7 @@
 namespace eng {
 
 class TerrainData {
-public:
+  public:
     static constexpr int kMinHeightmapResolution = 2;
     static constexpr int kMaxHeightmapResolution = 4097;
     static constexpr int kMaxAlphamapResolution = 4096;
@@ -89,7 +89,7 @@ public:
     // Raw samples for the collider and the renderer: heightmapResolution² values, row-major (z rows).
     const std::vector<float>& heights() const { return heights_; }
 
-private:
+  private:
     float Sample(int x, int y) const;
     Vector3 SampleNormal(int x, int y) const;
     bool ValidTree(const TreeInstance& t) const;

@@ -2,11 +2,10 @@
 // follows it with the raw grids and plant records, the JSON format holds them as arrays.
 #include "engine/terrain/TerrainDataFile.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "engine/terrain/TerrainData.h"
@@ -25,11 +24,19 @@ struct FileError {
     std::string what;
 };
 
-[[noreturn]] void Fail(std::string what) { throw FileError{std::move(what)}; }
+[[noreturn]] void Fail(std::string what) {
+    throw FileError{std::move(what)};
+}
 
-json Vec(const Vector2& v) { return json::array({v.x, v.y}); }
-json Vec(const Vector3& v) { return json::array({v.x, v.y, v.z}); }
-json Col(const Color& c) { return json::array({c.r, c.g, c.b, c.a}); }
+json Vec(const Vector2& v) {
+    return json::array({v.x, v.y});
+}
+json Vec(const Vector3& v) {
+    return json::array({v.x, v.y, v.z});
+}
+json Col(const Color& c) {
+    return json::array({c.r, c.g, c.b, c.a});
+}
 
 float Num(const json& j, const char* key) {
     const json& v = j.at(key);
@@ -43,14 +50,16 @@ int Int(const json& j, const char* key, int lo, int hi) {
     const json& v = j.at(key);
     if (!v.is_number_integer()) Fail(std::string(key) + " is not a whole number");
     const long long i = v.get<long long>();
-    if (i < lo || i > hi) Fail(std::string(key) + " = " + std::to_string(i) + " is outside " + std::to_string(lo) +
-                               ".." + std::to_string(hi));
+    if (i < lo || i > hi)
+        Fail(std::string(key) + " = " + std::to_string(i) + " is outside " + std::to_string(lo) + ".." +
+             std::to_string(hi));
     return static_cast<int>(i);
 }
 
 std::vector<float> Floats(const json& j, const char* key, std::size_t count) {
     const json& v = j.at(key);
-    if (!v.is_array() || v.size() != count) Fail(std::string(key) + " needs " + std::to_string(count) + " numbers");
+    if (!v.is_array() || v.size() != count)
+        Fail(std::string(key) + " needs " + std::to_string(count) + " numbers");
     std::vector<float> out;
     out.reserve(count);
     for (const json& e : v) {
@@ -88,7 +97,8 @@ json Describe(const TerrainData& d) {
     h["detailResolutionPerPatch"] = d.detailResolutionPerPatch();
     h["splatPrototypes"] = json::array();
     for (const auto& s : d.splatPrototypes())
-        h["splatPrototypes"].push_back({{"texture", s.texturePath}, {"tileSize", Vec(s.tileSize)}, {"tileOffset", Vec(s.tileOffset)}});
+        h["splatPrototypes"].push_back(
+            {{"texture", s.texturePath}, {"tileSize", Vec(s.tileSize)}, {"tileOffset", Vec(s.tileOffset)}});
     h["detailPrototypes"] = json::array();
     for (const auto& p : d.detailPrototypes())
         h["detailPrototypes"].push_back({{"texture", p.texturePath},
@@ -103,7 +113,8 @@ json Describe(const TerrainData& d) {
                                          {"dryColor", Col(p.dryColor)},
                                          {"bendFactor", p.bendFactor}});
     h["treePrototypes"] = json::array();
-    for (const auto& t : d.treePrototypes()) h["treePrototypes"].push_back({{"prefab", t.prefabPath}, {"bendFactor", t.bendFactor}});
+    for (const auto& t : d.treePrototypes())
+        h["treePrototypes"].push_back({{"prefab", t.prefabPath}, {"bendFactor", t.bendFactor}});
     h["treeCount"] = d.treeInstanceCount();
     return h;
 }
@@ -120,13 +131,15 @@ std::shared_ptr<TerrainData> Build(const json& h) {
     const json& splats = h.at("splatPrototypes");
     const json& details = h.at("detailPrototypes");
     const json& trees = h.at("treePrototypes");
-    if (!splats.is_array() || !details.is_array() || !trees.is_array()) Fail("prototype lists are not arrays");
+    if (!splats.is_array() || !details.is_array() || !trees.is_array())
+        Fail("prototype lists are not arrays");
     if (splats.size() > TerrainData::kMaxLayers || details.size() > TerrainData::kMaxLayers)
         Fail("more than " + std::to_string(TerrainData::kMaxLayers) + " ground textures or grass kinds");
     if (trees.size() > 4096) Fail("more than 4096 plant kinds");
 
     std::vector<SplatPrototype> sp;
-    for (const json& s : splats) sp.push_back({Text(s, "texture"), nullptr, ReadVec2(s, "tileSize"), ReadVec2(s, "tileOffset")});
+    for (const json& s : splats)
+        sp.push_back({Text(s, "texture"), nullptr, ReadVec2(s, "tileSize"), ReadVec2(s, "tileOffset")});
     d->SetAlphamapResolution(Int(h, "alphamapResolution", 1, TerrainData::kMaxAlphamapResolution));
     d->SetSplatPrototypes(std::move(sp));
 
@@ -152,7 +165,8 @@ std::shared_ptr<TerrainData> Build(const json& h) {
     d->SetDetailPrototypes(std::move(dp));
 
     std::vector<TreePrototype> tp;
-    for (const json& t : trees) tp.push_back({Text(t, "prefab"), nullptr, Num(t, "bendFactor")});
+    for (const json& t : trees)
+        tp.push_back({Text(t, "prefab"), nullptr, Num(t, "bendFactor")});
     d->SetTreePrototypes(std::move(tp));
     return d;
 }
@@ -186,20 +200,22 @@ void SetGrids(TerrainData& d, const std::vector<float>& heights, const std::vect
 }
 
 void SetTrees(TerrainData& d, std::vector<TreeInstance> trees) {
-    if (!d.SetTreeInstances(std::move(trees))) Fail("a plant names a kind that does not exist or is not finite");
+    if (!d.SetTreeInstances(std::move(trees)))
+        Fail("a plant names a kind that does not exist or is not finite");
 }
 
 // --- binary ---
 
 class Writer {
-public:
+  public:
     std::vector<std::uint8_t> bytes;
     void Raw(const void* p, std::size_t n) {
         const auto* b = static_cast<const std::uint8_t*>(p);
         bytes.insert(bytes.end(), b, b + n);
     }
     void U32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     }
     void F32(float f) {
         std::uint32_t v;
@@ -209,7 +225,7 @@ public:
 };
 
 class Reader {
-public:
+  public:
     explicit Reader(std::span<const std::uint8_t> b) : bytes_(b) {}
     std::size_t left() const { return bytes_.size() - at_; }
     std::span<const std::uint8_t> Take(std::size_t n) {
@@ -231,7 +247,7 @@ public:
     }
     std::uint8_t U8() { return Take(1)[0]; }
 
-private:
+  private:
     std::span<const std::uint8_t> bytes_;
     std::size_t at_ = 0;
 };
@@ -240,7 +256,8 @@ std::shared_ptr<TerrainData> ReadBinary(std::span<const std::uint8_t> bytes) {
     Reader r(bytes);
     r.Take(sizeof kMagic);
     const std::uint32_t version = r.U32();
-    if (version != TerrainDataFile::kVersion) Fail("file version " + std::to_string(version) + " is not known");
+    if (version != TerrainDataFile::kVersion)
+        Fail("file version " + std::to_string(version) + " is not known");
     const std::uint32_t headerBytes = r.U32();
     if (headerBytes > TerrainDataFile::kMaxHeaderBytes) Fail("the description is too long");
     auto headerText = r.Take(headerBytes);
@@ -251,18 +268,23 @@ std::shared_ptr<TerrainData> ReadBinary(std::span<const std::uint8_t> bytes) {
 
     // Every size is bounded by now; the rest of the file must hold exactly the grids they give.
     const std::size_t details = d->detailPrototypes().size();
-    const std::uint64_t expected = 4ull * HeightCount(*d) + 4ull * AlphaCount(*d) + details * DetailCount(*d) +
+    const std::uint64_t expected = 4ull * HeightCount(*d) + 4ull * AlphaCount(*d) +
+                                   details * DetailCount(*d) +
                                    kTreeRecordBytes * static_cast<std::uint64_t>(treeCount);
     if (expected != r.left())
-        Fail("the grids need " + std::to_string(expected) + " bytes, the file holds " + std::to_string(r.left()));
+        Fail("the grids need " + std::to_string(expected) + " bytes, the file holds " +
+             std::to_string(r.left()));
 
     std::vector<float> heights(HeightCount(*d));
-    for (float& v : heights) v = r.F32();
+    for (float& v : heights)
+        v = r.F32();
     std::vector<float> alphas(AlphaCount(*d));
-    for (float& v : alphas) v = r.F32();
+    for (float& v : alphas)
+        v = r.F32();
     std::vector<std::vector<int>> grass(details, std::vector<int>(DetailCount(*d)));
     for (auto& layer : grass)
-        for (int& v : layer) v = r.U8();
+        for (int& v : layer)
+            v = r.U8();
     std::vector<TreeInstance> trees(static_cast<std::size_t>(treeCount));
     for (TreeInstance& t : trees) {
         t.position = {r.F32(), r.F32(), r.F32()};
@@ -286,12 +308,14 @@ std::shared_ptr<TerrainData> ReadJson(std::span<const std::uint8_t> bytes) {
     const json j = json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) Fail("not a JSON object");
     if (!j.contains("format") || j["format"] != kJsonFormatName) Fail("not a terrain file");
-    if (Int(j, "version", 0, 1 << 30) != static_cast<int>(TerrainDataFile::kVersion)) Fail("file version is not known");
+    if (Int(j, "version", 0, 1 << 30) != static_cast<int>(TerrainDataFile::kVersion))
+        Fail("file version is not known");
     auto d = Build(j.at("terrain"));
     std::vector<float> heights = Floats(j, "heights", HeightCount(*d));
     std::vector<float> alphas = Floats(j, "alphamaps", AlphaCount(*d));
     const json& grass = j.at("details");
-    if (!grass.is_array() || grass.size() != d->detailPrototypes().size()) Fail("details needs one grid per grass kind");
+    if (!grass.is_array() || grass.size() != d->detailPrototypes().size())
+        Fail("details needs one grid per grass kind");
     std::vector<std::vector<int>> layers;
     for (const json& layer : grass) {
         if (!layer.is_array() || layer.size() != DetailCount(*d)) Fail("a grass grid has the wrong size");
@@ -304,7 +328,8 @@ std::shared_ptr<TerrainData> ReadJson(std::span<const std::uint8_t> bytes) {
         layers.push_back(std::move(counts));
     }
     const json& list = j.at("trees");
-    if (!list.is_array() || list.size() > static_cast<std::size_t>(TerrainData::kMaxTrees)) Fail("trees is not a list of plants");
+    if (!list.is_array() || list.size() > static_cast<std::size_t>(TerrainData::kMaxTrees))
+        Fail("trees is not a list of plants");
     std::vector<TreeInstance> trees;
     trees.reserve(list.size());
     for (const json& t : list) {
@@ -337,8 +362,10 @@ std::vector<std::uint8_t> TerrainDataFile::ToBinary(const TerrainData& d) {
     const std::string header = Describe(d).dump();
     w.U32(static_cast<std::uint32_t>(header.size()));
     w.Raw(header.data(), header.size());
-    for (float v : d.heights()) w.F32(v);
-    for (float v : AllAlphas(d)) w.F32(v);
+    for (float v : d.heights())
+        w.F32(v);
+    for (float v : AllAlphas(d))
+        w.F32(v);
     for (int k = 0; k < static_cast<int>(d.detailPrototypes().size()); ++k)
         for (int v : d.GetDetailLayer(0, 0, d.detailResolution(), d.detailResolution(), k).values)
             w.bytes.push_back(static_cast<std::uint8_t>(v));
@@ -349,7 +376,8 @@ std::vector<std::uint8_t> TerrainDataFile::ToBinary(const TerrainData& d) {
         w.F32(t.widthScale);
         w.F32(t.heightScale);
         w.F32(t.rotation);
-        for (std::uint8_t c : {t.color.r, t.color.g, t.color.b, t.color.a}) w.bytes.push_back(c);
+        for (std::uint8_t c : {t.color.r, t.color.g, t.color.b, t.color.a})
+            w.bytes.push_back(c);
         for (std::uint8_t c : {t.lightmapColor.r, t.lightmapColor.g, t.lightmapColor.b, t.lightmapColor.a})
             w.bytes.push_back(c);
         w.U32(static_cast<std::uint32_t>(t.prototypeIndex));
@@ -379,9 +407,11 @@ std::string TerrainDataFile::ToJson(const TerrainData& d) {
     return j.dump();
 }
 
-std::shared_ptr<TerrainData> TerrainDataFile::FromBytes(std::span<const std::uint8_t> bytes, std::string* error) {
+std::shared_ptr<TerrainData> TerrainDataFile::FromBytes(std::span<const std::uint8_t> bytes,
+                                                        std::string* error) {
     try {
-        if (bytes.size() >= sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0) return ReadBinary(bytes);
+        if (bytes.size() >= sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0)
+            return ReadBinary(bytes);
         return ReadJson(bytes);
     } catch (const FileError& e) {
         if (error) *error = e.what;

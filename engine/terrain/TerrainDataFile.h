@@ -14,7 +14,7 @@ namespace eng {
 class TerrainData;
 
 class TerrainDataFile {
-public:
+  public:
     enum class Format { Json, Binary };
     static constexpr std::uint32_t kVersion = 1;
     static constexpr std::uint64_t kMaxFileBytes = 1ull << 30;
@@ -23,7 +23,8 @@ public:
     static std::vector<std::uint8_t> ToBinary(const TerrainData& data);
     static std::string ToJson(const TerrainData& data);
     // nullptr with the reason in *error for anything that is not a whole, valid terrain file.
-    static std::shared_ptr<TerrainData> FromBytes(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    static std::shared_ptr<TerrainData> FromBytes(std::span<const std::uint8_t> bytes,
+                                                  std::string* error = nullptr);
 
     // Writes beside the target and renames over it, so a failed save leaves the old file whole.
     static bool Save(const TerrainData& data, const std::filesystem::path& path, Format format,

@@ -20,11 +20,13 @@ struct TerrainGrid {
         : rows(rows_ > 0 ? rows_ : 0),
           columns(columns_ > 0 ? columns_ : 0),
           layers(layers_ > 0 ? layers_ : 1),
-          values(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns) * static_cast<std::size_t>(layers),
+          values(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns) *
+                     static_cast<std::size_t>(layers),
                  fill) {}
 
     std::size_t Index(int row, int column, int layer = 0) const {
-        return (static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(column)) *
+        return (static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                static_cast<std::size_t>(column)) *
                    static_cast<std::size_t>(layers) +
                static_cast<std::size_t>(layer);
     }

@@ -18,8 +18,8 @@ class Texture2D;
 
 // One ground texture; `tileSize` is the world size one repeat of the texture covers.
 struct SplatPrototype {
-    std::string texturePath;              // resource path, kept in saved terrain files
-    std::shared_ptr<Texture2D> texture;   // wins over texturePath when set
+    std::string texturePath;             // resource path, kept in saved terrain files
+    std::shared_ptr<Texture2D> texture;  // wins over texturePath when set
     Vector2 tileSize{15, 15};
     Vector2 tileOffset{0, 0};
 };

@@ -159,6 +159,30 @@ TEST(ImageDecodeTest, RefusesGarbageAndTruncatedData) {
     }
 }
 
+TEST(ImageDecodeTest, CorruptedBytesDecodeOrFailCleanly) {
+    // Deterministic byte damage across whole files: every outcome must be a clean refusal or a picture
+    // within the limits (run under the sanitizers, this is where a decoder misuse would show).
+    const std::vector<std::uint8_t> originals[] = {PngCodec::Encode(Gradient(24, 24)),
+                                                   JpegCodec::Encode(Gradient(24, 24), 70)};
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (const auto& original : originals)
+        for (int round = 0; round < 300; ++round) {
+            auto bytes = original;
+            for (int k = 0; k < 1 + round % 4; ++k)
+                bytes[next() % bytes.size()] ^= static_cast<std::uint8_t>(next() >> 24 | 1);
+            Image decoded;
+            std::string error;
+            if (DecodeImage(bytes, decoded, error)) {
+                EXPECT_LE(decoded.width, kMaxImageSide);
+                EXPECT_EQ(decoded.rgba.size(), decoded.rowBytes() * decoded.height);
+            } else {
+                EXPECT_FALSE(error.empty());
+                EXPECT_TRUE(decoded.rgba.empty());
+            }
+        }
+}
+
 TEST(ImageEncodeTest, RefusesSizesOutsideTheLimit) {
     const std::vector<std::uint8_t> pixel(4, 0);
     EXPECT_TRUE(PngCodec::Encode(pixel.data(), 0, 1, 4).empty());

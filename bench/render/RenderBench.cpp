@@ -1,0 +1,114 @@
+// Frame time of the render test scene with 2,000 instanced shapes at 1280 x 720, the cost of
+// Apply() plus upload of a 256 x 256 texture, and PNG / JPEG encoding of 256 x 256.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "content/testscenes/RenderTestScene.h"
+#include "engine/app/SdlPlatform.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/render/GlDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+// One offscreen window and GL device for every GL benchmark of the run.
+struct GlSetup {
+    std::unique_ptr<eng::SdlPlatform> platform;
+    std::shared_ptr<eng::Renderer> renderer;
+    std::string error;
+
+    static GlSetup& Get() {
+        static GlSetup setup = [] {
+            GlSetup s;
+            if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            s.platform = eng::SdlPlatform::Create(kWidth, kHeight, "render bench", s.error);
+            if (!s.platform) return s;
+            auto device = eng::GlDevice::Create(s.platform->contextAlive(), s.error);
+            if (device) s.renderer = std::make_shared<eng::Renderer>(std::move(device));
+            return s;
+        }();
+        return setup;
+    }
+};
+
+std::unique_ptr<eng::Texture2D> MakePattern(int size) {
+    auto texture = std::make_unique<eng::Texture2D>(size, size, false);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            texture->SetPixel(x, y, eng::Color(x / float(size), y / float(size), ((x ^ y) & 15) / 15.0f, 1));
+    return texture;
+}
+
+void BM_RenderTestSceneFrame2000Instances(benchmark::State& state) {
+    GlSetup& gl = GlSetup::Get();
+    if (!gl.renderer) {
+        state.SkipWithError(gl.error.c_str());
+        return;
+    }
+    eng::Log::SetQuiet(true);
+    eng::World::Reset();
+    eng::Screen::Set(kWidth, kHeight, 96);
+    content::BuildRenderTestScene(eng::World::Get(), 2000);
+    gl.renderer->Render();  // first frame uploads the meshes
+    glFinish();
+    for (auto _ : state) {
+        gl.renderer->Render();
+        glFinish();  // count the GPU's (llvmpipe's) work, not just the submission
+    }
+    state.counters["draw_calls"] = gl.renderer->stats().drawCalls;
+    state.counters["objects"] = gl.renderer->stats().objects;
+    eng::World::Reset();
+}
+BENCHMARK(BM_RenderTestSceneFrame2000Instances)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TextureApplyAndUpload256(benchmark::State& state) {
+    GlSetup& gl = GlSetup::Get();
+    if (!gl.renderer) {
+        state.SkipWithError(gl.error.c_str());
+        return;
+    }
+    auto texture = std::make_shared<eng::Texture2D>(256, 256, state.range(0) != 0);
+    eng::DrawList2D list;
+    const eng::Vector2 corners[4] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};  // a tiny quad: the upload dominates
+    list.AddQuad(corners, eng::Rect(0, 0, 1, 1), eng::Color::white(), texture, eng::Rect(0, 0, -1, -1));
+    gl.renderer->device().BeginFrame(kWidth, kHeight);
+    int i = 0;
+    for (auto _ : state) {
+        texture->SetPixel(i % 256, (i / 256) % 256, eng::Color::red());
+        ++i;
+        texture->Apply();
+        gl.renderer->device().DrawInterface(list, kWidth, kHeight);
+        glFinish();
+    }
+}
+BENCHMARK(BM_TextureApplyAndUpload256)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("mipmaps")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+void BM_EncodePng256(benchmark::State& state) {
+    const auto texture = MakePattern(256);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(texture->EncodeToPNG());
+}
+BENCHMARK(BM_EncodePng256)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeJpg256(benchmark::State& state) {
+    const auto texture = MakePattern(256);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(texture->EncodeToJPG(75));
+}
+BENCHMARK(BM_EncodeJpg256)->Unit(benchmark::kMillisecond);
+
+}  // namespace
