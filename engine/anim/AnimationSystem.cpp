@@ -4,10 +4,13 @@
 #include <memory>
 
 #include "engine/anim/Animation.h"
+#include "engine/anim/LineRenderer.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 
 namespace eng {
 
@@ -27,8 +30,28 @@ void AnimationSystem::Register(ParticleSystem& particles) {
     particles_.emplace_back(&particles);
 }
 
+void AnimationSystem::Register(LineRenderer& line) {
+    lines_.emplace_back(&line);
+}
+
 void AnimationSystem::BeforeLateUpdate() {
     Step(Time::deltaTime);
+    UpdateDrawing();
+}
+
+void AnimationSystem::UpdateDrawing() {
+    std::erase_if(lines_, [](const Ref<LineRenderer>& l) { return !l; });
+    const Camera* camera = Camera::main();
+    if (!camera) return;
+    const Transform& eye = camera->transform();
+    const Vector3 right = eye.right(), up = eye.up(), position = eye.position();
+    const std::size_t particleCount = particles_.size();
+    for (std::size_t i = 0; i < particleCount; ++i)
+        if (ParticleSystem* p = particles_[i].Get(); p && p->isActiveAndEnabled())
+            p->UpdateDrawing(right, up);
+    const std::size_t lineCount = lines_.size();
+    for (std::size_t i = 0; i < lineCount; ++i)
+        if (LineRenderer* l = lines_[i].Get(); l && l->isActiveAndEnabled()) l->UpdateDrawing(position);
 }
 
 void AnimationSystem::Step(float deltaTime) {

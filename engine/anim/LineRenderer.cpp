@@ -1,10 +1,17 @@
 // LineRenderer: point editing and the camera-facing strip geometry.
 #include "engine/anim/LineRenderer.h"
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Color32.h"
+#include "engine/render/Material.h"
 
 namespace eng {
+
+void LineRenderer::Awake() {
+    AnimationSystem::Install(gameObject().world()).Register(*this);
+}
 
 void LineRenderer::SetPositionCount(int count) {
     positions_.resize(static_cast<std::size_t>(count < 0 ? 0 : count), Vector3::zero());
@@ -45,6 +52,21 @@ void LineRenderer::BuildStrip(const Vector3& cameraPosition, std::vector<StripVe
         previous = current;
         current = next;
     }
+}
+
+void LineRenderer::UpdateDrawing(const Vector3& cameraPosition) {
+    if (!material_) material_ = std::make_shared<Material>(ShaderKind::Unlit, "Default-Line");
+    BuildStrip(cameraPosition, strip_);
+    drawing_.Clear();
+    for (const StripVertex& v : strip_) {
+        drawing_.positions.push_back(v.position);
+        drawing_.colors.push_back(Color32(v.color));
+        drawing_.uvs.emplace_back(v.u, v.v);
+    }
+    for (std::uint32_t i = 0; i + 3 < strip_.size(); i += 2)
+        for (std::uint32_t k : {0u, 1u, 3u, 0u, 3u, 2u})
+            drawing_.triangles.push_back(i + k);
+    drawing_.Upload(*this, material_);
 }
 
 }  // namespace eng

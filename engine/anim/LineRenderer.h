@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/anim/EffectMesh.h"
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
@@ -52,6 +53,11 @@ class LineRenderer : public Component {
     // Two vertices per point (left and right edge as seen from the camera), in point order; a strip
     // of 2·n vertices, or nothing for fewer than two points. Replaces `out`'s contents.
     void BuildStrip(const Vector3& cameraPosition, std::vector<StripVertex>& out) const;
+    // Rebuilds the drawn strip facing a camera at this position (the AnimationSystem does it each
+    // frame). Without a material, an unlit one of its own that shows the vertex colours.
+    void UpdateDrawing(const Vector3& cameraPosition);
+
+    void Awake() override;
 
   private:
     std::vector<Vector3> positions_;
@@ -61,6 +67,8 @@ class LineRenderer : public Component {
     Color endColor_ = Color::white();
     bool useWorldSpace_ = true;
     std::shared_ptr<Material> material_;
+    std::vector<StripVertex> strip_;
+    EffectMesh drawing_;
 };
 
 }  // namespace eng

@@ -7,7 +7,10 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Color32.h"
 #include "engine/math/Mathf.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/render/Material.h"
 
 namespace eng {
 
@@ -161,9 +164,11 @@ Color ParticleSystem::ColorOf(const Particle& p) const {
 void ParticleSystem::BuildBillboards(const Vector3& cameraRight, const Vector3& cameraUp,
                                      std::vector<BillboardQuad>& out) const {
     out.resize(particles_.size());
+    const bool local = settings_.simulationSpace == SimulationSpace::Local;
+    const Matrix4x4& toWorld = transform().localToWorldMatrix();
     for (std::size_t i = 0; i < particles_.size(); ++i) {
         const Particle& p = particles_[i];
-        const Vector3 c = WorldPosition(p);
+        const Vector3 c = local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
         const float half = 0.5f * SizeOf(p);
         const Vector3 r = cameraRight * half, u = cameraUp * half;
         out[i].corners[0] = c - r - u;
@@ -172,6 +177,30 @@ void ParticleSystem::BuildBillboards(const Vector3& cameraRight, const Vector3& 
         out[i].corners[3] = c - r + u;
         out[i].color = ColorOf(p);
     }
+}
+
+}  // namespace eng
+
+namespace eng {
+
+void ParticleSystem::UpdateDrawing(const Vector3& cameraRight, const Vector3& cameraUp) {
+    if (!material_) material_ = std::make_shared<Material>(ShaderKind::Additive, "Default-Particle");
+    BuildBillboards(cameraRight, cameraUp, quads_);
+    drawing_.Clear();
+    static constexpr float kCornerU[4] = {0, 1, 1, 0};
+    static constexpr float kCornerV[4] = {0, 0, 1, 1};
+    for (const BillboardQuad& q : quads_) {
+        const auto base = static_cast<std::uint32_t>(drawing_.positions.size());
+        const Color32 color = Color32(q.color);
+        for (int c = 0; c < 4; ++c) {
+            drawing_.positions.push_back(q.corners[c]);
+            drawing_.colors.push_back(color);
+            drawing_.uvs.emplace_back(kCornerU[c], kCornerV[c]);
+        }
+        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+            drawing_.triangles.push_back(base + i);
+    }
+    drawing_.Upload(*this, material_);
 }
 
 }  // namespace eng

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "engine/anim/EffectMesh.h"
 #include "engine/anim/FloatCurve.h"
 #include "engine/anim/Gradient.h"
 #include "engine/core/Component.h"
@@ -13,6 +15,8 @@
 #include "engine/math/Vector3.h"
 
 namespace eng {
+
+class Material;
 
 // A value drawn uniformly between min and max for each new particle (equal for a constant).
 struct ParticleRange {
@@ -97,6 +101,12 @@ class ParticleSystem : public Component {
     void BuildBillboards(const Vector3& cameraRight, const Vector3& cameraUp,
                          std::vector<BillboardQuad>& out) const;
 
+    // Drawn with this material; without one, an additive material of the system's own.
+    const std::shared_ptr<Material>& material() const { return material_; }
+    void SetMaterial(std::shared_ptr<Material> material) { material_ = std::move(material); }
+    // Rebuilds the drawn quads facing a camera with these axes (the AnimationSystem does it each frame).
+    void UpdateDrawing(const Vector3& cameraRight, const Vector3& cameraUp);
+
     void Awake() override;
     void Start() override;
 
@@ -114,6 +124,9 @@ class ParticleSystem : public Component {
     double time_ = 0;
     float rateCarry_ = 0;
     std::uint32_t rng_ = 0;
+    std::shared_ptr<Material> material_;
+    std::vector<BillboardQuad> quads_;
+    EffectMesh drawing_;
 };
 
 }  // namespace eng

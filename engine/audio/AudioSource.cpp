@@ -27,14 +27,17 @@ AudioSystem* AudioSource::System() const {
 AudioSystem* AudioSource::SystemOrInstall() {
     if (AudioSystem* system = System()) return system;
     // Voices of a device that has gone (the world was reset) are not ours any more.
-    main_.id = -1;
-    oneShots_.clear();
+    if (bound_) {
+        main_.id = -1;
+        oneShots_.clear();
+    }
     AudioSystem* system = AudioSystem::Find();
     if (!system) {
         Log::Warning("audio: a source played before Audio::Init; using the silent device");
         system = &Audio::Init(true);
     }
     system_ = system->weak_from_this();
+    bound_ = true;
     system->Register(*this);
     hasLastPosition_ = false;
     return system;
@@ -66,6 +69,7 @@ void AudioSource::Play() {
         Log::Warning("audio: Play on \"" + gameObject().name() + "\" without a clip");
         return;
     }
+    SystemOrInstall();
     main_.clip = clip_;
     main_.volumeScale = 1;
     StartVoice(main_, loop_);
@@ -126,6 +130,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> clip, float volumeScale
         Log::Warning("audio: PlayOneShot on \"" + gameObject().name() + "\" without a clip");
         return;
     }
+    SystemOrInstall();  // before taking a reference into oneShots_
     oneShots_.push_back(Voice{-1, std::move(clip), volumeScale});
     StartVoice(oneShots_.back(), false);
     if (oneShots_.back().id < 0) oneShots_.pop_back();

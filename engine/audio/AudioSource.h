@@ -91,6 +91,7 @@ class AudioSource : public Component {
     bool commanded_ = false;  // Play or Stop was called, so playOnAwake no longer applies
 
     std::weak_ptr<AudioSystem> system_;
+    bool bound_ = false;  // system_ was set once (it may have expired since)
     Voice main_;
     std::vector<Voice> oneShots_;
     Vector3 lastPosition_{0, 0, 0};

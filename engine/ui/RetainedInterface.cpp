@@ -2,6 +2,7 @@
 #include "engine/ui/RetainedInterface.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
@@ -47,26 +48,31 @@ void RetainedInterface::Run(World& world, QuadBuffer& out) {
 
 void RetainedInterface::Run(World& world, const PointerState& pointer, std::string_view typed,
                             QuadBuffer& out) {
-    items_.clear();
-    selectables_.clear();
     std::vector<Canvas*> canvases;
     for (Canvas* c : world.FindObjectsOfType<Canvas>())
         if (c->isActiveAndEnabled() && !IsNestedCanvas(*c)) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     const Rect screen(0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height));
-    for (Canvas* c : canvases)
-        Collect(c->gameObject(), screen);
+    const auto collectAll = [&] {
+        items_.clear();
+        selectables_.clear();
+        for (Canvas* c : canvases)
+            Collect(c->gameObject(), screen);
+    };
+    collectAll();
 
     RoutePointer(pointer);
+    bool edited = false;
     if (InputField* field = focused_.Get()) {
         if (!field->isActiveAndEnabled() || !field->interactable)
             Deselect();
         else if (!typed.empty())
-            field->ProcessTyping(typed);
+            edited = field->ProcessTyping(typed);
     }
     if (InputField* field = focused_.Get(); field && !field->isFocused())
-        focused_ = nullptr;  // Return ended it
+        focused_ = nullptr;    // Return ended it
+    if (edited) collectAll();  // the field's children show this frame's typing
     Draw(out);
 }
 
@@ -139,11 +145,16 @@ void RetainedInterface::RoutePointer(const PointerState& pointer) {
 
 void RetainedInterface::Draw(QuadBuffer& out) {
     InterfacePainter painter(out);
+    // Each Selectable tints its target graphic, which may sit on another object.
+    std::unordered_map<const Graphic*, const Selectable*> tinted;
+    for (const Selectable* s : selectables_)
+        if (s->IsAlive())
+            if (const Graphic* g = s->target()) tinted[g] = s;
+    painter.SetSolidFont(Font::Get(Text().fontSize, false));
     for (const Item& item : items_) {
         if (!item.graphic->IsAlive()) continue;  // destroyed by a click listener this pass
         Color tint(1, 1, 1, 1);
-        if (auto* s = item.graphic->gameObject().GetComponent<Selectable>(); s && s->target() == item.graphic)
-            tint = s->StateColor();
+        if (auto it = tinted.find(item.graphic); it != tinted.end()) tint = it->second->StateColor();
         item.graphic->Draw(painter, item.rect, tint);
     }
     // The caret of the focused field, after its text.

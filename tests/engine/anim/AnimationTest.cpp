@@ -134,6 +134,15 @@ TEST_F(AnimTest, HigherLayersOverrideByTheirWeight) {
     rig.anim->GetState("over")->SetWeight(0.25f);
     Frames(1);
     EXPECT_NEAR(rig.body->localPosition().x, 0.25f * 6 + 0.75f * 2, 1e-5f);
+
+    // Weight nobody takes goes to the rest pose, not to whatever the last frame left.
+    rig.anim->Stop();
+    rig.tail->SetLocalPosition(Vector3(-4, 0, 0));
+    rig.anim->AddClip(SlideClip("wag", "body/tail", 8, 8));
+    rig.anim->Blend("wag", 0.5f, 0);
+    Frames(3);
+    EXPECT_NEAR(rig.tail->localPosition().x, 0.5f * 8 + 0.5f * -4, 1e-5f);
+    EXPECT_NEAR(rig.body->localPosition().x, 0.25f * 6 + 0.75f * 2, 1e-5f);  // no clip drives it now
 }
 
 TEST_F(AnimTest, MixingTransformLimitsAClipToItsSubtree) {

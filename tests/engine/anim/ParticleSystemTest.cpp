@@ -2,10 +2,16 @@
 // line renderer's strip geometry.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "AnimFixture.h"
 #include "engine/anim/LineRenderer.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 
 using namespace eng;
 
@@ -184,6 +190,57 @@ TEST_F(AnimTest, LineStripFacesTheCameraWithWidthAndColourRamps) {
     line->SetPositionCount(1);
     line->BuildStrip(Vector3(0, 0, -10), strip);
     EXPECT_TRUE(strip.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// What the renderer will draw: the hidden child mesh of each effect, facing the main camera.
+TEST_F(AnimTest, EffectsBuildCameraFacingMeshesForTheRenderer) {
+    GameObject* eye = world().CreateObject("camera");
+    eye->SetTag("MainCamera");
+    eye->AddComponent<Camera>();
+    eye->transform().SetPosition(Vector3(0, 0, -20));
+
+    ParticleSettings s;
+    s.rateOverTime = 0;
+    s.bursts = {{0, 3}};
+    s.startSpeed = 0;
+    s.shapeRadius = 0;
+    GameObject* fx = world().CreateObject("sparks");
+    fx->transform().SetPosition(Vector3(5, 0, 0));
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->settings() = s;
+
+    GameObject* frog = world().CreateObject("frog");
+    auto* tongue = frog->AddComponent<LineRenderer>();
+    tongue->SetPositions({Vector3(0, 0, 0), Vector3(0, 4, 0)});
+    tongue->SetWidth(0.5f, 0.5f);
+    Frames(1);
+
+    auto meshOf = [](GameObject* o) {
+        Transform* child = o->transform().Find(EffectMesh::kChildName);
+        EXPECT_NE(child, nullptr);
+        return child ? child->gameObject().GetComponent<MeshFilter>()->sharedMesh() : nullptr;
+    };
+    auto sparks = meshOf(fx);
+    ASSERT_TRUE(sparks);
+    EXPECT_EQ(sparks->vertices().size(), 12u);
+    EXPECT_EQ(sparks->GetTriangles(0).size(), 18u);
+    EXPECT_EQ(sparks->vertices()[2] - sparks->vertices()[0], Vector3(1, 1, 0));  // 1 unit, facing -z
+    EXPECT_EQ(sparks->vertices()[0], Vector3(-0.5f, -0.5f, 0));                  // under the emitter
+    EXPECT_NE(fx->GetComponentInChildren<MeshRenderer>()->sharedMaterial(), nullptr);
+
+    auto line = meshOf(frog);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->vertices().size(), 4u);
+    EXPECT_EQ(line->GetTriangles(0).size(), 6u);
+    EXPECT_NEAR(std::fabs(line->vertices()[1].x - line->vertices()[0].x), 0.5f, 1e-5f);
+
+    // A frame later the burst has no new particles, so the mesh keeps three quads, not six.
+    Frames(1);
+    EXPECT_EQ(meshOf(fx)->vertices().size(), 12u);
 }
 
 }  // namespace
