@@ -12,3 +12,16 @@ lumiwing_add_library(content_levels
     ${_art}/tools/TerrainTileAll.cpp ${_art}/tools/LevelRecipe.cpp ${_art}/tools/LevelBuilder.cpp
   DEPS engine_core engine_render engine_terrain nlohmann_json::nlohmann_json)
 target_compile_definitions(content_levels PRIVATE LUMIWING_CONTENT_DIR="${_art}")
+
+lumiwing_add_library(content_art
+  SOURCES
+    ${_art}/models/MeshBuilder.cpp ${_art}/models/ModelKit.cpp ${_art}/models/SelfDestruct.cpp
+    ${_art}/models/WingShapes.cpp ${_art}/models/ButterflyModel.cpp ${_art}/models/CreatureModels.cpp
+    ${_art}/models/ItemModels.cpp ${_art}/models/FrogModel.cpp ${_art}/models/SpiderModel.cpp
+    ${_art}/models/CandleModel.cpp ${_art}/models/PlantModels.cpp ${_art}/models/Models.cpp
+    ${_art}/sounds/SoundBank.cpp ${_art}/skin/BSkin.cpp
+    ${_art}/gardens/GardenLook.cpp ${_art}/gardens/TerrainStandIn.cpp ${_art}/gardens/GardenBuilder.cpp
+    ${_art}/gardens/OldSycamore.cpp ${_art}/gardens/GoldenPond.cpp ${_art}/gardens/JardinDeNuit.cpp
+    ${_art}/gardens/ModelViewer.cpp ${_art}/gardens/PreviewCamera.cpp ${_art}/gardens/Gardens.cpp
+  DEPS content_levels engine_anim engine_audio engine_physics engine_input engine_ui)
+target_link_libraries(content PUBLIC content_art)

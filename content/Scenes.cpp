@@ -17,6 +17,7 @@ void BuildSplash(eng::World& world) {
 void RegisterScenes() {
     eng::World::RegisterScene(kSplashScene, BuildSplash);
     RegisterRenderTestScene();
+    RegisterGardens();
     SetRenderTestInterfaceBuilder([](eng::World& world) { eng::ui::BuildDemoPanels(world); });
 }
 

@@ -7,5 +7,6 @@ namespace content {
 inline constexpr const char* kSplashScene = "splash";
 
 void RegisterScenes();
+void RegisterGardens();  // the gardens, the model viewer and their resources (content/gardens/Gardens.h)
 
 }  // namespace content

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "content/gardens/GardenNames.h"
+#include "content/textures/TextureResources.h"
 #include "content/tools/LevelBuilder.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Texture2D.h"
 
 namespace {
 
@@ -19,7 +22,9 @@ constexpr const char* kUsage =
     "            plants.json of the garden from its recipe, replacing the ones there\n"
     "  build     build the terrain data (terrain.lwt) from the garden's source pictures\n"
     "  GARDEN    \"Old Sycamore\", \"Golden Pond\", \"Jardin de Nuit\" or its folder name\n"
-    "  --content the content folder holding levels/ (default: this source tree's)\n";
+    "  --content the content folder holding levels/ (default: this source tree's)\n"
+    "usage: lumiwing-levels pictures DIR\n"
+    "  pictures  write every picture of the game (wings, brushes, icons, ground, rooms) as PNGs\n";
 
 bool Generate(content::Garden garden, const std::filesystem::path& contentDir) {
     const auto folder = content::LevelBuilder::LevelFolder(contentDir, garden);
@@ -54,6 +59,26 @@ bool Build(content::Garden garden, const std::filesystem::path& contentDir) {
     return true;
 }
 
+// Every registered picture as a PNG named after its path ("Textures/Icons/heart" -> Icons_heart.png).
+int WritePictures(const std::filesystem::path& dir) {
+    content::RegisterTextures();
+    std::filesystem::create_directories(dir);
+    int written = 0;
+    for (const std::string& path : content::TexturePaths()) {
+        const auto texture = eng::Resources::Load<eng::Texture2D>(path);
+        if (!texture) continue;
+        std::string file = path.substr(path.find('/') + 1);
+        for (char& c : file)
+            if (c == '/' || c == ' ') c = '_';
+        const auto png = texture->EncodeToPNG();
+        std::ofstream(dir / (file + ".png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        ++written;
+    }
+    std::cout << "wrote " << written << " pictures to " << dir.string() << '\n';
+    return written > 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,6 +90,7 @@ int main(int argc, char** argv) {
             args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
             break;
         }
+    if (args.size() == 2 && args[0] == "pictures") return WritePictures(args[1]);
     if (args.size() != 2 || (args[0] != "generate" && args[0] != "build")) {
         std::cerr << kUsage;
         return 2;

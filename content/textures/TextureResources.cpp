@@ -1,6 +1,7 @@
 // Texture registration. Factories run on first load, so a headless run pays only for what it uses.
 #include "content/textures/TextureResources.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,8 +19,14 @@ namespace {
 
 using TexturePtr = std::shared_ptr<eng::Texture2D>;
 
+std::vector<std::string>& Paths() {
+    static std::vector<std::string> paths;
+    return paths;
+}
+
 void Register(const std::string& path, std::function<TexturePtr()> make) {
     eng::Resources::Register<eng::Texture2D>(path, std::move(make));
+    if (std::find(Paths().begin(), Paths().end(), path) == Paths().end()) Paths().push_back(path);
 }
 
 void RegisterSet(const std::string& folder, int count, std::function<std::vector<TexturePtr>()> make) {
@@ -28,6 +35,10 @@ void RegisterSet(const std::string& folder, int count, std::function<std::vector
 }
 
 }  // namespace
+
+const std::vector<std::string>& TexturePaths() {
+    return Paths();
+}
 
 void RegisterTextures() {
     Register("Textures/Wing/Default", MakeDefaultWingTexture);

@@ -1,6 +1,9 @@
 // Registers every picture of the game under its resource path ("Textures/...").
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace content {
 
 // Paths: "Textures/Wing/Default", "Textures/Wing/Blank", "Textures/Wing/ColourPicker",
@@ -10,5 +13,7 @@ namespace content {
 // "Textures/TitleCover", "Textures/Rooms/<garden folder>", "Textures/Ground/<garden folder>/<n>",
 // "Textures/Grass/<garden folder>/<n>", "Textures/SycamoreLeaves".
 void RegisterTextures();
+// Every path RegisterTextures registers, in registration order.
+const std::vector<std::string>& TexturePaths();
 
 }  // namespace content

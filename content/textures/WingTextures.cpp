@@ -21,28 +21,39 @@ const Color kSpot{0.99f, 0.95f, 0.82f, 1};
 const Color kVelvet{0.16f, 0.11f, 0.14f, 1};
 const Color kVelvetLight{0.30f, 0.22f, 0.26f, 1};
 
-// Distance (in span/chord units) from the nearest vein: veins fan out from the root.
-float VeinDistance(float span, float chord, int veins) {
-    const float angle = std::atan2(chord - 0.5f, std::max(span, 1e-3f));
-    const float step = 1.6f / static_cast<float>(veins);
-    const float k = std::round((angle + 0.8f) / step);
-    const float nearest = k * step - 0.8f;
-    return std::fabs(angle - nearest) * std::hypot(span, chord - 0.5f);
+// Wing coordinates as seen from the hinge: reach 0..1 and direction (radians, -pi/2 leading edge,
+// 0 the tip, +pi/2 trailing edge), the polar form the wing outlines are drawn in.
+struct Polar {
+    float reach, angle;
+};
+
+Polar ToPolar(float span, float chord) {
+    const float across = (chord - 0.5f) * 2.0f;
+    return {std::hypot(span, across), std::atan2(across, std::max(span, 1e-4f))};
+}
+
+// Distance (in reach units) from the nearest of `veins` veins fanning out from the hinge.
+float VeinDistance(const Polar& p, int veins) {
+    const float step = 3.14159265f / static_cast<float>(veins + 1);
+    const float k = std::round((p.angle + 1.5707963f) / step);
+    return std::fabs(p.angle + 1.5707963f - k * step) * p.reach;
 }
 
 Color WingColour(float span, float chord, int veins) {
-    // Warm centre deepening to the root, a dark margin at the outer edge.
-    Color c = Color::Lerp(kDeepOrange, kOrange, std::clamp(span * 1.8f, 0.0f, 1.0f));
-    const float edge = std::max(span, std::fabs(chord - 0.5f) * 1.6f);
-    if (VeinDistance(span, chord, veins) < 0.012f + 0.01f * span) c = kVein;
-    if (edge > 0.80f) c = kVein;
-    // Pale spots in two rows along the margin.
+    const Polar p = ToPolar(span, chord);
+    // Warm orange deepening toward the hinge.
+    Color c = Color::Lerp(kDeepOrange, kOrange, std::clamp(p.reach * 2.0f, 0.0f, 1.0f));
+    if (p.reach > 0.15f && VeinDistance(p, veins) < 0.004f + 0.008f * p.reach) c = kVein;
+    // A dark margin with two rows of pale spots, following the outlines' reach.
+    if (p.reach > 0.78f) c = kVein;
+    const int spots = veins + 2;
     for (int row = 0; row < 2; ++row) {
-        const float r = row == 0 ? 0.88f : 0.95f;
-        for (int i = 0; i < 7; ++i) {
-            const float a = -0.7f + 1.4f * (static_cast<float>(i) + 0.5f) / 7.0f;
-            const float sx = r * std::cos(a), sy = 0.5f + r * std::sin(a) / 1.6f;
-            if (std::hypot(span - sx, chord - sy) < (row == 0 ? 0.028f : 0.018f)) c = kSpot;
+        const float ring = row == 0 ? 0.84f : 0.93f;
+        const float radius = row == 0 ? 0.035f : 0.022f;
+        for (int i = 0; i < spots; ++i) {
+            const float a = -1.45f + 2.9f * (static_cast<float>(i) + 0.5f) / static_cast<float>(spots);
+            const float sx = ring * std::cos(a), sy = 0.5f + 0.5f * ring * std::sin(a);
+            if (std::hypot(span - sx, (chord - sy) * 2.0f) < radius) c = kSpot;
         }
     }
     return c;
@@ -60,7 +71,7 @@ std::shared_ptr<eng::Texture2D> DrawWingPicture(const char* name, WingShade wing
     painter.Shade([&](float u, float v) {
         if (v >= kFrontWingArea.v0)
             return wingShade((u - kFrontWingArea.u0) / (kFrontWingArea.u1 - kFrontWingArea.u0),
-                             (kFrontWingArea.v1 - v) / (kFrontWingArea.v1 - kFrontWingArea.v0), 9);
+                             (kFrontWingArea.v1 - v) / (kFrontWingArea.v1 - kFrontWingArea.v0), 6);
         if (u < kRearWingArea.u1)
             return wingShade(u / kRearWingArea.u1,
                              (kRearWingArea.v1 - v) / (kRearWingArea.v1 - kRearWingArea.v0), 7);

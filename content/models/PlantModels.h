@@ -1,0 +1,34 @@
+// The plant kinds of the gardens, by template path ("Plants/<garden folder>/<Kind>", the paths the
+// terrain data names): flowers of several colours and sizes, bushes, grass clumps, reeds, topiary
+// and the great sycamore. A plant is a few meshes with vertex colours; flowers' heads carry a mesh
+// collider tagged "flower", the sycamore's trunk, branches and leaves colliders tagged "Tree".
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+class GameObject;
+class Material;
+class Mesh;
+class World;
+}  // namespace eng
+
+namespace content {
+
+struct PlantPart {
+    std::string name;
+    std::shared_ptr<eng::Mesh> mesh;
+    std::shared_ptr<eng::Material> material;
+    std::string colliderTag;  // empty: no collider
+};
+
+// The parts of a kind (empty for an unknown path). Built once per path and shared.
+const std::vector<PlantPart>& PlantParts(const std::string& path);
+// Every template path PlantParts knows.
+std::vector<std::string> PlantPaths();
+// One plant object: the root named after the kind, one child per part.
+eng::GameObject* BuildPlant(eng::World& world, const std::string& path);
+
+}  // namespace content
