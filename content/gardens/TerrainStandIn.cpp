@@ -1,6 +1,7 @@
 // Terrain stand-in: a coarse height mesh (10-unit steps) and one merged mesh per plant part.
 #include "content/gardens/TerrainStandIn.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -70,6 +71,12 @@ std::shared_ptr<eng::Mesh> GroundMesh(const eng::TerrainData& data) {
     return b.Build("Terrain stand-in/ground");
 }
 
+// "Kind/part" without the slash, which object paths would split on.
+std::string KindName(std::string name) {
+    std::replace(name.begin(), name.end(), '/', ' ');
+    return name;
+}
+
 }  // namespace
 
 void AddTerrainStandIn(eng::World& world, eng::GameObject& terrainObject, const eng::TerrainData& data) {
@@ -102,7 +109,7 @@ void AddTerrainStandIn(eng::World& world, eng::GameObject& terrainObject, const 
     }
     for (auto& [key, builder] : merged) {
         const auto& part = PlantParts(kinds[static_cast<std::size_t>(key.first)].prefabPath)[key.second];
-        AddPart(world, &terrainObject.transform(), "Plants " + part.name, Vector3::zero(),
+        AddPart(world, &terrainObject.transform(), "Plants of " + KindName(part.name), Vector3::zero(),
                 eng::Quaternion::identity(), builder.Build("Terrain stand-in/" + part.name), part.material);
     }
 }

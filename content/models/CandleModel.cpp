@@ -53,10 +53,10 @@ eng::GameObject* BuildCandle(eng::World& world) {
     auto* light = flame->AddComponent<eng::Light>();
     light->type = eng::LightType::Point;
     light->color = Color(1.0f, 0.62f, 0.28f, 1);
-    light->intensity = 1.6f;
+    light->intensity = 2.2f;
     light->range = 90;
     MeshBuilder quad;
-    quad.Quad(Vector3::zero(), Vector3(2.2f, 0, 0), Vector3(0, 4.4f, 0), {Color::white(), 0.0f, 1});
+    quad.Quad(Vector3::zero(), Vector3(3.0f, 0, 0), Vector3(0, 6.0f, 0), {Color::white(), 0.0f, 1});
     AddPart(world, &flame->transform(), "Plane", Vector3::zero(), Quaternion::identity(),
             quad.Build("Candle/flame"),
             MakeMaterial(eng::ShaderKind::Additive, "Candle flame", MakeFlameTexture(), Color(1, 1, 1, 1)));

@@ -2,6 +2,7 @@
 // across, grass tufts 3 to 5, bushes about 25, the sycamore a few hundred.
 #include "content/models/PlantModels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -216,7 +217,7 @@ const std::map<std::string, Recipe>& Recipes() {
 // The sycamore: a broad trunk, five main limbs with side branches, and leaf clusters at their ends.
 std::vector<PlantPart> Sycamore() {
     MeshBuilder wood, leaves;
-    const Tint bark{Color(0.45f, 0.36f, 0.27f, 1), 0.07f, 401};
+    const Tint bark{Color(0.44f, 0.30f, 0.19f, 1), 0.08f, 401};
     wood.Tube({Vector3(0, -6, 0), Vector3(2, 40, 1), Vector3(-2, 90, 3), Vector3(0, 140, 0)}, {22, 15, 12, 9},
               bark, 14);
     const std::uint32_t seed = 402;
@@ -234,15 +235,15 @@ std::vector<PlantPart> Sycamore() {
             const Vector3 to = from + Vector3(std::cos(b), 0.6f, std::sin(b)) * 40;
             wood.Tube({from, to}, {2.2f, 0.8f}, {bark.color, 0.07f, seed + 20u + limb * 3u + twig}, 6);
             // A cluster of broad leaf cards around each twig end, mostly level so butterflies can land.
-            for (int k = 0; k < 9; ++k) {
-                const auto h = static_cast<std::uint32_t>(limb * 100 + twig * 10 + k);
+            for (int k = 0; k < 20; ++k) {
+                const auto h = static_cast<std::uint32_t>(limb * 1000 + twig * 100 + k);
                 const Vector3 at =
-                    to + Vector3(Hash01(h, 1) - 0.5f, (Hash01(h, 2) - 0.5f) * 0.6f, Hash01(h, 3) - 0.5f) * 36;
+                    to + Vector3(Hash01(h, 1) - 0.5f, (Hash01(h, 2) - 0.5f) * 0.6f, Hash01(h, 3) - 0.5f) * 50;
                 const float turn = kTau * Hash01(h, 4), tilt = 0.25f * (Hash01(h, 5) - 0.5f);
                 const Vector3 right(std::cos(turn) * 11, tilt * 11, std::sin(turn) * 11);
                 const Vector3 forward(-std::sin(turn) * 11, -tilt * 11, std::cos(turn) * 11);
                 leaves.Polygon(at, right.normalized(), forward.normalized(),
-                               {{-11, -11}, {11, -11}, {11, 11}, {-11, 11}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+                               {{-16, -16}, {16, -16}, {16, 16}, {-16, 16}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
                                {Color::white(), 0.08f, h});
             }
         }
@@ -278,7 +279,10 @@ eng::GameObject* BuildPlant(eng::World& world, const std::string& path) {
     if (parts.empty()) return nullptr;
     eng::GameObject* root = AddPart(world, nullptr, path.substr(path.rfind('/') + 1), Vector3::zero());
     for (const PlantPart& part : parts) {
-        eng::GameObject* child = AddPart(world, &root->transform(), part.name, Vector3::zero(),
+        // Part names read "Kind/part" like their meshes; as object names the slash would read as a path.
+        std::string name = part.name;
+        std::replace(name.begin(), name.end(), '/', ' ');
+        eng::GameObject* child = AddPart(world, &root->transform(), name, Vector3::zero(),
                                          Quaternion::identity(), part.mesh, part.material);
         if (part.colliderTag.empty()) continue;
         child->SetTag(part.colliderTag);
