@@ -20,8 +20,8 @@ lumiwing_add_library(content_art
     ${_art}/models/ItemModels.cpp ${_art}/models/FrogModel.cpp ${_art}/models/SpiderModel.cpp
     ${_art}/models/CandleModel.cpp ${_art}/models/PlantModels.cpp ${_art}/models/Models.cpp
     ${_art}/sounds/SoundBank.cpp ${_art}/skin/BSkin.cpp
-    ${_art}/gardens/GardenLook.cpp ${_art}/gardens/TerrainStandIn.cpp ${_art}/gardens/GardenBuilder.cpp
+    ${_art}/gardens/GardenLook.cpp ${_art}/gardens/GardenBuilder.cpp
     ${_art}/gardens/OldSycamore.cpp ${_art}/gardens/GoldenPond.cpp ${_art}/gardens/JardinDeNuit.cpp
     ${_art}/gardens/ModelViewer.cpp ${_art}/gardens/PreviewCamera.cpp ${_art}/gardens/Gardens.cpp
-  DEPS content_levels engine_anim engine_audio engine_physics engine_input engine_ui)
+  DEPS content_levels engine_anim engine_audio engine_physics engine_terrain engine_input engine_ui)
 target_link_libraries(content PUBLIC content_art)

@@ -1,6 +1,7 @@
 // Scene builders. "splash" is the first scene of every run; the game's persistent core wakes there.
 #include "content/Scenes.h"
 
+#include "content/testscenes/PhysicsTestScene.h"
 #include "content/testscenes/RenderTestScene.h"
 #include "engine/core/World.h"
 #include "engine/ui/DemoPanels.h"
@@ -19,6 +20,7 @@ void RegisterScenes() {
     RegisterRenderTestScene();
     RegisterGardens();
     SetRenderTestInterfaceBuilder([](eng::World& world) { eng::ui::BuildDemoPanels(world); });
+    RegisterPhysicsTestScene();
 }
 
 }  // namespace content

@@ -2,7 +2,6 @@
 #include "content/gardens/GardenBuilder.h"
 
 #include "content/gardens/GardenLook.h"
-#include "content/gardens/TerrainStandIn.h"
 #include "content/textures/TileNoise.h"
 #include "content/tools/LevelBuilder.h"
 #include "engine/core/Log.h"
@@ -89,9 +88,13 @@ GardenBase BuildGardenBase(eng::World& world, Garden garden) {
     base.data = LoadGardenTerrain(garden);
     base.terrain = world.CreateObject("Terrain");
     base.terrain->transform().SetPosition(Vector3(kTerrainCorner, 0, kTerrainCorner));
-    base.terrain->AddComponent<eng::Terrain>()->SetTerrainData(base.data);
+    auto* terrain = base.terrain->AddComponent<eng::Terrain>();
+    terrain->SetTerrainData(base.data);
+    // Plants keep their own shapes and materials (the night flowers glow) across the world tile;
+    // only the repeats beyond it turn into pictures.
+    terrain->treeBillboardDistance = 600;
+    terrain->detailObjectDistance = 160;
     base.terrain->AddComponent<eng::TerrainCollider>()->SetTerrainData(base.data);
-    AddTerrainStandIn(world, *base.terrain, *base.data);
     AddSpawns(world, base, garden);
     return base;
 }
