@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/gardens/GardenNames.h"
+#include "content/textures/PixelPainter.h"
 #include "content/textures/TextureResources.h"
 #include "content/tools/LevelBuilder.h"
 #include "engine/core/Log.h"
@@ -75,7 +76,24 @@ int WritePictures(const std::filesystem::path& dir) {
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
         ++written;
     }
-    std::cout << "wrote " << written << " pictures to " << dir.string() << '\n';
+    // A contact sheet of everything at 96 x 96 on a mid grey, for reviewing the set as one hand.
+    const auto& paths = content::TexturePaths();
+    constexpr int kCell = 96, kColumns = 10;
+    const int rows = static_cast<int>((paths.size() + kColumns - 1) / kColumns);
+    content::PixelPainter sheet(kCell * kColumns, kCell * rows, eng::Color(0.5f, 0.5f, 0.5f, 1));
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const auto texture = eng::Resources::Load<eng::Texture2D>(paths[i]);
+        const int x0 = static_cast<int>(i % kColumns) * kCell, y0 = (rows - 1 - static_cast<int>(i / kColumns)) * kCell;
+        for (int y = 2; y < kCell - 2; ++y)
+            for (int x = 2; x < kCell - 2; ++x) {
+                const eng::Color c = texture->GetPixelBilinear((x - 2.0f) / (kCell - 4), (y - 2.0f) / (kCell - 4));
+                sheet.Blend(x0 + x, y0 + y, eng::Color(c.r, c.g, c.b, 1), c.a);
+            }
+    }
+    const auto png = sheet.ToTexture("contact")->EncodeToPNG();
+    std::ofstream(dir / "contact-sheet.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::cout << "wrote " << written << " pictures and contact-sheet.png to " << dir.string() << '\n';
     return written > 0 ? 0 : 1;
 }
 
