@@ -83,10 +83,12 @@ int WritePictures(const std::filesystem::path& dir) {
     content::PixelPainter sheet(kCell * kColumns, kCell * rows, eng::Color(0.5f, 0.5f, 0.5f, 1));
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const auto texture = eng::Resources::Load<eng::Texture2D>(paths[i]);
-        const int x0 = static_cast<int>(i % kColumns) * kCell, y0 = (rows - 1 - static_cast<int>(i / kColumns)) * kCell;
+        const int x0 = static_cast<int>(i % kColumns) * kCell,
+                  y0 = (rows - 1 - static_cast<int>(i / kColumns)) * kCell;
         for (int y = 2; y < kCell - 2; ++y)
             for (int x = 2; x < kCell - 2; ++x) {
-                const eng::Color c = texture->GetPixelBilinear((x - 2.0f) / (kCell - 4), (y - 2.0f) / (kCell - 4));
+                const eng::Color c =
+                    texture->GetPixelBilinear((x - 2.0f) / (kCell - 4), (y - 2.0f) / (kCell - 4));
                 sheet.Blend(x0 + x, y0 + y, eng::Color(c.r, c.g, c.b, 1), c.a);
             }
     }

@@ -1,9 +1,8 @@
 // Tests of content/gardens/PreviewCamera: keys fly the camera along its own axes, faster with
 // Shift, and a scene without a camera gets one.
-#include "content/gardens/PreviewCamera.h"
-
 #include <gtest/gtest.h>
 
+#include "content/gardens/PreviewCamera.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -57,17 +56,16 @@ TEST_F(PreviewCameraTest, KeysMoveAlongTheViewAndShiftGoesFaster) {
         Vector3 moved;
     };
     const Case cases[] = {
-        {{KeyCode::W}, {10, 0, 0}},
-        {{KeyCode::S}, {-10, 0, 0}},
+        {{KeyCode::W}, {10, 0, 0}},  {{KeyCode::S}, {-10, 0, 0}},
         {{KeyCode::D}, {0, 0, -10}},  // right of +x is -z
-        {{KeyCode::E}, {0, 10, 0}},
-        {{KeyCode::W, KeyCode::LeftShift}, {40, 0, 0}},
+        {{KeyCode::E}, {0, 10, 0}},  {{KeyCode::W, KeyCode::LeftShift}, {40, 0, 0}},
     };
     for (const Case& c : cases) {
         const Vector3 before = camera->transform().position();
         Fly(*camera, c.keys, 1.0f);
         const Vector3 moved = camera->transform().position() - before;
-        EXPECT_NEAR((moved - c.moved).magnitude(), 0.0f, 1e-3f) << moved.x << "," << moved.y << "," << moved.z;
+        EXPECT_NEAR((moved - c.moved).magnitude(), 0.0f, 1e-3f)
+            << moved.x << "," << moved.y << "," << moved.z;
     }
     EXPECT_EQ(PreviewCamera::Attach(), camera);  // attaching again keeps the one camera
 }
