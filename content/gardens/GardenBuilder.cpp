@@ -61,7 +61,28 @@ void AddSpawns(eng::World& world, const GardenBase& base, Garden garden) {
     }
 }
 
+GardenFinisher& Finisher() {
+    static GardenFinisher finisher;
+    return finisher;
+}
+
 }  // namespace
+
+void SetGardenFinisher(GardenFinisher finisher) {
+    Finisher() = std::move(finisher);
+}
+
+void FinishGarden(eng::World& world, const GardenBase& base, Garden garden) {
+    if (!Finisher()) return;
+    GardenSetup setup{garden,
+                      base.terrain,
+                      eng::Rect(-kTileSize * 0.5f, -kTileSize * 0.5f, kTileSize, kTileSize),
+                      {},
+                      LevelRecipe(garden).WaterLevel()};
+    for (const PlantKind& kind : LevelRecipe(garden).PlantKinds())
+        setup.plantKinds.push_back(kind.prefab);
+    Finisher()(world, setup);
+}
 
 std::shared_ptr<eng::TerrainData> LoadGardenTerrain(Garden garden) {
     const auto file =

@@ -3,9 +3,13 @@
 // half) loaded from the garden's built terrain data, and "Spawns" with its spawn points.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "content/gardens/GardenNames.h"
+#include "engine/math/Rect.h"
 
 namespace eng {
 class GameObject;
@@ -23,6 +27,20 @@ struct GardenBase {
 GardenBase BuildGardenBase(eng::World& world, Garden garden);
 // The ground height (world y) at a world x, z of the garden's terrain.
 float GroundHeight(const GardenBase& base, float x, float z);
+
+// What the game adds to make a garden playable (the world tile, the builder that turns the
+// terrain's plants into objects and goes online) is not content: the game's start-up sets a
+// finisher, and every garden calls it last, once all its objects exist.
+struct GardenSetup {
+    Garden garden;
+    eng::GameObject* terrain;             // the terrain object (corner at (-640, 0, -640))
+    eng::Rect tile;                       // the world tile on the ground plane: (-320, -320, 640, 640)
+    std::vector<std::string> plantKinds;  // template path per plant kind number
+    float waterLevel;                     // the "Sea" height, or below 0 without water
+};
+using GardenFinisher = std::function<void(eng::World&, const GardenSetup&)>;
+void SetGardenFinisher(GardenFinisher finisher);
+void FinishGarden(eng::World& world, const GardenBase& base, Garden garden);
 
 // The terrain data of a garden: the built file of the content folder, or, when it is missing or
 // broken (logged), the same data built from the garden's generator.

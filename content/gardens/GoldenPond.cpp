@@ -73,6 +73,7 @@ void BuildGoldenPond(eng::World& world) {
     source->SetClip(eng::Resources::Load<eng::AudioClip>("Sounds/AmbienceEvening"));
     source->SetLoop(true);
     source->SetVolume(0.5f);
+    FinishGarden(world, base, Garden::GoldenPond);
 }
 
 }  // namespace content

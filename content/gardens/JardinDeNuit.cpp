@@ -32,6 +32,7 @@ void BuildJardinDeNuit(eng::World& world) {
     source->SetClip(eng::Resources::Load<eng::AudioClip>("Sounds/AmbienceNight"));
     source->SetLoop(true);
     source->SetVolume(0.5f);
+    FinishGarden(world, base, Garden::JardinDeNuit);
 }
 
 }  // namespace content
