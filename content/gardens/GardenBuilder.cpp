@@ -74,13 +74,15 @@ void SetGardenFinisher(GardenFinisher finisher) {
 
 void FinishGarden(eng::World& world, const GardenBase& base, Garden garden) {
     if (!Finisher()) return;
-    GardenSetup setup{garden,
-                      base.terrain,
-                      eng::Rect(-kTileSize * 0.5f, -kTileSize * 0.5f, kTileSize, kTileSize),
-                      {},
-                      LevelRecipe(garden).WaterLevel()};
-    for (const PlantKind& kind : LevelRecipe(garden).PlantKinds())
+    GardenSetup setup;
+    setup.garden = garden;
+    setup.terrain = base.terrain;
+    setup.tile = eng::Rect(-kTileSize * 0.5f, -kTileSize * 0.5f, kTileSize, kTileSize);
+    setup.waterLevel = LevelRecipe(garden).WaterLevel();
+    for (const PlantKind& kind : LevelRecipe(garden).PlantKinds()) {
         setup.plantKinds.push_back(kind.prefab);
+        setup.plantShapes.push_back(PlantShapeOf(kind.prefab));
+    }
     Finisher()(world, setup);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/gardens/GardenNames.h"
+#include "content/models/PlantModels.h"
 #include "engine/math/Rect.h"
 
 namespace eng {
@@ -32,11 +33,12 @@ float GroundHeight(const GardenBase& base, float x, float z);
 // terrain's plants into objects and goes online) is not content: the game's start-up sets a
 // finisher, and every garden calls it last, once all its objects exist.
 struct GardenSetup {
-    Garden garden;
-    eng::GameObject* terrain;             // the terrain object (corner at (-640, 0, -640))
+    Garden garden = Garden::OldSycamore;
+    eng::GameObject* terrain = nullptr;   // the terrain object (corner at (-640, 0, -640))
     eng::Rect tile;                       // the world tile on the ground plane: (-320, -320, 640, 640)
     std::vector<std::string> plantKinds;  // template path per plant kind number
-    float waterLevel;                     // the "Sea" height, or below 0 without water
+    std::vector<PlantShape> plantShapes;  // and where its stem and head are
+    float waterLevel = -1;                // the "Sea" height, or below 0 without water
 };
 using GardenFinisher = std::function<void(eng::World&, const GardenSetup&)>;
 void SetGardenFinisher(GardenFinisher finisher);

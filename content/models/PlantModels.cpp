@@ -274,6 +274,22 @@ std::vector<std::string> PlantPaths() {
     return out;
 }
 
+PlantShape PlantShapeOf(const std::string& path) {
+    PlantShape shape;
+    for (const PlantPart& part : PlantParts(path)) {
+        part.mesh->RecalculateBounds();
+        const eng::Bounds& b = part.mesh->bounds();
+        if (part.colliderTag == "flower") {
+            shape.flower = true;
+            shape.headRadius = std::max(b.extents.x, b.extents.z);
+        } else if (part.name.ends_with("/stem") || !shape.flower) {
+            shape.stemHeight = std::max(shape.stemHeight, b.center.y + b.extents.y);
+            shape.stemRadius = std::max(shape.stemRadius, 0.25f * std::min(b.extents.x, b.extents.z));
+        }
+    }
+    return shape;
+}
+
 eng::GameObject* BuildPlant(eng::World& world, const std::string& path) {
     const auto& parts = PlantParts(path);
     if (parts.empty()) return nullptr;

@@ -31,4 +31,14 @@ std::vector<std::string> PlantPaths();
 // One plant object: the root named after the kind, one child per part.
 eng::GameObject* BuildPlant(eng::World& world, const std::string& path);
 
+// Where a plant's parts are, in its own units (y up from its foot): what the game needs to add a
+// flower's nectar trigger at the head and a capsule round the stem.
+struct PlantShape {
+    bool flower = false;   // has a head tagged "flower"
+    float stemHeight = 0;  // top of the stem (flowers) or of the whole plant
+    float stemRadius = 0;
+    float headRadius = 0;  // flowers: half the head's widest extent
+};
+PlantShape PlantShapeOf(const std::string& path);
+
 }  // namespace content

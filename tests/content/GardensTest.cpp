@@ -54,6 +54,17 @@ TEST_F(GardensTest, EveryGardenHasItsNamedObjectsTerrainAndLook) {
             EXPECT_EQ(setup.tile, eng::Rect(-320, -320, 640, 640));
             EXPECT_EQ(setup.terrain, world.Find("Terrain"));
             EXPECT_EQ(setup.plantKinds.size(), LevelRecipe(c.garden).PlantKinds().size());
+            ASSERT_EQ(setup.plantShapes.size(), setup.plantKinds.size());
+            // Flowers are tall with a head to drink from; every kind has a height.
+            for (std::size_t k = 0; k < setup.plantShapes.size(); ++k) {
+                const PlantShape& shape = setup.plantShapes[k];
+                EXPECT_GT(shape.stemHeight, 2.0f) << setup.plantKinds[k];
+                if (shape.flower) {
+                    EXPECT_GT(shape.stemHeight, 15.0f) << setup.plantKinds[k];
+                    EXPECT_GT(shape.headRadius, 4.0f) << setup.plantKinds[k];
+                    EXPECT_GT(shape.stemRadius, 0.2f) << setup.plantKinds[k];
+                }
+            }
             EXPECT_TRUE(world.Find("Spawns"));  // everything is built by now
         });
         c.build(eng::World::Get());
