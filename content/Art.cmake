@@ -25,3 +25,5 @@ lumiwing_add_library(content_art
     ${_art}/gardens/ModelViewer.cpp ${_art}/gardens/PreviewCamera.cpp ${_art}/gardens/Gardens.cpp
   DEPS content_levels engine_anim engine_audio engine_physics engine_terrain engine_input engine_ui)
 target_link_libraries(content PUBLIC content_art)
+# The gardens' game parts need the game and the plain flower templates, so they live in `content`.
+target_sources(content PRIVATE ${_art}/gardens/PlayableGardens.cpp)

@@ -7,6 +7,6 @@ namespace content {
 inline constexpr const char* kSplashScene = "splash";
 
 void RegisterScenes();
-void RegisterGardens();  // the gardens, the model viewer and their resources (content/gardens/Gardens.h)
+void RegisterPlayableGardens();  // the art gardens, model viewer and resources (content/gardens)
 
 }  // namespace content
