@@ -42,7 +42,8 @@ std::shared_ptr<eng::CollisionMesh> CollisionMeshOf(const std::string& kind) {
         const auto first = static_cast<std::uint32_t>(positions.size());
         positions.insert(positions.end(), part.mesh->vertices().begin(), part.mesh->vertices().end());
         uvs.insert(uvs.end(), part.mesh->uv().begin(), part.mesh->uv().end());
-        for (std::uint32_t i : part.mesh->triangles()) indices.push_back(first + i);
+        for (std::uint32_t i : part.mesh->triangles())
+            indices.push_back(first + i);
     }
     return made[kind] = eng::CollisionMesh::Create(std::move(positions), std::move(indices), std::move(uvs));
 }
@@ -58,7 +59,8 @@ void FinishGardenForPlay(eng::World& world, const GardenSetup& setup) {
 
     if (setup.garden == Garden::GoldenPond) {
         auto* builder = setup.terrain->AddComponent<game::TerrainAddColliders>();
-        for (const std::string& kind : setup.plantKinds) builder->pMeshes.push_back(CollisionMeshOf(kind));
+        for (const std::string& kind : setup.plantKinds)
+            builder->pMeshes.push_back(CollisionMeshOf(kind));
         return;
     }
     auto* builder = setup.terrain->AddComponent<game::TerrainAddGOS>();

@@ -12,6 +12,7 @@
 #include "content/textures/TileNoise.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/physics/CollisionMesh.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture2D.h"
@@ -66,7 +67,7 @@ using Recipe = std::function<std::vector<PlantPart>()>;
 
 PlantPart Part(const std::string& name, const MeshBuilder& b, std::shared_ptr<eng::Material> m,
                const std::string& tag = "") {
-    return {name, b.Build(name, false), std::move(m), tag};
+    return {name, b.Build(name, false), std::move(m), tag, nullptr};
 }
 
 std::vector<PlantPart> Flower(const std::string& name, float height, int petals, float length, float width,
@@ -264,7 +265,11 @@ const std::vector<PlantPart>& PlantParts(const std::string& path) {
     const auto& recipes = Recipes();
     const auto recipe = recipes.find(path);
     if (recipe == recipes.end()) return none;
-    return built.emplace(path, recipe->second()).first->second;
+    std::vector<PlantPart> parts = recipe->second();
+    // One collision mesh per part, however many plants of the kind a garden builds.
+    for (PlantPart& part : parts)
+        if (!part.colliderTag.empty()) part.collision = eng::CollisionMesh::FromMesh(*part.mesh);
+    return built.emplace(path, std::move(parts)).first->second;
 }
 
 std::vector<std::string> PlantPaths() {
@@ -302,7 +307,7 @@ eng::GameObject* BuildPlant(eng::World& world, const std::string& path) {
                                          Quaternion::identity(), part.mesh, part.material);
         if (part.colliderTag.empty()) continue;
         child->SetTag(part.colliderTag);
-        child->AddComponent<eng::MeshCollider>()->SetMesh(eng::CollisionMesh::FromMesh(*part.mesh));
+        child->AddComponent<eng::MeshCollider>()->SetMesh(part.collision);
     }
     return root;
 }

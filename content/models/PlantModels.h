@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace eng {
+class CollisionMesh;
 class GameObject;
 class Material;
 class Mesh;
@@ -21,7 +22,8 @@ struct PlantPart {
     std::string name;
     std::shared_ptr<eng::Mesh> mesh;
     std::shared_ptr<eng::Material> material;
-    std::string colliderTag;  // empty: no collider
+    std::string colliderTag;                        // empty: no collider
+    std::shared_ptr<eng::CollisionMesh> collision;  // shared by every plant of the kind
 };
 
 // The parts of a kind (empty for an unknown path). Built once per path and shared.

@@ -143,7 +143,9 @@ std::vector<PlantSpot> LevelRecipe::Plants() const {
     std::vector<PlantSpot> plants;
     const auto& kinds = PlantKinds();
     const auto seed = 71u + static_cast<std::uint32_t>(garden_);
-    if (garden_ == Garden::OldSycamore) plants.push_back({0, kTreeX, kTreeZ, 1.0f, 0.4f});
+    // Plants stand unturned: the game builds the tile's plants as objects with no rotation, and
+    // the terrain draws the same plants, so a turn would show each of them twice.
+    if (garden_ == Garden::OldSycamore) plants.push_back({0, kTreeX, kTreeZ, 1.0f, 0.0f});
     // Jittered grid over the tile: one candidate per 24-unit cell, kept where the ground suits it.
     constexpr int kCells = 26;
     constexpr float kCell = kTileSize / kCells;
@@ -182,7 +184,7 @@ std::vector<PlantSpot> LevelRecipe::Plants() const {
             if (kind < 0) continue;
             const PlantKind& k = kinds[static_cast<std::size_t>(kind)];
             const float scale = k.minScale + (k.maxScale - k.minScale) * Hash01(ui, uj, seed + 3);
-            plants.push_back({kind, x, z, scale, 6.2831853f * Hash01(ui, uj, seed + 4)});
+            plants.push_back({kind, x, z, scale, 0.0f});
         }
     return plants;
 }
