@@ -7,6 +7,7 @@
 
 #include "content/plain/GameScenes.h"
 #include "content/plain/PlainPrefabs.h"
+#include "content/players/PlayerContent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
@@ -195,6 +196,8 @@ void BuildPlainGarden(eng::World& world, int level) {
 
     AddSpawns(world);
     AddTerrain(world, level, look);
+    AddPlayerLabels(world);
+    AddGardenEffects(world, look.name);
 }
 
 void RegisterGameScenes() {

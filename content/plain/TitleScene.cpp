@@ -4,6 +4,7 @@
 
 #include "content/plain/GameScenes.h"
 #include "content/plain/PlainPrefabs.h"
+#include "content/players/PlayerContent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -179,6 +180,7 @@ void BuildTitles(eng::World& world) {
     BuildHelpPanel(world, canvas, *front);
     BuildSettingsPanel(world, canvas, *front);
     canvas->SetActive(true);
+    AddTitleButterflies(world);
 }
 
 }  // namespace content

@@ -18,6 +18,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/ui/GUISkin.h"
 #include "game/net/MUSScript.h"
+#include "game/player/GoodyScript.h"
+#include "game/remote/BaddyScript.h"
 
 namespace game {
 
@@ -97,7 +99,8 @@ void GameScript::ResetAll() {
     gAudioCheekyAccept = LoadLogged<eng::AudioClip>("Sounds/CheekyAccept");
     gAudioCheekyGiven = LoadLogged<eng::AudioClip>("Sounds/CheekyGiven");
     gAudioUpvote = LoadLogged<eng::AudioClip>("Sounds/Upvote");
-    // The remote creature, pickup and brain registries empty themselves here once they exist.
+    BaddyScript::ResetBaddies();
+    // The pickup and brain registries empty themselves here once they exist.
 }
 
 void GameScript::Awake() {
@@ -144,6 +147,8 @@ void GameScript::MakeGoody() {
     if (goody) {
         goody->SetName("GoodyButterfly");
         gGoody = goody;
+        // From the start point to a spawn point of the level.
+        if (auto* creature = goody->GetComponent<GoodyScript>()) creature->ReposMe(false);
     } else {
         eng::Log::Error("Make Goody: no butterfly template (Prefabs/ButterflyPrefab)");
     }

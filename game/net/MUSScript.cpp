@@ -69,6 +69,7 @@ void MUSScript::ResetStatics() {
     sendInstantly = true;
     gMUSSteps = 3;
     pServer = kEmbedded;
+    ResetEventStatics();
 }
 
 void MUSScript::BuildRooms() {
@@ -295,15 +296,6 @@ void MUSScript::OnJoinResponse(const eng::net::OperationResponse& response) {
     if (!GameScript::LocalCreatureExists()) GameScript::gState = "Make Goody";
     gMUSConnected = true;
     STATE_CURRENT = "joined";
-}
-
-void MUSScript::OnEvent(const eng::net::EventData& event) {
-    if (event.code == RLSTART || event.code == RLUPDATE) {
-        if (const eng::net::Hashtable* rooms =
-                event.parameters.FindHashtable(static_cast<std::uint8_t>(LiteLobbyEventKey::RoomsArray)))
-            RoomsToLists(*rooms);
-    }
-    // Game events between players are handled here as their receivers arrive.
 }
 
 void MUSScript::DebugReturn(eng::net::DebugLevel, std::string_view) {}
