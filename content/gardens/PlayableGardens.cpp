@@ -7,6 +7,7 @@
 #include "content/gardens/Gardens.h"
 #include "content/models/PlantModels.h"
 #include "content/plain/PlainPrefabs.h"
+#include "content/players/PlayerContent.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/physics/CollisionMesh.h"
@@ -56,6 +57,9 @@ void FinishGardenForPlay(eng::World& world, const GardenSetup& setup) {
     tile->SetActive(false);
     tile->AddComponent<game::GameTile>()->pTileRect = setup.tile;
     tile->SetActive(true);
+    // The players' name labels and the night garden's small decorations, as in every level.
+    AddPlayerLabels(world);
+    AddGardenEffects(world, GardenName(setup.garden));
 
     if (setup.garden == Garden::GoldenPond) {
         auto* builder = setup.terrain->AddComponent<game::TerrainAddColliders>();

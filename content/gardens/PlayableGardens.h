@@ -11,7 +11,8 @@ namespace content {
 void RegisterPlayableGardens();
 // Old Sycamore and Jardin de Nuit build flower objects (TerrainAddGOS; flower kinds get the game's
 // flower parts, the others keep their own template); Golden Pond builds colliders only
-// (TerrainAddColliders), one collision mesh per plant kind.
+// (TerrainAddColliders), one collision mesh per plant kind. Every garden also gets the players'
+// name label canvas and the garden decorations of the players' content.
 void FinishGardenForPlay(eng::World& world, const GardenSetup& setup);
 
 }  // namespace content

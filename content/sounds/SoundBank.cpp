@@ -231,6 +231,11 @@ std::shared_ptr<eng::AudioClip> MakeSound(const std::string& name) {
 void RegisterSounds() {
     for (const std::string& name : SoundNames())
         eng::Resources::Register<eng::AudioClip>("Sounds/" + name, [name] { return MakeSound(name); });
+    // The names the creature templates load the flame and the fireworks sounds by.
+    for (const auto& [alias, name] :
+         {std::pair{"Burn", "FlameCrackle"}, std::pair{"Tinkles", "FireworkTinkles"}})
+        eng::Resources::Register<eng::AudioClip>(std::string("Sounds/") + alias,
+                                                 [name = std::string(name)] { return MakeSound(name); });
 }
 
 }  // namespace content

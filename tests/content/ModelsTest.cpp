@@ -225,7 +225,8 @@ TEST_F(ModelsTest, TheWingMeshListsSoundsAndSkinAreRegistered) {
         for (const char* part : {"leftwing", "leftwingrear", "rightwing", "rightwingrear"})
             EXPECT_TRUE(eng::Resources::Load<eng::Mesh>("Meshes/Wing" + std::to_string(shape) + "/" + part))
                 << shape << part;
-    for (const char* sound : {"Sounds/CheekyAccept", "Sounds/CheekyGiven", "Sounds/Upvote"})
+    for (const char* sound :
+         {"Sounds/CheekyAccept", "Sounds/CheekyGiven", "Sounds/Upvote", "Sounds/Burn", "Sounds/Tinkles"})
         EXPECT_TRUE(eng::Resources::Load<eng::AudioClip>(sound)) << sound;
     const auto skin = eng::Resources::Load<eng::GUISkin>("BSkin");
     ASSERT_TRUE(skin);
