@@ -16,6 +16,7 @@ void RegisterScenes() {
     RegisterGameScenes();
     RegisterPlayerTemplates();
     RegisterRenderTestScene();
+    RegisterPlayableGardens();
     SetRenderTestInterfaceBuilder([](eng::World& world) { eng::ui::BuildDemoPanels(world); });
     RegisterPhysicsTestScene();
     RegisterFlightTestScene();
