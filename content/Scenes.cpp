@@ -3,6 +3,7 @@
 
 #include "content/plain/GameScenes.h"
 #include "content/players/PlayerContent.h"
+#include "content/testscenes/PhysicsTestScene.h"
 #include "content/testscenes/RenderTestScene.h"
 #include "engine/core/World.h"
 #include "engine/ui/DemoPanels.h"
@@ -14,6 +15,7 @@ void RegisterScenes() {
     RegisterPlayerTemplates();
     RegisterRenderTestScene();
     SetRenderTestInterfaceBuilder([](eng::World& world) { eng::ui::BuildDemoPanels(world); });
+    RegisterPhysicsTestScene();
 }
 
 }  // namespace content

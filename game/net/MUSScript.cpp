@@ -43,6 +43,9 @@ bool gDispatching = false;
 
 void RetirePeer() {
     if (!MUSScript::Peer) return;
+    // Say goodbye, so the service frees the player's place at once instead of counting a silent
+    // player in its room until the time-out.
+    if (MUSScript::Peer->State() != eng::net::ConnectionState::Disconnected) MUSScript::Peer->Disconnect();
     if (gDispatching)
         RetiredPeers().push_back(std::move(MUSScript::Peer));
     else

@@ -61,7 +61,7 @@ class MUSScript : public eng::Component, public eng::net::RoomPeerListener {
     // Fills the sixteen rooms: room i is level i mod 3 with the number i div 3 + 1.
     static void BuildRooms();
 
-    // A fresh client listening to gMUS; the previous one is dropped without a goodbye.
+    // A fresh client listening to gMUS; the previous one says goodbye and is no longer pumped.
     static void SetupMUS();
     static void ConnectToServer();
     static void LoadLevel(std::int32_t nRoomNum);

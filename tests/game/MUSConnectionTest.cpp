@@ -37,6 +37,13 @@ class LobbyWatcher : public net::RoomPeerListener {
     net::RoomPeer peer;
 };
 
+int CountNamed(const char* name) {
+    int n = 0;
+    for (const auto& o : eng::World::Get().objects())
+        if (o->name() == name && o->IsAlive()) ++n;
+    return n;
+}
+
 class MUSConnectionTest : public GameTest {
   protected:
     void SetUp() override {
@@ -115,11 +122,14 @@ TEST_F(MUSConnectionTest, LevelConnectJoinsTheChosenRoomAndMakesTheButterfly) {
     // The lobby lists the room with one player.
     ASSERT_TRUE(FramesUntil([&] { return watcher.counts["Old Sycamore2"] == 1; }, &watcher));
 
-    // A reconnect while playing joins again with a new number; the creature and state stay.
+    // A reconnect while playing joins again with a new number; the creature and state stay, and
+    // the replaced client's place is given up at once (not left to the service's time-out).
     MUSScript::ConnectToServer();
     ASSERT_TRUE(FramesUntil([] { return MUSScript::STATE_CURRENT == "joined"; }, &watcher));
     EXPECT_EQ(GameScript::gState, "Play");
-    EXPECT_GT(GameScript::GetID(), 1);
+    EXPECT_GE(GameScript::GetID(), 1);  // 1 again when the goodbye emptied the room first
+    ASSERT_TRUE(FramesUntil([this] { return server_.GetMetrics()->peers == 2; }, &watcher));
+    EXPECT_EQ(CountNamed("GoodyButterfly"), 1);
 
     // Leaving: the leave answer disconnects, and the disconnect is reported.
     MUSScript::LeaveRoom();

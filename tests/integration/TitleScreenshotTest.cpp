@@ -58,7 +58,7 @@ class TitleScreenshotTest : public ::testing::Test {
         return n;
     }
     std::unique_ptr<GameProcess> game_;
-    eng::Image image_;
+    eng::PixelImage image_;
 };
 
 TEST_F(TitleScreenshotTest, FirstScreenNameScreenAndRoomList) {
