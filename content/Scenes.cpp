@@ -1,8 +1,10 @@
 // Scene builders. "splash" is the first scene of every run; the game's persistent core wakes there.
 #include "content/Scenes.h"
 
+#include "content/players/ButterflyTemplate.h"
 #include "content/plain/GameScenes.h"
 #include "content/players/PlayerContent.h"
+#include "content/testscenes/FlightTestScene.h"
 #include "content/testscenes/PhysicsTestScene.h"
 #include "content/testscenes/RenderTestScene.h"
 #include "engine/core/World.h"
@@ -16,6 +18,8 @@ void RegisterScenes() {
     RegisterRenderTestScene();
     SetRenderTestInterfaceBuilder([](eng::World& world) { eng::ui::BuildDemoPanels(world); });
     RegisterPhysicsTestScene();
+    RegisterFlightTestScene();
+    RegisterButterflyTemplate();
 }
 
 }  // namespace content

@@ -18,6 +18,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/ui/GUISkin.h"
 #include "game/net/MUSScript.h"
+#include "game/player/GoodyScript.h"
 #include "game/remote/BaddyScript.h"
 
 namespace game {
@@ -146,6 +147,8 @@ void GameScript::MakeGoody() {
     if (goody) {
         goody->SetName("GoodyButterfly");
         gGoody = goody;
+        // From the start point to a spawn point of the level.
+        if (auto* creature = goody->GetComponent<GoodyScript>()) creature->ReposMe(false);
     } else {
         eng::Log::Error("Make Goody: no butterfly template (Prefabs/ButterflyPrefab)");
     }

@@ -8,6 +8,7 @@
 #include "game/net/EmbeddedRoomService.h"
 #include "game/net/LiteLobbyPeer.h"
 #include "game/net/MUSScript.h"
+#include "game/player/ButterflySnapshot.h"
 #include "game/player/PlayerSnapshot.h"
 #include "game/title/BrowserLink.h"
 #include "game/title/TitleAutopilot.h"
@@ -37,6 +38,8 @@ void GameStartup::ApplyServerSetting() {
 void GameStartup::Prepare(const eng::LaunchOptions& options, bool headless, eng::InputSystem& input) {
     GameStateSnapshot::Install();
     PlayerSnapshot::Install();
+    // After the providers that write "creature": it adds the butterfly's keys to that entry.
+    ButterflySnapshot::Install();
     SetServerOverride(options.server);
     BrowserLink::SetEnabled(!headless);
     if (options.name) {
