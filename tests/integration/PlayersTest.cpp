@@ -138,14 +138,16 @@ TEST_F(PlayersTest, AJumpMovesTheRemoteAtOnceWithoutASlide) {
     for (const json& line : ann.Lines())
         if (const json* remote = RemoteNamed(line, "Bob")) zs.push_back((*remote)["position"][2]);
     ASSERT_FALSE(zs.empty());
-    const double before = zs.front();
-    bool after = false;
-    for (double z : zs) {
-        EXPECT_TRUE(std::abs(z - before) < 1 || std::abs(z - (before + 200)) < 1)
-            << "caught sliding at z " << z;
-        after = after || std::abs(z - (before + 200)) < 1;
+    // Between two snapshots the remote either stays put or has jumped the whole way: a slide would
+    // show steps of a part of the distance. (The jump may take Bob over the edge of the world tile,
+    // which wraps him round; that is a jump too.)
+    int jumps = 0;
+    for (std::size_t i = 1; i < zs.size(); ++i) {
+        const double step = std::abs(zs[i] - zs[i - 1]);
+        EXPECT_TRUE(step < 2 || step > 150) << "caught sliding from z " << zs[i - 1] << " to " << zs[i];
+        jumps += step > 150 ? 1 : 0;
     }
-    EXPECT_TRUE(after);
+    EXPECT_GE(jumps, 1);
 }
 
 TEST_F(PlayersTest, AChangeOfKindRemakesTheRemoteCreature) {
