@@ -1,0 +1,15 @@
+// Canvas set-up.
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+
+namespace eng {
+
+void Canvas::Awake() {
+    auto* rt = gameObject().GetComponent<RectTransform>();
+    if (!rt) rt = gameObject().AddComponent<RectTransform>();
+    rt->Stretch();
+}
+
+}  // namespace eng

@@ -1,0 +1,105 @@
+// Turning interface rectangles and text into transformed, clipped quads.
+#include "engine/ui/InterfacePainter.h"
+
+#include <algorithm>
+
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/QuadBuffer.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/Utf8.h"
+
+namespace eng {
+namespace {
+
+Vector2 Apply(const Matrix4x4& m, float x, float y) {
+    const Vector3 p = m.MultiplyPoint3x4(Vector3(x, y, 0));
+    return {p.x, p.y};
+}
+
+}  // namespace
+
+void InterfacePainter::SetMatrix(const Matrix4x4& m) {
+    matrix_ = m;
+    axisAligned_ = m(0, 1) == 0 && m(1, 0) == 0;
+}
+
+bool InterfacePainter::Culled(const Rect& r) const {
+    if (clip_.width < 0 || !axisAligned_) return false;
+    return !r.Normalized().Overlaps(clip_) || r.width == 0 || r.height == 0;
+}
+
+void InterfacePainter::FillRect(const Rect& r, const Color& color, const std::shared_ptr<Texture2D>& texture,
+                                const Rect& uv) {
+    if (color.a <= 0 || Culled(r)) return;
+    InterfaceQuad q;
+    q.corners[0] = Apply(matrix_, r.x, r.y);
+    q.corners[1] = Apply(matrix_, r.x + r.width, r.y);
+    q.corners[2] = Apply(matrix_, r.x + r.width, r.y + r.height);
+    q.corners[3] = Apply(matrix_, r.x, r.y + r.height);
+    q.uv = uv;
+    q.color = color;
+    q.texture = texture;
+    q.depth = depth_;
+    if (clip_.width < 0) {
+        q.clip = kNoClip;
+    } else {  // the transformed clip's bounding box
+        const Vector2 c[4] = {Apply(matrix_, clip_.x, clip_.y), Apply(matrix_, clip_.xMax(), clip_.y),
+                              Apply(matrix_, clip_.xMax(), clip_.yMax()),
+                              Apply(matrix_, clip_.x, clip_.yMax())};
+        float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
+        for (const Vector2& p : c) {
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        q.clip = Rect::MinMaxRect(x0, y0, x1, y1);
+    }
+    out_->Add(std::move(q));
+}
+
+void InterfacePainter::SlicedRect(const Rect& r, const Color& color,
+                                  const std::shared_ptr<Texture2D>& texture, const RectOffset& border) {
+    if (!texture || border.empty()) {
+        FillRect(r, color, texture);
+        return;
+    }
+    const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+    // Borders shrink together when the rectangle is smaller than they are.
+    const float sx = std::min(1.0f, r.width / static_cast<float>(std::max(1, border.horizontal())));
+    const float sy = std::min(1.0f, r.height / static_cast<float>(std::max(1, border.vertical())));
+    const float xs[4] = {r.x, r.x + border.left * sx, r.xMax() - border.right * sx, r.xMax()};
+    const float ys[4] = {r.y, r.y + border.top * sy, r.yMax() - border.bottom * sy, r.yMax()};
+    // Texture v grows upward, interface y downward.
+    const float us[4] = {0, border.left / tw, 1 - border.right / tw, 1};
+    const float vs[4] = {1, 1 - border.top / th, border.bottom / th, 0};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const Rect part = Rect::MinMaxRect(xs[col], ys[row], xs[col + 1], ys[row + 1]);
+            if (part.width <= 0 || part.height <= 0) continue;
+            const Rect uv = Rect::MinMaxRect(us[col], vs[row + 1], us[col + 1], vs[row]);
+            FillRect(part, color, texture, uv);
+        }
+}
+
+void InterfacePainter::DrawText(const Rect& r, std::string_view text, const TextSettings& s) {
+    if (!s.font || !s.font->loaded() || text.empty() || s.color.a <= 0) return;
+    Font& font = *s.font;
+    const auto lines = TextLayout::Lines(font, text, s.wordWrap ? r.width : 0);
+    const auto pens = TextLayout::Place(font, lines, r, s.alignment);
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        float x = pens[l].x;
+        const float baseline = pens[l].y;
+        const std::string_view line = lines[l].text;
+        for (std::size_t i = 0; i < line.size();) {
+            const Glyph& g = font.GetGlyph(utf8::Next(line, i));
+            if (g.visible)
+                FillRect(Rect(x + g.x0, baseline + g.y0, g.x1 - g.x0, g.y1 - g.y0), s.color, font.texture(),
+                         g.uv);
+            x += g.advance;
+        }
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,58 @@
+// InterfacePainter: draws rectangles, nine-sliced pictures and text into a QuadBuffer through a 2D
+// transform and a clip rectangle. Both interfaces draw through it.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Rect.h"
+#include "engine/ui/TextAnchor.h"
+
+namespace eng {
+
+class Font;
+class QuadBuffer;
+class Texture2D;
+
+inline constexpr Rect kNoClip{0, 0, -1, -1};
+inline constexpr Rect kFullUv{0, 0, 1, 1};
+
+struct TextSettings {
+    Font* font = nullptr;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wordWrap = false;
+    Color color{1, 1, 1, 1};
+};
+
+class InterfacePainter {
+  public:
+    explicit InterfacePainter(QuadBuffer& out) : out_(&out) {}
+
+    // Rectangles are given before the transform; the clip too (and is transformed with them).
+    void SetMatrix(const Matrix4x4& m);
+    void SetClip(const Rect& clip) { clip_ = clip; }
+    const Rect& clip() const { return clip_; }
+    void SetDepth(int depth) { depth_ = depth; }
+
+    // A flat colour (no texture) or a texture region tinted by `color`.
+    void FillRect(const Rect& r, const Color& color, const std::shared_ptr<Texture2D>& texture = nullptr,
+                  const Rect& uv = kFullUv);
+    // The texture's border pixels stay unscaled at the corners, its edges stretch along one axis, the
+    // middle both ways. An empty border draws the texture stretched.
+    void SlicedRect(const Rect& r, const Color& color, const std::shared_ptr<Texture2D>& texture,
+                    const RectOffset& border);
+    void DrawText(const Rect& r, std::string_view text, const TextSettings& settings);
+
+  private:
+    bool Culled(const Rect& r) const;
+
+    QuadBuffer* out_;
+    Matrix4x4 matrix_ = Matrix4x4::identity();
+    bool axisAligned_ = true;  // no rotation or shear: quads can be culled against the clip
+    Rect clip_ = kNoClip;
+    int depth_ = 0;
+};
+
+}  // namespace eng

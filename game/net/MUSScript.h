@@ -1,0 +1,126 @@
+// MUSScript: the game's connection to the room service. One lives on a persistent object; it owns
+// the client, the sixteen rooms with their player counts and the connection state, listens to the
+// client's callbacks and pumps it once a frame. The text encodings of payload values are here too.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/net/RoomPeer.h"
+#include "game/net/WireEncoding.h"
+
+namespace game {
+
+class LiteLobbyPeer;
+
+class MUSScript : public eng::Component, public eng::net::RoomPeerListener {
+  public:
+    static constexpr const char* LobbyForGame = "Butterfly_lobby";
+    static constexpr const char* kApplication = "LiteLobby";
+    static constexpr int pMaxPlayers = 16;
+    static constexpr int pMaxRooms = 16;
+    static constexpr std::array<const char*, 3> kLevels = {"Old Sycamore", "Golden Pond", "Jardin de Nuit"};
+    // The server address used when no setting or command line names one.
+    static constexpr const char* kEmbedded = "embedded";
+    // Stored setting holding the server address ("embedded" or HOST:PORT).
+    static constexpr const char* kServerKey = "RoomServer";
+
+    // Event codes.
+    static constexpr std::uint8_t PICKUP = 13, LEAF = 16, TALK = 17, DEAD = 18, WHERE = 19, HEART = 20,
+                                  FOLK = 22, HURTS = 23, TEAM = 24, STATECHANGE = 25, UPVOTE = 26, INFO = 27,
+                                  TELE = 28, BRAIN = 29, LOVE = 30, SETINFO = 35, GETINFO = 36, ME = 37,
+                                  RLUPDATE = 251, RLSTART = 252, PLAYPROPSCHANGED = 253, LEAVEROOM = 254,
+                                  JOINROOM = 255;
+
+    static MUSScript* gMUS;
+    static std::unique_ptr<LiteLobbyPeer> Peer;
+    static std::string STATE_CURRENT;
+    static bool gMUSConnected;
+    static std::string gRoomName;
+    static std::array<std::string, pMaxRooms> pRoomIDs;
+    static std::array<std::string, pMaxRooms> pRoomType;
+    static std::array<std::int32_t, pMaxRooms> pRoomCounts;
+    static float lastSend;
+    static bool reliable;
+    static bool sendInstantly;
+    static float gMUSSteps;
+    // "embedded" (the room service inside this process) or "host:port".
+    static std::string pServer;
+
+    // Fills the sixteen rooms: room i is level i mod 3 with the number i div 3 + 1.
+    static void BuildRooms();
+
+    // A fresh client listening to gMUS; the previous one is dropped without a goodbye.
+    static void SetupMUS();
+    static void ConnectToServer();
+    static void LoadLevel(std::int32_t nRoomNum);
+    static void LoadJoinRoom();
+    static void LeaveRoom();
+    static void DisconnectFromServer();
+    static void ForceQuit();
+    static std::int32_t GetServerTime();
+
+    // "Golden Pond2_____3/16", or "Golden Pond2_____FULL" at 16 players or more.
+    static std::vector<std::string> ShowRooms1();
+    // A window of nHowmany display texts from nIndex, moved back to end at the last room.
+    static std::vector<std::string> ShowRooms(std::int32_t nIndex, std::int32_t nHowmany);
+    // Takes room id → player count into pRoomCounts. Unknown ids are ignored; a count that is not a
+    // number abandons the rest of the list.
+    static void RoomsToLists(const eng::net::Hashtable& table);
+
+    // The server address the next connect goes to: the embedded service's address for "embedded".
+    static std::string ResolveServerAddress();
+    // pServer from the stored setting when there is one; the command line overrides it afterwards.
+    static void LoadServerSetting();
+
+    // The text encodings of payload values.
+    static std::string IntToString(std::int32_t nNum) { return WireEncoding::IntToString(nNum); }
+    static std::int32_t StringToInt(std::string_view nNum) { return WireEncoding::StringToInt(nNum); }
+    static std::string FloatToString(float nNum) { return WireEncoding::FloatToString(nNum); }
+    static float StringToFloat(std::string_view nNum) { return WireEncoding::StringToFloat(nNum); }
+    static eng::net::Hashtable& VecToHash(eng::net::Hashtable& nData, const eng::Vector3& nVec,
+                                          std::string_view nString) {
+        return WireEncoding::VecToHash(nData, nVec, nString);
+    }
+    static eng::net::Hashtable& QuatToHash(eng::net::Hashtable& nData, const eng::Quaternion& nQuat,
+                                           std::string_view nString) {
+        return WireEncoding::QuatToHash(nData, nQuat, nString);
+    }
+    static eng::Vector3 StringToVector3(std::string_view nX, std::string_view nY, std::string_view nZ) {
+        return WireEncoding::StringToVector3(nX, nY, nZ);
+    }
+    static eng::Quaternion StringToQuat(std::string_view nX, std::string_view nY, std::string_view nZ,
+                                        std::string_view nW) {
+        return WireEncoding::StringToQuat(nX, nY, nZ, nW);
+    }
+    static std::string ColorToString(const eng::Color& nCol) { return WireEncoding::ColorToString(nCol); }
+    static eng::Color StringToColor(std::string_view nStr) { return WireEncoding::StringToColor(nStr); }
+
+    static void ResetStatics();
+
+    // The pump: sends what is queued and dispatches everything received. Every listener callback runs
+    // inside it, on the main thread.
+    void Pump();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnApplicationQuit() override;
+    void OnDestroy() override;
+
+    // Listener callbacks (only from inside Pump).
+    void OnStatusChanged(int statusCode) override;
+    void OnOperationResponse(const eng::net::OperationResponse& response) override;
+    void OnEvent(const eng::net::EventData& event) override;
+    void DebugReturn(eng::net::DebugLevel level, std::string_view message) override;
+
+  private:
+    void OnJoinResponse(const eng::net::OperationResponse& response);
+};
+
+}  // namespace game

@@ -1,0 +1,378 @@
+// Simulated clients are spread over a few threads; each thread owns its clients outright, and the
+// figures are merged at the end. Latency is measured inside one process clock: the send time travels
+// in the payload ("t", microseconds since the run started).
+#include "server/LoadGenerator.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/net/Protocol.h"
+#include "engine/net/RoomPeer.h"
+
+namespace rooms {
+namespace net = eng::net;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::uint8_t kLoadEvent = 19;
+constexpr std::size_t kBucketMicros = 10;
+constexpr std::size_t kBuckets = 200000;  // up to 2 s
+
+struct Histogram {
+    std::vector<std::uint64_t> counts = std::vector<std::uint64_t>(kBuckets, 0);
+    std::uint64_t total = 0;
+    std::int64_t maxMicros = 0;
+
+    void Add(std::int64_t micros) {
+        micros = std::max<std::int64_t>(0, micros);
+        ++counts[std::min<std::size_t>(static_cast<std::size_t>(micros) / kBucketMicros, kBuckets - 1)];
+        ++total;
+        maxMicros = std::max(maxMicros, micros);
+    }
+    void Merge(const Histogram& o) {
+        for (std::size_t i = 0; i < kBuckets; ++i)
+            counts[i] += o.counts[i];
+        total += o.total;
+        maxMicros = std::max(maxMicros, o.maxMicros);
+    }
+    double PercentileMs(double p) const {
+        if (total == 0) return 0;
+        const auto rank = static_cast<std::uint64_t>(std::ceil(p * static_cast<double>(total)));
+        std::uint64_t seen = 0;
+        for (std::size_t i = 0; i < kBuckets; ++i) {
+            seen += counts[i];
+            if (seen >= rank) return static_cast<double>((i + 1) * kBucketMicros) / 1000.0;
+        }
+        return static_cast<double>(maxMicros) / 1000.0;
+    }
+};
+
+class SimClient : public net::RoomPeerListener {
+  public:
+    SimClient(const LoadSettings& s, int room, Clock::time_point epoch, Histogram& latency)
+        : settings_(s), room_(room), epoch_(epoch), latency_(latency), peer(*this) {}
+
+    void OnStatusChanged(int status) override {
+        if (status == net::StatusCode::Connect) {
+            connected = true;
+            net::ParameterTable p;
+            p.Set(net::ParamKey::RoomName, "load-" + std::to_string(room_));
+            p.Set(net::ParamKey::LobbyName, settings_.lobby);
+            peer.OpCustom(net::OpCode::Join, p, true);
+        }
+    }
+    void OnOperationResponse(const net::OperationResponse& r) override {
+        if (r.operationCode != net::OpCode::Join || r.returnCode != net::ReturnCode::Ok) return;
+        if (const std::int32_t* n = r.parameters.FindInt(net::ParamKey::ActorNr)) number = *n;
+    }
+    void OnEvent(const net::EventData& e) override {
+        if (e.code != kLoadEvent) return;
+        const std::int32_t* from = e.parameters.FindInt(net::ParamKey::ActorNr);
+        const net::Hashtable* payload = e.parameters.FindHashtable(net::ParamKey::Data);
+        if (!from || !payload) return;
+        const net::Value* seq = payload->Find("s");
+        const net::Value* sentAt = payload->Find("t");
+        if (!seq || !seq->AsInt() || !sentAt || !sentAt->AsInt()) return;
+        latency_.Add(NowMicros() - *sentAt->AsInt());
+        std::int32_t& next = nextSeq[*from];
+        if (*seq->AsInt() == next) {
+            ++next;
+            ++uniqueFrom[*from];
+        } else if (*seq->AsInt() < next) {
+            ++duplicated;
+        } else {
+            ++outOfOrder;  // a gap: what was skipped shows as lost at the end
+            uniqueFrom[*from] += 1;
+            next = *seq->AsInt() + 1;
+        }
+    }
+
+    std::int32_t NowMicros() const {
+        return static_cast<std::int32_t>(
+            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - epoch_).count());
+    }
+
+    void SendOne(const std::string& pad) {
+        net::Hashtable payload;
+        payload.Add("s", static_cast<std::int32_t>(sent));
+        payload.Add("t", NowMicros());
+        payload.Add("p", pad);
+        if (peer.OpRaiseEvent(kLoadEvent, payload, true)) ++sent;
+    }
+
+    int Room() const { return room_; }
+
+  private:
+    const LoadSettings& settings_;
+    int room_;
+    Clock::time_point epoch_;
+    Histogram& latency_;
+
+  public:
+    net::RoomPeer peer;
+    bool connected = false;
+    std::int32_t number = 0;
+    std::uint64_t sent = 0;
+    std::uint64_t duplicated = 0;
+    std::uint64_t outOfOrder = 0;
+    std::unordered_map<std::int32_t, std::int32_t> nextSeq;
+    std::unordered_map<std::int32_t, std::uint64_t> uniqueFrom;
+};
+
+enum class Phase { Join, Send, Drain, Done };
+
+// Payload text so the whole encoded payload is about payloadBytes.
+std::string Pad(int payloadBytes) {
+    const int overhead = 1 + 2 + 5 + 2 + 5 + 2 + 3;  // map header, "s", "t", "p" and their values
+    return std::string(static_cast<std::size_t>(std::max(0, payloadBytes - overhead)), 'x');
+}
+
+double ProcessCpuSeconds(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stod(field);
+        if (i == 15) stime = std::stod(field);
+    }
+    return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The process on this machine holding the UDP port, through /proc/net/udp and the fd links.
+int FindUdpOwner(std::uint16_t port) {
+    std::ifstream udp("/proc/net/udp");
+    std::string line;
+    std::getline(udp, line);
+    std::string inode;
+    while (std::getline(udp, line)) {
+        std::istringstream in(line);
+        std::string slot, local, remote, state, queues, timer, retr, uid, timeout, node;
+        in >> slot >> local >> remote >> state >> queues >> timer >> retr >> uid >> timeout >> node;
+        const std::size_t colon = local.find(':');
+        if (colon != std::string::npos && std::stoul(local.substr(colon + 1), nullptr, 16) == port) {
+            inode = node;
+            break;
+        }
+    }
+    if (inode.empty()) return 0;
+    const std::string target = "socket:[" + inode + "]";
+    DIR* proc = opendir("/proc");
+    if (!proc) return 0;
+    int owner = 0;
+    while (dirent* entry = readdir(proc)) {
+        const int pid = std::atoi(entry->d_name);
+        if (pid <= 0) continue;
+        const std::string fdDir = "/proc/" + std::to_string(pid) + "/fd";
+        DIR* fds = opendir(fdDir.c_str());
+        if (!fds) continue;
+        while (dirent* fd = readdir(fds)) {
+            char link[256];
+            const std::string path = fdDir + "/" + fd->d_name;
+            const ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
+            if (n > 0 && std::string(link, static_cast<std::size_t>(n)) == target) owner = pid;
+        }
+        closedir(fds);
+        if (owner) break;
+    }
+    closedir(proc);
+    return owner;
+}
+
+}  // namespace
+
+LoadReport RunLoad(const LoadSettings& s) {
+    LoadReport report;
+    report.clients = s.clients;
+    const Clock::time_point epoch = Clock::now();
+    const int threadCount = s.threads > 0 ? s.threads : std::clamp((s.clients + 511) / 512, 1, 8);
+    std::vector<Histogram> latency(static_cast<std::size_t>(threadCount));
+    std::vector<std::unique_ptr<SimClient>> clients;
+    clients.reserve(static_cast<std::size_t>(s.clients));
+    for (int i = 0; i < s.clients; ++i) {
+        clients.push_back(std::make_unique<SimClient>(s, i / s.roomSize, epoch,
+                                                      latency[static_cast<std::size_t>(i % threadCount)]));
+    }
+    const std::string pad = Pad(s.payloadBytes);
+    std::atomic<Phase> phase{Phase::Join};
+    std::atomic<int> joinedCount{0};
+    Clock::time_point sendStart{};
+    std::mutex startMutex;
+
+    auto worker = [&](int t) {
+        std::vector<SimClient*> mine;
+        for (int i = t; i < s.clients; i += threadCount)
+            mine.push_back(clients[static_cast<std::size_t>(i)].get());
+        for (SimClient* c : mine)
+            c->peer.Connect(s.server, s.application);
+        std::vector<bool> counted(mine.size(), false);
+        const double interval = 1.0 / s.rate;
+        while (phase.load() != Phase::Done) {
+            const auto loopStart = Clock::now();
+            const Phase now = phase.load();
+            for (std::size_t k = 0; k < mine.size(); ++k) {
+                SimClient& c = *mine[k];
+                c.peer.Service();
+                if (!counted[k] && c.number != 0) {
+                    counted[k] = true;
+                    ++joinedCount;
+                }
+                if (now == Phase::Send) {
+                    Clock::time_point start;
+                    {
+                        std::lock_guard lock(startMutex);
+                        start = sendStart;
+                    }
+                    // Spread clients over the interval so sends do not arrive in waves.
+                    const double offset =
+                        interval * static_cast<double>(k) / static_cast<double>(mine.size());
+                    const double elapsed = std::chrono::duration<double>(loopStart - start).count() - offset;
+                    const auto due = elapsed < 0 ? 0 : static_cast<std::uint64_t>(elapsed / interval) + 1;
+                    while (c.sent < due && c.number != 0)
+                        c.SendOne(pad);
+                }
+            }
+            if (Clock::now() - loopStart < std::chrono::microseconds(500))
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        for (SimClient* c : mine)
+            c->peer.Disconnect();
+        const auto end = Clock::now() + std::chrono::seconds(3);
+        while (Clock::now() < end) {
+            bool open = false;
+            for (SimClient* c : mine) {
+                c->peer.Service();
+                open |= c->peer.State() != net::ConnectionState::Disconnected;
+            }
+            if (!open) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+        threads.emplace_back(worker, t);
+
+    // Join phase: everyone in their room (or a time limit), then a short settle.
+    const auto joinLimit = Clock::now() + std::chrono::seconds(30);
+    while (joinedCount.load() < s.clients && Clock::now() < joinLimit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    std::uint16_t port = 0;
+    if (const std::size_t colon = s.server.rfind(':'); colon != std::string::npos) {
+        port = static_cast<std::uint16_t>(std::atoi(s.server.c_str() + colon + 1));
+    }
+    const int serverPid = s.serverPid > 0 ? s.serverPid : FindUdpOwner(port);
+    const double cpuBefore = serverPid > 0 ? ProcessCpuSeconds(serverPid) : -1;
+    {
+        std::lock_guard lock(startMutex);
+        sendStart = Clock::now();
+    }
+    phase = Phase::Send;
+    std::this_thread::sleep_for(std::chrono::duration<double>(s.seconds));
+    phase = Phase::Drain;
+    const auto sendEnd = Clock::now();
+    const double cpuAfter = serverPid > 0 ? ProcessCpuSeconds(serverPid) : -1;
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // let the last events arrive
+    phase = Phase::Done;
+    for (std::thread& t : threads)
+        t.join();
+
+    report.seconds = std::chrono::duration<double>(sendEnd - sendStart).count();
+    if (cpuBefore >= 0 && cpuAfter >= 0) report.serverCpuSeconds = cpuAfter - cpuBefore;
+
+    // Expected: every event of a room member, once at each other member of that room.
+    std::unordered_map<int, std::vector<SimClient*>> rooms;
+    for (auto& c : clients) {
+        if (c->connected) ++report.connected;
+        if (c->number != 0) {
+            ++report.joined;
+            rooms[c->Room()].push_back(c.get());
+        }
+    }
+    for (auto& [room, members] : rooms) {
+        for (SimClient* receiver : members) {
+            for (SimClient* sender : members) {
+                if (sender == receiver) continue;
+                report.expected += sender->sent;
+                const auto got = receiver->uniqueFrom.find(sender->number);
+                const std::uint64_t unique = got == receiver->uniqueFrom.end() ? 0 : got->second;
+                report.received += unique;
+                report.lost += sender->sent > unique ? sender->sent - unique : 0;
+            }
+            report.duplicated += receiver->duplicated;
+            report.outOfOrder += receiver->outOfOrder;
+        }
+    }
+    for (auto& c : clients)
+        report.sent += c->sent;
+    Histogram all;
+    for (const Histogram& h : latency)
+        all.Merge(h);
+    report.p50Ms = all.PercentileMs(0.50);
+    report.p99Ms = all.PercentileMs(0.99);
+    report.maxMs = static_cast<double>(all.maxMicros) / 1000.0;
+    report.eventsPerSecondDelivered =
+        report.seconds > 0 ? static_cast<double>(report.received) / report.seconds : 0;
+    return report;
+}
+
+std::string LoadReport::ToText() const {
+    std::ostringstream out;
+    out << "clients connected: " << connected << "/" << clients << " (joined " << joined << ")\n"
+        << "events sent: " << sent << "\n"
+        << "events expected: " << expected << "\n"
+        << "events received: " << received << "\n"
+        << "events lost: " << lost << "\n"
+        << "events duplicated: " << duplicated << "\n"
+        << "events out of order: " << outOfOrder << "\n"
+        << "relay latency ms: p50 " << p50Ms << ", p99 " << p99Ms << ", max " << maxMs << "\n"
+        << "delivered events/s: " << eventsPerSecondDelivered << " over " << seconds << " s\n"
+        << "server cpu seconds: ";
+    if (serverCpuSeconds >= 0) {
+        out << serverCpuSeconds << " (" << (seconds > 0 ? serverCpuSeconds / seconds : 0) << " cores)\n";
+    } else {
+        out << "unknown (server not on this machine)\n";
+    }
+    return out.str();
+}
+
+std::string LoadReport::ToJson() const {
+    nlohmann::json j;
+    j["clients"] = clients;
+    j["connected"] = connected;
+    j["joined"] = joined;
+    j["sent"] = sent;
+    j["expected"] = expected;
+    j["received"] = received;
+    j["lost"] = lost;
+    j["duplicated"] = duplicated;
+    j["outOfOrder"] = outOfOrder;
+    j["latencyMs"] = {{"p50", p50Ms}, {"p99", p99Ms}, {"max", maxMs}};
+    j["seconds"] = seconds;
+    j["deliveredPerSecond"] = eventsPerSecondDelivered;
+    j["serverCpuSeconds"] =
+        serverCpuSeconds >= 0 ? nlohmann::json(serverCpuSeconds) : nlohmann::json(nullptr);
+    return j.dump();
+}
+
+}  // namespace rooms

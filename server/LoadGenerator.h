@@ -1,0 +1,50 @@
+// The load generator behind lumiwing-loadgen: many simulated clients join rooms through a lobby,
+// raise reliable events at a steady rate and check that every event of their room's peers arrives
+// exactly once and in order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace rooms {
+
+struct LoadSettings {
+    std::string server = "127.0.0.1:5055";
+    std::string application = "LiteLobby";
+    std::string lobby = "Butterfly_lobby";
+    int clients = 64;
+    int roomSize = 16;
+    double rate = 3;  // events per second per client
+    int payloadBytes = 250;
+    double seconds = 10;
+    int threads = 0;    // 0: one per 512 clients, at most 8
+    int serverPid = 0;  // 0: look for the process holding the server's UDP port on this machine
+};
+
+struct LoadReport {
+    int clients = 0;
+    int connected = 0;
+    int joined = 0;
+    std::uint64_t sent = 0;
+    std::uint64_t expected = 0;
+    std::uint64_t received = 0;
+    std::uint64_t lost = 0;
+    std::uint64_t duplicated = 0;
+    std::uint64_t outOfOrder = 0;
+    double p50Ms = 0;
+    double p99Ms = 0;
+    double maxMs = 0;
+    double seconds = 0;            // length of the sending phase
+    double serverCpuSeconds = -1;  // during the sending phase; -1 when the server process is unknown
+    double eventsPerSecondDelivered = 0;
+
+    bool Clean() const {
+        return connected == clients && joined == clients && lost == 0 && duplicated == 0 && outOfOrder == 0;
+    }
+    std::string ToText() const;
+    std::string ToJson() const;
+};
+
+LoadReport RunLoad(const LoadSettings& settings);
+
+}  // namespace rooms

@@ -1,0 +1,42 @@
+// Shared fixture: the engine's process-wide pieces and the game's statics start fresh for each test,
+// so no test sees the rooms, states or clients another one left behind.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "game/core/GameScript.h"
+#include "game/core/GameTile.h"
+#include "game/net/MUSScript.h"
+#include "game/title/FrontMenuScript.h"
+
+class GameTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        eng::Log::SetQuiet(true);
+        ResetAll();
+        eng::Prefs::OpenInMemory();
+    }
+    void TearDown() override {
+        ResetAll();
+        eng::Prefs::Close();
+    }
+    static void ResetAll() {
+        eng::World::Reset();
+        game::GameScript::ResetStatics();
+        game::MUSScript::ResetStatics();
+        game::GameTile::ResetStatics();
+        game::FrontMenuScript::SetRudeWords(game::FrontMenuScript::DefaultRudeWords());
+        eng::Time::Reset();
+        eng::Resources::Reset();
+        eng::Random::Reset();
+        eng::Screen::Reset();
+    }
+    static eng::World& world() { return eng::World::Get(); }
+};

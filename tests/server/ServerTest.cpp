@@ -1,0 +1,242 @@
+// Room service behaviour through real clients on loopback against the embedded server: rooms,
+// player numbers, event delivery and targets, the lobby lists, limits and refusals.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "server/EmbeddedServer.h"
+#include "tests/server/RoomTestClient.h"
+
+namespace {
+
+using namespace roomtest;
+using namespace std::chrono_literals;
+
+class ServerTest : public ::testing::Test {
+  protected:
+    void SetUp() override { eng::Log::SetQuiet(true); }
+    void TearDown() override {
+        server.Stop();
+        eng::Log::SetQuiet(false);
+    }
+    void Start(rooms::ServerSettings settings = {}) { ASSERT_TRUE(server.Start(0, settings)); }
+
+    rooms::EmbeddedServer server;
+};
+
+TEST_F(ServerTest, EmbeddedServerStartsOnAFreePortAndStopDisconnectsClients) {
+    Start();
+    ASSERT_NE(server.Port(), 0);
+    RoomTestClient a;
+    ASSERT_TRUE(ConnectAll({&a}, server.Port()));
+    EXPECT_GT(a.peer.ServerTimeInMilliSeconds(), -1);
+
+    rooms::EmbeddedServer second;
+    EXPECT_FALSE(second.Start(server.Port())) << "the port is taken";
+
+    // Stopped from another thread, as the game's main thread keeps pumping its client meanwhile.
+    std::thread stopper([&] { server.Stop(); });
+    ASSERT_TRUE(PumpUntil({&a}, [&] { return a.HasStatus(net::StatusCode::Disconnect); }));
+    stopper.join();
+    EXPECT_EQ(server.Port(), 0);
+    EXPECT_TRUE(a.HasStatus(net::StatusCode::DisconnectByServerLogic));
+    EXPECT_NE(a.peer.LastServerReason().find("shutting down"), std::string::npos);
+
+    ASSERT_TRUE(server.Start(0));  // restartable
+    RoomTestClient b;
+    EXPECT_TRUE(ConnectAll({&b}, server.Port()));
+}
+
+TEST_F(ServerTest, JoinLeaveAndPlayerNumbersAreNotReused) {
+    Start();
+    RoomTestClient a, b;
+    ASSERT_TRUE(ConnectAll({&a, &b}, server.Port()));
+    ASSERT_TRUE(JoinAll({&a, &b}, "Old Sycamore1"));
+    EXPECT_EQ(a.number, 1);
+    EXPECT_EQ(b.number, 2);
+    // a hears b join, with b's number
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return a.EventsWithCode(net::EventCode::Join).size() == 2; }));
+    EXPECT_EQ(*a.EventsWithCode(net::EventCode::Join)[1].parameters.FindInt(net::ParamKey::ActorNr), 2);
+
+    ASSERT_TRUE(a.peer.OpLeave());
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !b.EventsWithCode(net::EventCode::Leave).empty(); }));
+    EXPECT_EQ(*b.EventsWithCode(net::EventCode::Leave)[0].parameters.FindInt(net::ParamKey::ActorNr), 1);
+    ASSERT_TRUE(PumpUntil({&a}, [&] { return a.LastResponse(net::OpCode::Leave) != nullptr; }));
+    EXPECT_EQ(a.LastResponse(net::OpCode::Leave)->returnCode, net::ReturnCode::Ok);
+
+    ASSERT_TRUE(JoinAll({&a}, "Old Sycamore1"));
+    EXPECT_EQ(a.number, 3) << "numbers are not reused while the room lives";
+
+    // Once everyone has gone the room is removed, and a new one counts from 1 again.
+    a.peer.OpLeave();
+    b.peer.OpLeave();
+    PumpUntil({&a, &b}, [&] { return server.GetMetrics()->rooms == 0; });
+    ASSERT_TRUE(JoinAll({&b}, "Old Sycamore1"));
+    EXPECT_EQ(b.number, 1);
+}
+
+TEST_F(ServerTest, EventsReachTheOthersOfTheRoomInOrderWithTheServersSenderNumber) {
+    Start();
+    RoomTestClient a, b, c, other;
+    ASSERT_TRUE(ConnectAll({&a, &b, &c, &other}, server.Port()));
+    ASSERT_TRUE(JoinAll({&a, &b, &c}, "R"));
+    ASSERT_TRUE(JoinAll({&other}, "S"));
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(a.peer.OpRaiseEvent(19, Payload("seq", i), true));
+    // A client cannot speak for another: a forged 254 in the operation is ignored.
+    net::ParameterTable forged;
+    forged.Set(net::ParamKey::Code, std::int32_t{17});
+    forged.Set(net::ParamKey::ActorNr, std::int32_t{3});
+    forged.Set(net::ParamKey::Data, Payload("254", std::int32_t{3}));
+    ASSERT_TRUE(a.peer.OpCustom(net::OpCode::RaiseEvent, forged, true));
+
+    auto done = [&] { return b.EventsWithCode(17).size() == 1 && c.EventsWithCode(17).size() == 1; };
+    ASSERT_TRUE(PumpUntil({&a, &b, &c, &other}, done));
+    for (RoomTestClient* receiver : {&b, &c}) {
+        const auto got = receiver->EventsWithCode(19);
+        ASSERT_EQ(got.size(), 50u);
+        for (int i = 0; i < 50; ++i) {
+            EXPECT_EQ(*got[i].parameters.FindInt(net::ParamKey::ActorNr), 1);
+            EXPECT_EQ(*got[i].parameters.FindHashtable(net::ParamKey::Data)->Find("seq")->AsInt(), i);
+        }
+        EXPECT_EQ(*receiver->EventsWithCode(17)[0].parameters.FindInt(net::ParamKey::ActorNr), 1);
+    }
+    PumpFor({&a, &other}, 100ms);
+    EXPECT_TRUE(a.EventsWithCode(19).empty()) << "the sender does not get its own events";
+    EXPECT_TRUE(other.EventsWithCode(19).empty()) << "nothing crosses rooms";
+}
+
+TEST_F(ServerTest, TargetedEventsReachOnlyListedPlayersOfTheSendersRoom) {
+    Start();
+    RoomTestClient a, b, c, x1, x2, x3, x4;
+    ASSERT_TRUE(ConnectAll({&a, &b, &c, &x1, &x2, &x3, &x4}, server.Port()));
+    ASSERT_TRUE(JoinAll({&a, &b, &c}, "R"));
+    ASSERT_TRUE(JoinAll({&x1, &x2, &x3, &x4}, "S"));
+    // 2 is b; 4 exists only in the other room; 2 twice is delivered once.
+    ASSERT_TRUE(a.peer.OpRaiseEvent(35, Payload("k", "v"), true, 0, {2, 4, 99, 2}));
+    ASSERT_TRUE(PumpUntil({&a, &b, &c, &x1, &x2, &x3, &x4}, [&] { return !b.EventsWithCode(35).empty(); }));
+    PumpFor({&a, &b, &c, &x1, &x2, &x3, &x4}, 100ms);
+    EXPECT_EQ(b.EventsWithCode(35).size(), 1u);
+    for (RoomTestClient* none : {&a, &c, &x1, &x2, &x3, &x4})
+        EXPECT_TRUE(none->EventsWithCode(35).empty());
+    EXPECT_EQ(server.GetMetrics()->Get(rooms::Drop::UnknownTarget), 2u);
+}
+
+TEST_F(ServerTest, AFullRoomRefusesWithoutAPlayerNumber) {
+    rooms::ServerSettings settings;
+    settings.roomCapacity = 2;
+    Start(settings);
+    RoomTestClient a, b, c;
+    ASSERT_TRUE(ConnectAll({&a, &b, &c}, server.Port()));
+    ASSERT_TRUE(JoinAll({&a, &b}, "Golden Pond1"));
+    c.peer.OpJoin("Golden Pond1");
+    ASSERT_TRUE(PumpUntil({&a, &b, &c}, [&] { return c.LastResponse(net::OpCode::Join) != nullptr; }));
+    EXPECT_EQ(c.LastResponse(net::OpCode::Join)->returnCode, net::ReturnCode::RoomFull);
+    EXPECT_FALSE(c.LastResponse(net::OpCode::Join)->parameters.ContainsKey(net::ParamKey::ActorNr));
+    EXPECT_EQ(server.GetMetrics()->Get(rooms::Refusal::RoomFull), 1u);
+    // c is in no room: its events go nowhere and are refused.
+    c.peer.OpRaiseEvent(19, {}, true);
+    ASSERT_TRUE(PumpUntil({&a, &b, &c}, [&] { return c.LastResponse(net::OpCode::RaiseEvent) != nullptr; }));
+    EXPECT_EQ(c.LastResponse(net::OpCode::RaiseEvent)->returnCode, net::ReturnCode::NotInRoom);
+}
+
+TEST_F(ServerTest, LobbyMembersGetTheListAndBatchedUpdates) {
+    Start();
+    RoomTestClient watcher, a, b, c, late;
+    ASSERT_TRUE(ConnectAll({&watcher, &a, &b, &c, &late}, server.Port()));
+    const std::vector<RoomTestClient*> all = {&watcher, &a, &b, &c, &late};
+    ASSERT_TRUE(JoinAll({&watcher}, "Butterfly_lobby"));
+    ASSERT_TRUE(PumpUntil(all, [&] { return !watcher.EventsWithCode(net::EventCode::RoomList).empty(); }));
+    EXPECT_TRUE(watcher.EventsWithCode(net::EventCode::RoomList)[0]
+                    .parameters.FindHashtable(net::ParamKey::Data)
+                    ->Empty());
+
+    auto updates = [&] { return watcher.EventsWithCode(net::EventCode::RoomListUpdate); };
+    ASSERT_TRUE(a.JoinFromLobby("Old Sycamore1", "Butterfly_lobby"));
+    ASSERT_TRUE(PumpUntil(all, [&] { return updates().size() == 1; }));
+    // Changes right after an update wait for the next one and arrive together in it.
+    ASSERT_TRUE(b.JoinFromLobby("Old Sycamore1", "Butterfly_lobby"));
+    ASSERT_TRUE(c.JoinFromLobby("Golden Pond1", "Butterfly_lobby"));
+    ASSERT_TRUE(PumpUntil(all, [&] { return updates().size() == 2; }));
+    PumpFor(all, 700ms);
+    ASSERT_EQ(updates().size(), 2u) << "nothing changed, nothing sent";
+    const auto seen = updates();
+    const net::Hashtable* batch = seen[1].parameters.FindHashtable(net::ParamKey::Data);
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(*batch->Find("Old Sycamore1")->AsInt(), 2);
+    EXPECT_EQ(*batch->Find("Golden Pond1")->AsInt(), 1);
+
+    ASSERT_TRUE(JoinAll({&late}, "Butterfly_lobby"));
+    ASSERT_TRUE(PumpUntil(all, [&] { return !late.EventsWithCode(net::EventCode::RoomList).empty(); }));
+    const auto lists = late.EventsWithCode(net::EventCode::RoomList);
+    const net::Hashtable* list = lists[0].parameters.FindHashtable(net::ParamKey::Data);
+    ASSERT_EQ(list->Count(), 2u);
+    EXPECT_EQ(list->KeyAt(0), "Old Sycamore1");
+    EXPECT_EQ(*list->Find("Old Sycamore1")->AsInt(), 2);
+
+    // A room that empties is reported with count 0.
+    c.peer.OpLeave();
+    ASSERT_TRUE(PumpUntil(all, [&] { return updates().size() == 3; }));
+    const auto after = updates();
+    EXPECT_EQ(*after[2].parameters.FindHashtable(net::ParamKey::Data)->Find("Golden Pond1")->AsInt(), 0);
+    EXPECT_TRUE(a.EventsWithCode(net::EventCode::RoomListUpdate).empty()) << "only lobby members get updates";
+}
+
+TEST_F(ServerTest, RefusesOversizedPayloadsAndAnUnknownApplication) {
+    rooms::ServerSettings settings;
+    settings.maxEventPayloadBytes = 1000;
+    Start(settings);
+    RoomTestClient a, b, stranger;
+    ASSERT_TRUE(ConnectAll({&a, &b}, server.Port()));
+    ASSERT_TRUE(JoinAll({&a, &b}, "R"));
+    a.peer.OpRaiseEvent(31, Payload("w", std::string(1100, 'x')), true);
+    a.peer.OpRaiseEvent(32, Payload("w", std::string(900, 'x')), true);
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !b.EventsWithCode(32).empty(); }));
+    EXPECT_TRUE(b.EventsWithCode(31).empty());
+    ASSERT_NE(a.LastResponse(net::OpCode::RaiseEvent), nullptr);
+    EXPECT_EQ(a.LastResponse(net::OpCode::RaiseEvent)->returnCode, net::ReturnCode::PayloadTooLarge);
+
+    stranger.peer.Connect("127.0.0.1:" + std::to_string(server.Port()), "SomethingElse");
+    ASSERT_TRUE(PumpUntil({&stranger}, [&] { return stranger.HasStatus(net::StatusCode::Disconnect); }));
+    EXPECT_FALSE(stranger.HasStatus(net::StatusCode::Connect));
+    EXPECT_TRUE(stranger.HasStatus(net::StatusCode::DisconnectByServerLogic));
+    EXPECT_NE(stranger.peer.LastServerReason().find("SomethingElse"), std::string::npos);
+}
+
+TEST_F(ServerTest, OperationsAboveTheRateAreDroppedAndCounted) {
+    rooms::ServerSettings settings;
+    settings.operationsPerSecond = 10;
+    settings.operationsBurst = 20;
+    Start(settings);
+    RoomTestClient a, b;
+    ASSERT_TRUE(ConnectAll({&a, &b}, server.Port()));
+    ASSERT_TRUE(JoinAll({&a, &b}, "R"));  // one operation of a's burst
+    for (int i = 0; i < 200; ++i)
+        a.peer.OpRaiseEvent(19, Payload("seq", i), true);
+    ASSERT_TRUE(
+        PumpUntil({&a, &b}, [&] { return server.GetMetrics()->Get(rooms::Drop::RateOperations) > 0; }));
+    PumpFor({&a, &b}, 200ms);
+    const auto got = b.EventsWithCode(19);
+    EXPECT_GE(got.size(), 15u);
+    EXPECT_LE(got.size(), 30u);
+    // What passed is the start of the burst, in order.
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(*got[i].parameters.FindHashtable(net::ParamKey::Data)->Find("seq")->AsInt(),
+                  static_cast<int>(i));
+    }
+}
+
+TEST_F(ServerTest, ClientServerTimeFollowsTheServer) {
+    Start();
+    RoomTestClient a;
+    ASSERT_TRUE(ConnectAll({&a}, server.Port()));
+    PumpFor({&a}, 300ms);
+    RoomTestClient b;
+    ASSERT_TRUE(ConnectAll({&b}, server.Port()));
+    PumpFor({&a, &b}, 100ms);
+    const std::int32_t ta = a.peer.ServerTimeInMilliSeconds();
+    const std::int32_t tb = b.peer.ServerTimeInMilliSeconds();
+    EXPECT_GE(ta, 400);
+    EXPECT_LT(std::abs(ta - tb), 50) << "two clients agree on the server's clock";
+}
+
+}  // namespace
