@@ -271,9 +271,10 @@ void Paint3D::UndoPic() {
 
 int Paint3D::PaletteSide(int nectar) {
     const int n = nectar == 0 ? 1 : nectar;
-    if (n >= kFullPaletteNectar) return 0;
+    if (n >= kFullPaletteNectar) return kFullPaletteSide;
     const float t = static_cast<float>(n) / 127.0f * 3.1415927f * 0.3f;
-    return static_cast<int>((1.0f - std::cos(t)) * 127.0f);
+    // Below 24 nectar the curve gives 0, which the scaling turns into one cell.
+    return std::max(1, static_cast<int>((1.0f - std::cos(t)) * 127.0f));
 }
 
 void Paint3D::SetPalette(int nRange) {

@@ -53,6 +53,7 @@ class Paint3D : public eng::Component {
     static constexpr const char* kNameKey = "ButterflyName";
     static constexpr const char* kSubjectTag = "Subject";
     static constexpr int kFullPaletteNectar = 127;
+    static constexpr int kFullPaletteSide = 128;
     static constexpr int kMaxStoredWingSide = 256;
     static constexpr float kRayLength = 30.0f;
     static constexpr int kBroadcastJpegQuality = 75;
@@ -147,6 +148,7 @@ class Paint3D : public eng::Component {
 
     // --- Palette and stored wing ---
     void SetPalette(int nRange);
+    // Cells per side of the palette for this much nectar (the full picker's 128 from the maximum on).
     static int PaletteSide(int nectar);
     // The pointer at (mx, my) over the palette drawn as a p-sided square at (left, top).
     void PickPalette(float mx, float my, float left, float top, float p);
