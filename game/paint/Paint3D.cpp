@@ -149,37 +149,108 @@ void Paint3D::Paint(int x, int y) {
     const int W = pTexture->width();
     const int left = x - w / 2;
     const int bottom = y - h / 2;
-    const auto& brush = pBrush->pixels32();
+    const StampTables& t = StampTablesFor();
     auto& wing = pTexture->pixels32();
     pBrushColors.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
 
-    const float strength = pBrushStrength;
-    const float paint[4] = {pColorPicked.r, pColorPicked.g, pColorPicked.b, pColorPicked.a};
-    constexpr float kToUnit = 1.0f / 255.0f;
+    const int rowBytes = 4 * w;
     for (int i = 0; i < h; ++i) {
-        const Color32* wingRow = &wing[static_cast<std::size_t>(left + (bottom + i) * W)];
-        const Color32* brushRow = &brush[static_cast<std::size_t>(i * w)];
-        Color32* block = &pBrushColors[static_cast<std::size_t>(i * w)];
-        for (int j = 0; j < w; ++j) {
-            // Coverage of the paint and the share of the old pixel removed are the same amount.
-            const float k = static_cast<float>(brushRow[j].a) * kToUnit * strength;
-            const float keep = (1.0f - k) * kToUnit;
-            const Color32 old = wingRow[j];
-            block[j] = Color32(Color(paint[0] * k + static_cast<float>(old.r) * keep,
-                                     paint[1] * k + static_cast<float>(old.g) * keep,
-                                     paint[2] * k + static_cast<float>(old.b) * keep,
-                                     paint[3] * k + static_cast<float>(old.a) * keep));
+        // Channel bytes of packed RGBA8 pixels.
+        const auto* __restrict old =
+            reinterpret_cast<const std::uint8_t*>(&wing[static_cast<std::size_t>(left + (bottom + i) * W)]);
+        auto* __restrict block =
+            reinterpret_cast<std::uint8_t*>(&pBrushColors[static_cast<std::size_t>(i * w)]);
+        const std::uint32_t* __restrict add = &t.add[static_cast<std::size_t>(i * rowBytes)];
+        const std::uint32_t* __restrict keep = &t.keep[static_cast<std::size_t>(i * rowBytes)];
+        for (int n = 0; n < rowBytes; ++n) {
+            // add + old x keep stays within 255 in 16.16 fixed point, since add <= 255 k and keep = 1 - k.
+            const std::uint32_t v = (static_cast<std::uint32_t>(old[n]) * keep[n] + add[n] + 0x8000u) >> 16;
+            block[n] = static_cast<std::uint8_t>(v > 255u ? 255u : v);
         }
     }
     for (int i = 0; i < h; ++i)
-        std::memcpy(&wing[static_cast<std::size_t>(left + (bottom + i) * W)],
+        std::memcpy(static_cast<void*>(&wing[static_cast<std::size_t>(left + (bottom + i) * W)]),
                     &pBrushColors[static_cast<std::size_t>(i * w)],
                     static_cast<std::size_t>(w) * sizeof(Color32));
     pTexture->Apply();
     pUndoAction = true;
 }
 
+const Paint3D::StampTables& Paint3D::StampTablesFor() {
+    StampTables& t = stampTables_;
+    if (t.brush == pBrush.get() && t.version == pBrush->contentVersion() && t.strength == pBrushStrength &&
+        t.colour.r == pColorPicked.r && t.colour.g == pColorPicked.g && t.colour.b == pColorPicked.b &&
+        t.colour.a == pColorPicked.a)
+        return t;
+    // Per brush byte, in 16.16 fixed point: paint colour x coverage (in byte units) and the share of
+    // the old byte kept, where coverage = brush alpha x strength. A stroke reuses them every frame;
+    // fixed point keeps the per-pixel loop in integers, within 1/500 of a byte step of the float mix.
+    const auto& brush = pBrush->pixels32();
+    const float paint[4] = {pColorPicked.r, pColorPicked.g, pColorPicked.b, pColorPicked.a};
+    t.add.resize(brush.size() * 4);
+    t.keep.resize(brush.size() * 4);
+    constexpr double kOne = 65536.0;
+    for (std::size_t j = 0; j < brush.size(); ++j) {
+        const double k = std::clamp(static_cast<double>(brush[j].a) / 255.0 * pBrushStrength, 0.0, 1.0);
+        for (std::size_t c = 0; c < 4; ++c) {
+            // max(0, p) first so that a NaN channel paints 0; a stored channel is 0..1 anyway.
+            const double p = std::min(std::max(0.0, static_cast<double>(paint[c])), 1.0);
+            t.add[4 * j + c] = static_cast<std::uint32_t>(std::lround(p * k * 255.0 * kOne));
+            t.keep[4 * j + c] = static_cast<std::uint32_t>(std::lround((1.0 - k) * kOne));
+        }
+    }
+    t.brush = pBrush.get();
+    t.version = pBrush->contentVersion();
+    t.strength = pBrushStrength;
+    t.colour = pColorPicked;
+    return t;
+}
+
 // --- Fills and pipette ------------------------------------------------------------------------
+
+namespace {
+
+// Pixels compared and written as one 32-bit word each (memcpy is how C++ allows it; it compiles to
+// plain loads and stores).
+std::uint32_t Load(const Color32* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+void Store(Color32* p, std::uint32_t v) {
+    std::memcpy(static_cast<void*>(p), &v, sizeof v);
+}
+
+// The row a queued point was found from and the span filled there; 0 for the start point.
+struct FillParent {
+    std::int16_t left = 0, right = 0;
+    std::int8_t dir = 0;
+};
+
+struct FillRun {
+    Color32* px;
+    int width;
+    std::uint32_t ref;
+    std::vector<Paint3D::Point>& queue;
+    std::vector<FillParent>& parents;
+
+    // One point for each run of reference pixels in row y over [l, r): the point's own scans reach
+    // the rest of its run, so the region filled is the same as when every such neighbour is queued.
+    void QueueRunStarts(int y, int l, int r, const FillParent& from) {
+        const Color32* next = px + static_cast<std::ptrdiff_t>(y) * width;
+        bool inRun = false;
+        for (int i = l; i < r; ++i) {
+            const bool open = Load(next + i) == ref;
+            if (open && !inRun) {
+                queue.emplace_back(i, y);
+                parents.push_back(from);
+            }
+            inRun = open;
+        }
+    }
+};
+
+}  // namespace
 
 void Paint3D::FloodFill(Texture2D& aTex, int aX, int aY, const Color& aFillColor) {
     const int width = aTex.width();
@@ -188,29 +259,49 @@ void Paint3D::FloodFill(Texture2D& aTex, int aX, int aY, const Color& aFillColor
         eng::Log::Warning("Paint3D: fill start outside the texture ignored");
         return;
     }
-    auto& px = aTex.pixels32();
-    const Color32 ref = px[static_cast<std::size_t>(aX + aY * width)];
-    const Color32 fill(aFillColor);
+    Color32* const px = aTex.pixels32().data();
+    const std::uint32_t ref = Load(px + aX + aY * width);
+    const Color32 fillColour(aFillColor);
+    const std::uint32_t fill = Load(&fillColour);
     // On 8-bit pixels "equal to the reference and not the fill colour" is the byte match with the
     // reference once the fill differs from it in bytes; when the two share their bytes the fill
     // cannot change a pixel at all.
     if (fill != ref) {
         static thread_local std::vector<Point> queue;
+        static thread_local std::vector<FillParent> parents;
         queue.clear();
-        std::size_t head = 0;
+        parents.clear();
         queue.emplace_back(aX, aY);
-        const auto at = [&](int x, int y) -> Color32& { return px[static_cast<std::size_t>(x + y * width)]; };
-        const auto visit = [&](int i, int y) {
-            at(i, y) = fill;
-            if (y + 1 < height && at(i, y + 1) == ref) queue.emplace_back(i, y + 1);
-            if (y > 0 && at(i, y - 1) == ref) queue.emplace_back(i, y - 1);
-        };
-        while (head < queue.size()) {
-            const Point p = queue[head++];
-            for (int i = p.x; i < width && at(i, p.y) == ref; ++i)
-                visit(i, p.y);
-            for (int i = p.x - 1; i >= 0 && at(i, p.y) == ref; --i)
-                visit(i, p.y);
+        parents.push_back({});
+        FillRun run{px, width, ref, queue, parents};
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            const Point p = queue[head];
+            const FillParent parent = parents[head];
+            const int y = p.y;
+            Color32* const row = px + static_cast<std::ptrdiff_t>(y) * width;
+            // Rightward from the point, then leftward from the pixel before it; a stale point
+            // stops at once on its own, already filled pixel.
+            int r = p.x;
+            while (r < width && Load(row + r) == ref)
+                Store(row + r++, fill);
+            if (r == p.x) continue;
+            int l = p.x;
+            while (l > 0 && Load(row + l - 1) == ref)
+                Store(row + --l, fill);
+            for (const int dir : {1, -1}) {
+                const int ny = y + dir;
+                if (ny < 0 || ny >= height) continue;
+                const FillParent from{static_cast<std::int16_t>(l), static_cast<std::int16_t>(r),
+                                      static_cast<std::int8_t>(dir)};
+                if (parent.dir == -dir) {
+                    // Back towards the row this point came from: its filled span holds no
+                    // reference pixel any more, so only the parts beyond it are looked at.
+                    run.QueueRunStarts(ny, l, std::min<int>(r, parent.left), from);
+                    run.QueueRunStarts(ny, std::max<int>(l, parent.right), r, from);
+                } else {
+                    run.QueueRunStarts(ny, l, r, from);
+                }
+            }
         }
     }
     aTex.Apply();
@@ -255,16 +346,19 @@ void Paint3D::SetTextures(Texture2D& nTex1, const Texture2D& nTex2) {
 
 void Paint3D::SaveUndo() {
     if (!pTexture || pUndoTextures.empty()) return;
-    for (std::size_t i = pUndoTextures.size() - 1; i > 0; --i)
-        SetTextures(*pUndoTextures[i], *pUndoTextures[i - 1]);
+    // Each slot takes the one before it: moving the textures down a slot and reusing the oldest
+    // for the wing's copy gives the same contents as copying each slot in turn.
+    std::rotate(pUndoTextures.rbegin(), pUndoTextures.rbegin() + 1, pUndoTextures.rend());
     SetTextures(*pUndoTextures[0], *pTexture);
 }
 
 void Paint3D::UndoPic() {
     if (!pTexture || pUndoTextures.empty()) return;
     SetTextures(*pTexture, *pUndoTextures[0]);
-    for (std::size_t i = 0; i + 1 < pUndoTextures.size(); ++i)
-        SetTextures(*pUndoTextures[i], *pUndoTextures[i + 1]);
+    // Each slot takes the one after it and the last keeps its content.
+    std::rotate(pUndoTextures.begin(), pUndoTextures.begin() + 1, pUndoTextures.end());
+    if (pUndoTextures.size() > 1)
+        SetTextures(*pUndoTextures.back(), *pUndoTextures[pUndoTextures.size() - 2]);
 }
 
 // --- Palette ----------------------------------------------------------------------------------

@@ -204,6 +204,17 @@ class Paint3D : public eng::Component {
     eng::Routine ShareScreenshot(std::string screenshotName, std::string shareSubject,
                                  std::string shareMessage);
 
+    // The stamp's per-brush factors, rebuilt when the brush, strength or colour changes.
+    struct StampTables {
+        const eng::Texture2D* brush = nullptr;
+        std::uint64_t version = 0;
+        float strength = 0;
+        eng::Color colour;
+        std::vector<std::uint32_t> add, keep;
+    };
+    const StampTables& StampTablesFor();
+    StampTables stampTables_;
+
     std::vector<eng::Ref<eng::Component>> paintColliders_;  // the mesh colliders added for painting
     eng::Ref<eng::Component> removedBody_;                  // the rigid body taken away on opening
 };
