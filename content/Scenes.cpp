@@ -3,6 +3,7 @@
 
 #include "content/testscenes/RenderTestScene.h"
 #include "engine/core/World.h"
+#include "engine/ui/DemoPanels.h"
 
 namespace content {
 namespace {
@@ -16,6 +17,7 @@ void BuildSplash(eng::World& world) {
 void RegisterScenes() {
     eng::World::RegisterScene(kSplashScene, BuildSplash);
     RegisterRenderTestScene();
+    SetRenderTestInterfaceBuilder([](eng::World& world) { eng::ui::BuildDemoPanels(world); });
 }
 
 }  // namespace content

@@ -602,6 +602,8 @@ void Server::Run() {
                 break;
         }
     };
+    // Each pass sends what the last one queued (ENet sends before it reads), reads what has come in
+    // and handles all of it; so no flush of its own is needed.
     while (!stop_.load(std::memory_order_relaxed)) {
         int r = enet_host_service(s.host, &event, 5);
         while (r > 0) {
@@ -610,7 +612,6 @@ void Server::Run() {
         }
         if (r < 0) Log::Error("network error in the service loop");
         s.Periodic(s.NowMs());
-        enet_host_flush(s.host);
     }
 
     // Shut down: tell everyone, give the goodbyes a moment to be acknowledged, then close.

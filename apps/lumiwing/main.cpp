@@ -6,12 +6,11 @@
 #include "content/Scenes.h"
 #include "engine/app/Application.h"
 #include "engine/app/CommandLine.h"
+#include "engine/app/EngineSystems.h"
 #include "engine/app/HeadlessPlatform.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/render/GlDevice.h"
-#include "engine/render/NullDevice.h"
 #include "engine/render/Renderer.h"
 
 namespace {
@@ -36,17 +35,6 @@ std::unique_ptr<eng::Platform> MakePlatform(const eng::LaunchOptions& options) {
     return std::make_unique<eng::HeadlessPlatform>(options.width, options.height);
 }
 
-// The GL device on a window, the null device headless (or when the window's GL is unusable).
-std::shared_ptr<eng::Renderer> MakeRenderer(eng::Platform& platform) {
-    if (auto* window = dynamic_cast<eng::SdlPlatform*>(&platform)) {
-        std::string error;
-        if (auto device = eng::GlDevice::Create(window->contextAlive(), error))
-            return std::make_shared<eng::Renderer>(std::move(device));
-        eng::Log::Error("cannot draw in the window (" + error + "): nothing will be shown");
-    }
-    return std::make_shared<eng::Renderer>(std::make_unique<eng::NullDevice>());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,8 +57,13 @@ int main(int argc, char** argv) {
     }
 
     eng::Application app(options, MakePlatform(options));
-    const auto renderer = MakeRenderer(app.platform());
-    eng::World::Get().AddSystem(renderer);
+    eng::EngineSystems systems;
+    std::string error;
+    if (!eng::InstallEngineSystems(eng::World::Get(), app.platform(), options, systems, error)) {
+        std::cerr << "lumiwing: --input: " << error << '\n';
+        return eng::CommandLine::kUsageError;
+    }
+    const auto& renderer = systems.renderer;
     if (options.screenshot) renderer->KeepLastFrame(*options.screenshot);
     eng::World::Get().LoadScene(scene);
     const int exitCode = app.Run();

@@ -99,6 +99,9 @@ void BM_RetainedPass200Buttons(benchmark::State& state) {
         benchmark::DoNotOptimize(quads.quads().data());
     }
     state.counters["quads"] = static_cast<double>(quads.quads().size());
+    DrawList2D list;
+    quads.EmitTo(list, false);
+    state.counters["drawCalls"] = static_cast<double>(list.commands().size());
     World::Reset();
 }
 BENCHMARK(BM_RetainedPass200Buttons)->Unit(benchmark::kMicrosecond);

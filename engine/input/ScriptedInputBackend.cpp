@@ -260,6 +260,16 @@ bool ScriptedInputBackend::LoadFile(const std::filesystem::path& file, std::stri
     return Load(text.str(), file.string(), error);
 }
 
+void ScriptedInputBackend::Add(double time, InputEvent event) {
+    ScriptedInputEvent e;
+    e.time = time;
+    e.event = std::move(event);
+    // After every pending event of the same or an earlier time, and never before one already fired.
+    auto at = std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(), time,
+                               [](double t, const ScriptedInputEvent& other) { return t < other.time; });
+    events_.insert(at, std::move(e));
+}
+
 void ScriptedInputBackend::Collect(double gameTime, std::vector<InputEvent>& out) {
     while (next_ < events_.size() && events_[next_].time <= gameTime + kTimeSlack)
         out.push_back(events_[next_++].event);

@@ -25,6 +25,10 @@ class ScriptedInputBackend : public InputBackend {
     bool Load(std::string_view text, std::string_view sourceName, std::string& error);
     bool LoadFile(const std::filesystem::path& file, std::string& error);
 
+    // Adds one event from code (the title flow types --name and presses a room button this way).
+    // It fires like a script line; one at a time already past fires in the next Collect.
+    void Add(double time, InputEvent event);
+
     void Collect(double gameTime, std::vector<InputEvent>& out) override;
 
     const std::vector<ScriptedInputEvent>& events() const { return events_; }

@@ -87,11 +87,25 @@ Font::Font(int pixelSize, bool bold) : face_(std::make_unique<Face>()), size_(pi
     texture_ = std::make_shared<Texture2D>(atlasSize_, atlasSize_, false);
     texture_->wrapMode = TextureWrapMode::Clamp;
     texture_->name = "Font " + std::to_string(size_) + (bold ? " bold" : "");
+    ReserveSolidBlock();
     for (char32_t c = 32; c < 127; ++c)
         GetGlyph(c);  // the common glyphs in one upload
 }
 
 Font::~Font() = default;
+
+void Font::ReserveSolidBlock() {
+    constexpr int kBlock = 4;  // sampled in its middle, so bilinear filtering sees only white
+    int x = 0, y = 0;
+    Reserve(kBlock, kBlock, x, y);
+    for (int row = y; row < y + kBlock; ++row)
+        for (int col = x; col < x + kBlock; ++col)
+            coverage_[static_cast<std::size_t>(row) * atlasSize_ + col] = 255;
+    const float s = static_cast<float>(atlasSize_);
+    const float cx = static_cast<float>(x) + kBlock * 0.5f, cy = static_cast<float>(y) + kBlock * 0.5f;
+    solidUv_ = Rect((cx - 0.5f) / s, 1.0f - (cy + 0.5f) / s, 1.0f / s, 1.0f / s);
+    dirty_ = true;
+}
 
 bool Font::Reserve(int w, int h, int& x, int& y) {
     if (w + 2 * kPadding > atlasSize_) return false;

@@ -52,6 +52,8 @@ class Font {
     // Width of one line of UTF-8 text (line breaks are not treated specially).
     float MeasureWidth(std::string_view text);
     const std::shared_ptr<Texture2D>& texture() const { return texture_; }
+    // A spot of the atlas that is plain white: flat colours drawn from it batch with the text.
+    const Rect& solidUv() const { return solidUv_; }
     // Uploads new glyphs to the texture if there are any.
     void Flush();
 
@@ -59,6 +61,7 @@ class Font {
     Glyph Rasterise(char32_t codePoint);
     bool Reserve(int w, int h, int& x, int& y);
     void UploadCoverage();
+    void ReserveSolidBlock();
 
     struct Face;
     std::unique_ptr<Face> face_;
@@ -70,6 +73,7 @@ class Font {
     std::vector<unsigned char> coverage_;  // atlas alpha, row 0 at the top
     int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
     bool dirty_ = false;
+    Rect solidUv_;
     bool warnedFull_ = false;
     std::unordered_map<char32_t, Glyph> glyphs_;
     std::shared_ptr<Texture2D> texture_;

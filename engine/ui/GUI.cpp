@@ -90,19 +90,18 @@ std::string TextControl(const Rect& r, const std::string& value, int maxLength, 
     Rect content = style.padding.Remove(rect);
     const float textWidth = multiline ? 0 : font.MeasureWidth(text);
     if (!multiline && textWidth > content.width) content.x -= textWidth - content.width + 2;
-    GUIStyle shown = style;  // background already drawn; text and caret clipped to the field
-    shown.normal.backgroundColor = shown.hover.backgroundColor = shown.focused.backgroundColor =
-        Color(0, 0, 0, 0);
-    shown.normal.background = shown.hover.background = shown.focused.background = nullptr;
-    shown.padding = {};
-    shown.clipping = TextClipping::Clip;
     const Rect outer = painter.clip();
     const Rect clip = style.padding.Remove(rect);
-    painter.SetClip(outer.width < 0 ? clip
-                                    : Rect::MinMaxRect(std::max(clip.x, outer.x), std::max(clip.y, outer.y),
-                                                       std::min(clip.xMax(), outer.xMax()),
-                                                       std::min(clip.yMax(), outer.yMax())));
-    if (painter.clip().width > 0 && painter.clip().height > 0) {
+    // A clip of its own only when the text (and caret) would stick out: each clip is a draw call.
+    const Vector2 needed = TextLayout::Size(font, text, multiline && style.wordWrap ? content.width : 0);
+    if (needed.x + 3 > clip.width || needed.y > clip.height)
+        painter.SetClip(outer.width < 0
+                            ? clip
+                            : Rect::MinMaxRect(std::max(clip.x, outer.x), std::max(clip.y, outer.y),
+                                               std::min(clip.xMax(), outer.xMax()),
+                                               std::min(clip.yMax(), outer.yMax())));
+    const Rect& shownClip = painter.clip();
+    if (shownClip.width < 0 || (shownClip.width > 0 && shownClip.height > 0)) {
         TextSettings ts;
         ts.font = &font;
         ts.alignment = style.alignment;
@@ -122,11 +121,6 @@ std::string TextControl(const Rect& r, const std::string& value, int maxLength, 
     painter.SetClip(outer);
     return text;
 }
-
-struct ScrollBar {
-    bool shown = false;
-    Rect track;
-};
 
 // Thumb extent along a track of `length` for `visible` of `content`, and where it starts.
 void ThumbOf(float length, float visible, float content, float scroll, float& start, float& size) {

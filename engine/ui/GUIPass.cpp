@@ -6,6 +6,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/GUISkin.h"
 #include "engine/ui/Utf8.h"
@@ -91,6 +92,7 @@ void GUIPass::Begin() {
     groups.assign(1, GUIGroup{});
     names.clear();
     quads.Clear();
+    painter.SetSolidFont(Font::Get(GUIStyle().fontSize, false));  // the size most controls use
     ReadEvent(event);
 }
 

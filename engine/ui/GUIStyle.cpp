@@ -70,7 +70,10 @@ void GUIStyle::Draw(InterfacePainter& painter, const Rect& rect, std::string_vie
         painter.FillRect(FitImage(*image, content), tint, image);
     if (text.empty()) return;
     const Rect outerClip = painter.clip();
-    if (clipping == TextClipping::Clip) {  // text stays inside the control (and its group)
+    // Text stays inside the control (and its group). It gets a clip of its own only when it would
+    // stick out, since every change of clip starts a new draw call.
+    const Vector2 needed = TextLayout::Size(font(), text, wordWrap ? content.width : 0);
+    if (clipping == TextClipping::Clip && (needed.x > content.width || needed.y > content.height)) {
         Rect clip = rect;
         if (outerClip.width >= 0)
             clip = Rect::MinMaxRect(std::max(rect.x, outerClip.x), std::max(rect.y, outerClip.y),

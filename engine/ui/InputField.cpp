@@ -40,7 +40,7 @@ bool InputField::ProcessTyping(std::string_view typed) {
         const std::size_t length = utf8::Length(text_);
         if (characterLimit > 0 && length >= static_cast<std::size_t>(characterLimit)) continue;
         if (onValidateInput) c = onValidateInput(text_, static_cast<int>(length), c);
-        if (c == 0) continue;
+        if (c == 0 || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) continue;  // refused or not a character
         utf8::Append(text_, c);
         changed = true;
     }

@@ -40,6 +40,10 @@ void InterfacePainter::FillRect(const Rect& r, const Color& color, const std::sh
     q.uv = uv;
     q.color = color;
     q.texture = texture;
+    if (!texture && solidFont_ && solidFont_->loaded()) {
+        q.texture = solidFont_->texture();
+        q.uv = solidFont_->solidUv();
+    }
     q.depth = depth_;
     if (clip_.width < 0) {
         q.clip = kNoClip;

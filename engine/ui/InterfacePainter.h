@@ -35,6 +35,8 @@ class InterfacePainter {
     void SetClip(const Rect& clip) { clip_ = clip; }
     const Rect& clip() const { return clip_; }
     void SetDepth(int depth) { depth_ = depth; }
+    // Flat colours are drawn from this font's white spot, so they share a draw call with its text.
+    void SetSolidFont(std::shared_ptr<Font> font) { solidFont_ = std::move(font); }
 
     // A flat colour (no texture) or a texture region tinted by `color`.
     void FillRect(const Rect& r, const Color& color, const std::shared_ptr<Texture2D>& texture = nullptr,
@@ -53,6 +55,7 @@ class InterfacePainter {
     bool axisAligned_ = true;  // no rotation or shear: quads can be culled against the clip
     Rect clip_ = kNoClip;
     int depth_ = 0;
+    std::shared_ptr<Font> solidFont_;
 };
 
 }  // namespace eng

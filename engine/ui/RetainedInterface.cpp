@@ -2,6 +2,7 @@
 #include "engine/ui/RetainedInterface.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
@@ -144,11 +145,16 @@ void RetainedInterface::RoutePointer(const PointerState& pointer) {
 
 void RetainedInterface::Draw(QuadBuffer& out) {
     InterfacePainter painter(out);
+    // Each Selectable tints its target graphic, which may sit on another object.
+    std::unordered_map<const Graphic*, const Selectable*> tinted;
+    for (const Selectable* s : selectables_)
+        if (s->IsAlive())
+            if (const Graphic* g = s->target()) tinted[g] = s;
+    painter.SetSolidFont(Font::Get(Text().fontSize, false));
     for (const Item& item : items_) {
         if (!item.graphic->IsAlive()) continue;  // destroyed by a click listener this pass
         Color tint(1, 1, 1, 1);
-        if (auto* s = item.graphic->gameObject().GetComponent<Selectable>(); s && s->target() == item.graphic)
-            tint = s->StateColor();
+        if (auto it = tinted.find(item.graphic); it != tinted.end()) tint = it->second->StateColor();
         item.graphic->Draw(painter, item.rect, tint);
     }
     // The caret of the focused field, after its text.

@@ -130,5 +130,26 @@ TEST(ScriptedInputBackend, EventsFireInTheFirstFrameThatReachesTheirTime) {
     EXPECT_TRUE(backend.finished());
 }
 
+TEST(ScriptedInputBackend, EventsAddedFromCodeFireInTimeOrder) {
+    ScriptedInputBackend backend;
+    std::string error;
+    ASSERT_TRUE(backend.Load("1 key down a\n3 key down c\n", "s", error));
+    std::vector<InputEvent> out;
+    backend.Collect(1, out);
+    InputEvent b;
+    b.type = InputEvent::Type::KeyDown;
+    b.key = KeyCode::B;
+    backend.Add(2, b);
+    b.key = KeyCode::Z;
+    backend.Add(0.5, b);  // already past: fires with the next collect, before later events
+    backend.Collect(2, out);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[1].key, KeyCode::Z);
+    EXPECT_EQ(out[2].key, KeyCode::B);
+    backend.Collect(3, out);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[3].key, KeyCode::C);
+}
+
 }  // namespace
 }  // namespace eng

@@ -138,6 +138,15 @@ TEST_F(RetainedTest, ButtonImageIsTintedByItsState) {
     button->interactable = false;
     Pass(50, 20, false);
     EXPECT_EQ(quads_.quads()[0].color, c.disabledColor);
+
+    // A target graphic on another object takes the tint instead of the button's own image.
+    GameObject* icon =
+        ui::CreatePanel(world(), &button->gameObject(), "Icon", Rect(0, 0, 20, 20), Color(1, 1, 1, 1));
+    button->targetGraphic = icon->GetComponent<Image>();
+    button->interactable = true;
+    Pass(50, 20, true);
+    EXPECT_EQ(quads_.quads()[0].color, Color(1, 1, 1, 1));
+    EXPECT_EQ(quads_.quads().back().color, c.pressedColor);  // the icon, drawn last
 }
 
 TEST_F(RetainedTest, LayoutGroupsPlaceTheirChildren) {

@@ -1,0 +1,182 @@
+// Test support: a real lumiwing-rooms process on a free loopback port, its log, and a raw ENet peer
+// that can send bytes no well-behaved client would.
+#pragma once
+
+#include <enet/enet.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/net/EnetLibrary.h"
+#include "engine/net/Protocol.h"
+
+extern char** environ;
+
+namespace roomtest {
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs a program and returns its exit code and standard output.
+inline int RunProgram(const std::vector<std::string>& args, std::string* output = nullptr) {
+    const std::filesystem::path out =
+        std::filesystem::temp_directory_path() / ("lumiwing-run-" + std::to_string(::getpid()) + ".out");
+    std::string command;
+    for (const std::string& a : args)
+        command += "'" + a + "' ";
+    command += "> '" + out.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    if (output) *output = ReadFile(out);
+    std::filesystem::remove(out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class RoomsProcess {
+  public:
+    explicit RoomsProcess(std::vector<std::string> extraArgs = {}) {
+        static int counter = 0;
+        log_ = std::filesystem::temp_directory_path() /
+               ("lumiwing-rooms-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".log");
+        std::filesystem::remove(log_);
+        std::vector<std::string> args = {LUMIWING_ROOMS_PATH, "--bind",     "127.0.0.1", "--port", "0",
+                                         "--log-file",        log_.string()};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        const std::string marker = "listening on 127.0.0.1:";
+        if (WaitForLog(marker)) {
+            const std::string log = Log();
+            port_ = static_cast<std::uint16_t>(std::stoi(log.substr(log.find(marker) + marker.size())));
+        }
+    }
+    ~RoomsProcess() {
+        if (pid_ > 0 && exitCode_ < 0) Stop();
+        std::filesystem::remove(log_);
+    }
+
+    std::uint16_t Port() const { return port_; }
+    pid_t Pid() const { return pid_; }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+    std::string Log() const { return ReadFile(log_); }
+
+    bool WaitForLog(const std::string& text,
+                    std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) const {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (Log().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    // SIGTERM, then the exit code (-1 when it did not exit normally).
+    int Stop() {
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return exitCode_;
+    }
+
+  private:
+    pid_t pid_ = 0;
+    std::uint16_t port_ = 0;
+    int exitCode_ = -1;
+    std::filesystem::path log_;
+};
+
+// An ENet peer that speaks whatever bytes it is given.
+class RawPeer {
+  public:
+    RawPeer() {
+        eng::net::EnsureEnetInitialized();
+        host_ = enet_host_create(nullptr, 1, eng::net::kChannelCount, 0, 0);
+    }
+    ~RawPeer() {
+        if (host_) enet_host_destroy(host_);
+    }
+
+    bool Connect(std::uint16_t port) {
+        ENetAddress address{};
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = port;
+        peer_ = enet_host_connect(host_, &address, eng::net::kChannelCount, 0);
+        return peer_ && ServiceUntil([&] { return connected_; });
+    }
+    void Send(const std::vector<std::uint8_t>& bytes, bool reliable = true, std::uint8_t channel = 0) {
+        ENetPacket* p =
+            enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        enet_peer_send(peer_, channel, p);
+        enet_host_flush(host_);
+    }
+    void Send(const eng::net::Message& m) { Send(eng::net::Encode(m)); }
+    bool Greet(std::int32_t version = eng::net::kProtocolVersion, const std::string& app = "LiteLobby") {
+        eng::net::Message hello = eng::net::Message::Hello(app);
+        hello.code = version;
+        Send(hello);
+        return ServiceUntil([&] { return Has(eng::net::MessageKind::Welcome) || disconnected_; });
+    }
+
+    template <typename Pred>
+    bool ServiceUntil(Pred done, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            ENetEvent e;
+            while (!disconnected_ && enet_host_service(host_, &e, 1) > 0) {
+                if (e.type == ENET_EVENT_TYPE_CONNECT) connected_ = true;
+                if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
+                    disconnected_ = true;
+                    disconnectData_ = e.data;
+                }
+                if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+                    eng::net::Message m;
+                    if (eng::net::Decode(e.packet->data, e.packet->dataLength, m)) received_.push_back(m);
+                    enet_packet_destroy(e.packet);
+                }
+            }
+        }
+        return true;
+    }
+
+    bool Has(eng::net::MessageKind kind) const {
+        for (const auto& m : received_) {
+            if (m.kind == kind) return true;
+        }
+        return false;
+    }
+    const std::vector<eng::net::Message>& Received() const { return received_; }
+    bool Disconnected() const { return disconnected_; }
+    std::uint32_t DisconnectData() const { return disconnectData_; }
+
+  private:
+    ENetHost* host_ = nullptr;
+    ENetPeer* peer_ = nullptr;
+    bool connected_ = false;
+    bool disconnected_ = false;
+    std::uint32_t disconnectData_ = 0;
+    std::vector<eng::net::Message> received_;
+};
+
+}  // namespace roomtest
