@@ -210,15 +210,11 @@ const Paint3D::StampTables& Paint3D::StampTablesFor() {
 
 namespace {
 
-// Pixels compared and written as one 32-bit word each (memcpy is how C++ allows it; it compiles to
-// plain loads and stores).
+// Pixels compared as one 32-bit word each (memcpy is how C++ allows it; it compiles to plain loads).
 std::uint32_t Load(const Color32* p) {
     std::uint32_t v;
     std::memcpy(&v, p, sizeof v);
     return v;
-}
-void Store(Color32* p, std::uint32_t v) {
-    std::memcpy(static_cast<void*>(p), &v, sizeof v);
 }
 
 // The row a queued point was found from and the span filled there; 0 for the start point.
@@ -238,15 +234,43 @@ struct FillRun {
     // the rest of its run, so the region filled is the same as when every such neighbour is queued.
     void QueueRunStarts(int y, int l, int r, const FillParent& from) {
         const Color32* next = px + static_cast<std::ptrdiff_t>(y) * width;
+        const std::uint64_t ref2 = (static_cast<std::uint64_t>(ref) << 32) | ref;
         bool inRun = false;
-        for (int i = l; i < r; ++i) {
-            const bool open = Load(next + i) == ref;
-            if (open && !inRun) {
-                queue.emplace_back(i, y);
-                parents.push_back(from);
+        int i = l;
+        // Two pixels per step while both match or both differ, which is nearly everywhere.
+        for (; i + 1 < r; i += 2) {
+            std::uint64_t two;
+            std::memcpy(&two, next + i, sizeof two);
+            if (two == ref2) {
+                if (!inRun) Push(i, y, from);
+                inRun = true;
+                continue;
             }
-            inRun = open;
+            const bool a = Load(next + i) == ref;
+            const bool b = Load(next + i + 1) == ref;
+            if (a && !inRun) Push(i, y, from);
+            if (b && !a) Push(i + 1, y, from);
+            inRun = b;
         }
+        if (i < r && Load(next + i) == ref && !inRun) Push(i, y, from);
+    }
+
+    void Push(int x, int y, const FillParent& from) {
+        queue.emplace_back(x, y);
+        parents.push_back(from);
+    }
+
+    // The end of the run of reference pixels from x along the row (exclusive), two pixels a step.
+    int RunEnd(const Color32* row, int x, int end) const {
+        const std::uint64_t ref2 = (static_cast<std::uint64_t>(ref) << 32) | ref;
+        for (; x + 1 < end; x += 2) {
+            std::uint64_t two;
+            std::memcpy(&two, row + x, sizeof two);
+            if (two != ref2) break;
+        }
+        while (x < end && Load(row + x) == ref)
+            ++x;
+        return x;
     }
 };
 
@@ -281,13 +305,12 @@ void Paint3D::FloodFill(Texture2D& aTex, int aX, int aY, const Color& aFillColor
             Color32* const row = px + static_cast<std::ptrdiff_t>(y) * width;
             // Rightward from the point, then leftward from the pixel before it; a stale point
             // stops at once on its own, already filled pixel.
-            int r = p.x;
-            while (r < width && Load(row + r) == ref)
-                Store(row + r++, fill);
+            const int r = run.RunEnd(row, p.x, width);
             if (r == p.x) continue;
             int l = p.x;
             while (l > 0 && Load(row + l - 1) == ref)
-                Store(row + --l, fill);
+                --l;
+            std::fill(row + l, row + r, fillColour);
             for (const int dir : {1, -1}) {
                 const int ny = y + dir;
                 if (ny < 0 || ny >= height) continue;
