@@ -3,10 +3,14 @@
 // Paint3DWindow.cpp.
 #include "game/paint/Paint3D.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
+#include "engine/app/StateSnapshot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
@@ -39,6 +43,34 @@ void Paint3D::ResetStatics() {
     gPainting = false;
     gPhoto = false;
     SetPhotoSharer(nullptr);
+}
+
+std::string Paint3D::WingHash(const Texture2D& wing) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    const auto& px = wing.pixels32();
+    if (EVP_Digest(px.data(), px.size() * sizeof(Color32), digest, &length, EVP_md5(), nullptr) != 1)
+        return {};
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 15];
+    }
+    return hex;
+}
+
+void Paint3D::AddSnapshotKeys() {
+    // Replacing the earlier provider keeps the keys once, also after the snapshot's providers were reset.
+    static int provider = -1;
+    if (provider >= 0) eng::StateSnapshot::RemoveProvider(provider);
+    provider = eng::StateSnapshot::AddProvider([](nlohmann::json& snapshot) {
+        snapshot["painting"] = gPainting;
+        if (gThis && gThis->pTexture)
+            snapshot["wingHash"] = WingHash(*gThis->pTexture);
+        else
+            snapshot["wingHash"] = nullptr;
+    });
 }
 
 // --- Rotation helpers -------------------------------------------------------------------------

@@ -4,9 +4,11 @@
 
 #include <deque>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/app/StateSnapshot.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
@@ -732,6 +734,28 @@ TEST_F(PaintWindowTest, DeathClosesTheWindowWithoutRevertOrStore) {
     EXPECT_EQ(Px(*p.pTexture, 0, 0), Color32(255, 255, 255, 255));
     EXPECT_TRUE(eng::Prefs::GetString(Paint3D::kDatumKey).empty());
     EXPECT_TRUE(owner.wings.empty());
+}
+
+TEST_F(PaintTest, SnapshotCarriesPaintingAndTheWingsHash) {
+    Paint3D::AddSnapshotKeys();
+    Paint3D::AddSnapshotKeys();  // once is enough; twice keeps one set of keys
+    auto snapshot = eng::StateSnapshot::Capture();
+    EXPECT_EQ(snapshot["painting"], false);
+    EXPECT_TRUE(snapshot["wingHash"].is_null());
+
+    Paint3D& p = Butterfly(Solid(2, 1, Color32(0, 0, 0, 255)));
+    // MD5 of the bytes 00 00 00 ff 00 00 00 ff.
+    EXPECT_EQ(Paint3D::WingHash(*p.pTexture), "8cff28a007be5a9aa4dbe6505dc75518");
+    Paint3D::gPainting = true;
+    snapshot = eng::StateSnapshot::Capture();
+    EXPECT_EQ(snapshot["painting"], true);
+    const std::string before = snapshot["wingHash"];
+    p.pColorPicked = Color::white();
+    p.FillAll();
+    const std::string after = eng::StateSnapshot::Capture()["wingHash"];
+    EXPECT_EQ(before.size(), 32u);
+    EXPECT_NE(before, after);
+    eng::StateSnapshot::Reset();
 }
 
 TEST(PhotoSharerTest, FileNamesStayInsideThePicturesFolder) {
