@@ -31,6 +31,7 @@ using eng::Texture2D;
 Paint3D* Paint3D::gThis = nullptr;
 bool Paint3D::gPainting = false;
 bool Paint3D::gPhoto = false;
+std::string Paint3D::gQuitWingHash;
 
 Paint3D::Paint3D() = default;
 
@@ -42,6 +43,7 @@ void Paint3D::ResetStatics() {
     gThis = nullptr;
     gPainting = false;
     gPhoto = false;
+    gQuitWingHash.clear();
     SetPhotoSharer(nullptr);
 }
 
@@ -66,7 +68,9 @@ void Paint3D::AddSnapshotKeys() {
     if (provider >= 0) eng::StateSnapshot::RemoveProvider(provider);
     provider = eng::StateSnapshot::AddProvider([](nlohmann::json& snapshot) {
         snapshot["painting"] = gPainting;
-        if (gThis && gThis->pTexture)
+        if (!gQuitWingHash.empty())
+            snapshot["wingHash"] = gQuitWingHash;
+        else if (gThis && gThis->pTexture)
             snapshot["wingHash"] = WingHash(*gThis->pTexture);
         else
             snapshot["wingHash"] = nullptr;

@@ -65,6 +65,8 @@ class Paint3D : public eng::Component {
     static Paint3D* gThis;
     static bool gPainting;
     static bool gPhoto;
+    // The wing's hash taken at quit, before the blank is written over it.
+    static std::string gQuitWingHash;
 
     // The wing texture (owned by the body material) and the component's own copies.
     TextureRef pTexture;

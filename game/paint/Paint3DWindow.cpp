@@ -152,7 +152,10 @@ void Paint3D::Start() {
 }
 
 void Paint3D::OnApplicationQuit() {
-    if (pTexture && pBlank && pBlank->width() == pTexture->width() && pBlank->height() == pTexture->height())
+    if (!pTexture) return;
+    // The exit snapshot is taken after this: it reports the wing as painted, not the blank.
+    gQuitWingHash = WingHash(*pTexture);
+    if (pBlank && pBlank->width() == pTexture->width() && pBlank->height() == pTexture->height())
         pTexture->pixels32() = pBlank->pixels32();  // no upload: the process is ending
 }
 
@@ -381,7 +384,12 @@ void Paint3D::DrawHeadsUpButtons() {
         const Rect brushButton{ws - 0.11f * hs, 10, 0.1f * hs, 0.1f * hs};
         const bool pressed =
             icon ? eng::GUI::Button(brushButton, icon) : eng::GUI::Button(brushButton, "Paint");
-        if (pressed && pDoItOnce) gPainting = true;
+        if (pressed && pDoItOnce) {
+            // Buttons report while held and the window's zoom button lies under this one: the
+            // press that opens the window must end before the window's buttons listen.
+            gPainting = true;
+            pDoItOnce = false;
+        }
     }
     // Phones and touch screens get a photo button; desktops also have the F12 key.
     if (GameScript::gAndroid) {
@@ -428,9 +436,12 @@ void Paint3D::ToolButtonRow(const std::vector<TextureRef>& icons, const std::vec
             if (icons[i]) eng::GUI::DrawTexture(r, icons[i]);
             continue;
         }
-        if (MakeButton(r, icons[i])) {
+        if (MakeButton(r, icons[i]) && pDoItOnce) {
             pMode = modes[i];
-            if (IsLastingTool(pMode)) pOldMode = pMode;
+            if (IsLastingTool(pMode))
+                pOldMode = pMode;
+            else
+                pDoItOnce = false;  // an action acts once per press, however long the button is held
         }
     }
 }
@@ -454,7 +465,7 @@ void Paint3D::PaintWindow() {
     scrollPosition = GUI::BeginScrollView(strip, scrollPosition, content, eng::ScrollBarMode::WhenNeeded,
                                           eng::ScrollBarMode::WhenNeeded);
     for (std::size_t k = 0; k < pBrushes.size(); ++k) {
-        if (MakeButton(Rect{static_cast<float>(k) * (m + cell), 0, cell, cell}, pBrushes[k])) {
+        if (MakeButton(Rect{static_cast<float>(k) * (m + cell), 0, cell, cell}, pBrushes[k]) && pDoItOnce) {
             ChooseBrush(pBrushes[k]);
             pMode = "paint";
         }
@@ -572,3 +583,4 @@ void Paint3D::DrawPhotoOverlay() {
 }
 
 }  // namespace game
+

@@ -21,13 +21,16 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList2D.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/GUI.h"
 #include "game/paint/Paint3D.h"
 #include "game/paint/PaintOwner.h"
+#include "game/paint/PaintStandIns.h"
 #include "game/paint/PhotoSharer.h"
 #include "tests/game/GameFixture.h"
 
@@ -120,6 +123,7 @@ class PaintTest : public GameTest {
         p->pOwner = owner;
         p->pBrushes = {Numbered(20, 10), Solid(10, 10, Color32(0, 0, 0, 255))};
         p->pColorPickerTex = Numbered(16, 16);
+        game::PaintStandIns::Equip(*p);  // icons and button backgrounds
         world().Frame();  // Start: the creation sequence
         return *p;
     }
@@ -721,6 +725,56 @@ TEST_F(PaintWindowTest, OneShotToolsReturnToTheLastToolAndCloseReverts) {
     EXPECT_EQ(p.pMode, "zoom");
     EXPECT_EQ(Px(*p.pTexture, 0, 0), Color32(0, 0, 0, 255));  // the snapshot taken on opening
     EXPECT_TRUE(owner.lines.empty());
+}
+
+// One frame as the engine runs it: input, the per-frame step, then the interface pass.
+void GuiFrame(Paint3D& p, float x, float y, bool held) {
+    eng::Input::BeginFrame();
+    eng::InputEvent move;
+    move.type = eng::InputEvent::Type::MouseMove;
+    move.position = {x, y};
+    eng::Input::Apply(move);
+    if (held != eng::Input::GetMouseButton(0)) {
+        eng::InputEvent press;
+        press.type = held ? eng::InputEvent::Type::MouseDown : eng::InputEvent::Type::MouseUp;
+        press.position = {x, y};
+        eng::Input::Apply(press);
+    }
+    eng::Input::EndFrame(1.0f / 60);
+    p.Update();
+    eng::GUI::BeginPass();
+    p.OnGUI();
+    eng::DrawList2D list;
+    eng::GUI::EndPass(list);
+}
+
+TEST_F(PaintWindowTest, TheOpeningPressSelectsNoToolAndAHeldActionActsOnce) {
+    FakeOwner owner;
+    Paint3D& p = Butterfly(Solid(64, 64, Color32(0, 0, 0, 255)), &owner);
+    // The brush button (top right) lies over the window's zoom button: holding it opens the
+    // window and must not pick zoom.
+    const float hs = 720;
+    const float bx = 1280 - 0.11f * hs + 0.05f * hs, by = 10 + 0.05f * hs;
+    for (int frame = 0; frame < 4; ++frame)
+        GuiFrame(p, bx, by, true);
+    EXPECT_TRUE(Paint3D::gPainting);
+    EXPECT_EQ(p.pMode, "paint");
+    GuiFrame(p, bx, by, false);
+
+    for (int action = 1; action <= 3; ++action) {
+        p.pColorPicked = Color(action / 255.0f, 0, 0, 1);
+        p.FillAll();
+        p.SaveUndo();
+    }
+    // Undo is the third action button from the right; hold it for several frames.
+    const eng::Rect T = p.pToolsRect;
+    const float m = 0.01f * T.width, b = (T.width - 2 * m - 6 * m) / 6;
+    const float ux = T.x + T.width - b - m - (m + b) * 2 + b / 2, uy = T.y + T.height - b - m + b / 2;
+    for (int frame = 0; frame < 6; ++frame)
+        GuiFrame(p, ux, uy, true);
+    GuiFrame(p, ux, uy, false);
+    p.UndoPic();  // the second undo of this sequence steps back one action
+    EXPECT_EQ(p.pTexture->pixels32()[0].r, 2);
 }
 
 TEST_F(PaintWindowTest, DeathClosesTheWindowWithoutRevertOrStore) {
