@@ -106,8 +106,11 @@ void BuildPaintTest(eng::World& world) {
     eng::RenderSettings::Reset();
     eng::RenderSettings::ambientLight = Color(0.7f, 0.7f, 0.75f, 1);
     game::GameScript::gModus = "butterfly";
+    // This scene plays a player who has chosen a name, so a saved wing comes back next time.
+    if (!eng::Prefs::HasKey(game::Paint3D::kNameKey))
+        eng::Prefs::SetString(game::Paint3D::kNameKey, "Painter");
     if (game::GameScript::gName.empty())
-        game::GameScript::gName = eng::Prefs::GetString("ButterflyName", "Painter");
+        game::GameScript::gName = eng::Prefs::GetString(game::Paint3D::kNameKey);
 
     GameObject* cameraObject = world.CreateObject("Main Camera");
     cameraObject->SetTag("MainCamera");

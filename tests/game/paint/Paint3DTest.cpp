@@ -124,7 +124,7 @@ class PaintTest : public GameTest {
         p->pBrushes = {Numbered(20, 10), Solid(10, 10, Color32(0, 0, 0, 255))};
         p->pColorPickerTex = Numbered(16, 16);
         game::PaintStandIns::Equip(*p);  // icons and button backgrounds
-        world().Frame();  // Start: the creation sequence
+        world().Frame();                 // Start: the creation sequence
         return *p;
     }
 
