@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
+#include "game/core/GameStartup.h"
 #include "game/paint/Paint3D.h"
 
 namespace {
@@ -65,10 +66,12 @@ int main(int argc, char** argv) {
         std::cerr << "lumiwing: --input: " << error << '\n';
         return eng::CommandLine::kUsageError;
     }
+    game::GameStartup::Prepare(options, app.platform().IsHeadless(), *systems.input);
     const auto& renderer = systems.renderer;
     if (options.screenshot) renderer->KeepLastFrame(*options.screenshot);
     eng::World::Get().LoadScene(scene);
     const int exitCode = app.Run();
     if (options.screenshot) renderer->SaveLastFrame();
+    game::GameStartup::Shutdown();
     return exitCode;
 }

@@ -20,8 +20,8 @@ using TjHandle = std::unique_ptr<void, HandleCloser>;
 
 }  // namespace
 
-bool JpegCodec::Decode(std::span<const std::uint8_t> bytes, Image& out, std::string& error) {
-    out = Image{};
+bool JpegCodec::Decode(std::span<const std::uint8_t> bytes, PixelImage& out, std::string& error) {
+    out = PixelImage{};
     if (DetectImageFormat(bytes) != ImageFormat::Jpeg) {
         error = "not a JPEG image";
         return false;
@@ -44,7 +44,7 @@ bool JpegCodec::Decode(std::span<const std::uint8_t> bytes, Image& out, std::str
         error = "JPEG refused: " + sizeError;
         return false;
     }
-    Image decoded;
+    PixelImage decoded;
     decoded.width = width;
     decoded.height = height;
     decoded.rgba.resize(decoded.rowBytes() * height);
@@ -83,7 +83,7 @@ std::vector<std::uint8_t> JpegCodec::Encode(const std::uint8_t* rgba, int width,
     return bytes;
 }
 
-std::vector<std::uint8_t> JpegCodec::Encode(const Image& image, int quality) {
+std::vector<std::uint8_t> JpegCodec::Encode(const PixelImage& image, int quality) {
     return Encode(image.rgba.data(), image.width, image.height, quality);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/image/Image.h"
+#include "engine/image/PixelImage.h"
 
 namespace eng {
 
@@ -15,14 +15,14 @@ class JpegCodec {
   public:
     // Decodes into RGBA8 with alpha 255. Warnings (such as a premature end of data) count as failure,
     // so a cut-off transfer never shows up as a half-grey picture.
-    static bool Decode(std::span<const std::uint8_t> bytes, Image& out, std::string& error);
+    static bool Decode(std::span<const std::uint8_t> bytes, PixelImage& out, std::string& error);
 
     // Baseline JPEG of RGBA8 pixels (alpha dropped), quality clamped to 1..100, 4:2:0 chroma.
     // `bottomUp` says the buffer's first row is the bottom of the picture (GL order).
     // Empty on failure (logged).
     static std::vector<std::uint8_t> Encode(const std::uint8_t* rgba, int width, int height, int quality,
                                             bool bottomUp = false);
-    static std::vector<std::uint8_t> Encode(const Image& image, int quality);
+    static std::vector<std::uint8_t> Encode(const PixelImage& image, int quality);
 };
 
 }  // namespace eng

@@ -22,7 +22,7 @@ struct MemoryReader {
 struct DecodeState {
     MemoryReader reader;
     char message[256] = {};
-    Image* out = nullptr;
+    PixelImage* out = nullptr;
     std::vector<png_bytep> rows;
 };
 
@@ -111,8 +111,8 @@ bool CheckDeclaredSize(std::span<const std::uint8_t> bytes, std::string& error) 
 
 }  // namespace
 
-bool PngCodec::Decode(std::span<const std::uint8_t> bytes, Image& out, std::string& error) {
-    out = Image{};
+bool PngCodec::Decode(std::span<const std::uint8_t> bytes, PixelImage& out, std::string& error) {
+    out = PixelImage{};
     if (DetectImageFormat(bytes) != ImageFormat::Png) {
         error = "not a PNG image";
         return false;
@@ -132,7 +132,7 @@ bool PngCodec::Decode(std::span<const std::uint8_t> bytes, Image& out, std::stri
     const bool ok = DecodeWithJump(png, info, state);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) {
-        out = Image{};
+        out = PixelImage{};
         error = std::string("PNG refused: ") + state.message;
     }
     return ok;
@@ -172,7 +172,7 @@ std::vector<std::uint8_t> PngCodec::Encode(const std::uint8_t* firstRow, int wid
     return bytes;
 }
 
-std::vector<std::uint8_t> PngCodec::Encode(const Image& image) {
+std::vector<std::uint8_t> PngCodec::Encode(const PixelImage& image) {
     return Encode(image.rgba.data(), image.width, image.height,
                   static_cast<std::ptrdiff_t>(image.rowBytes()));
 }

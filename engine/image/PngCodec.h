@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/image/Image.h"
+#include "engine/image/PixelImage.h"
 
 namespace eng {
 
@@ -15,14 +15,14 @@ class PngCodec {
   public:
     // Any PNG (palette, grey, 16-bit, interlaced) becomes 8-bit RGBA. The header is read and checked
     // against kMaxImageSide before any pixel memory is allocated.
-    static bool Decode(std::span<const std::uint8_t> bytes, Image& out, std::string& error);
+    static bool Decode(std::span<const std::uint8_t> bytes, PixelImage& out, std::string& error);
 
     // Encodes RGBA8. `firstRow` is the top row of the picture; `rowStride` is the signed byte step
     // from one row to the next one down, so a bottom-up buffer (a GL read-back) passes its last row
     // and a negative stride. Empty on failure (logged).
     static std::vector<std::uint8_t> Encode(const std::uint8_t* firstRow, int width, int height,
                                             std::ptrdiff_t rowStride);
-    static std::vector<std::uint8_t> Encode(const Image& image);
+    static std::vector<std::uint8_t> Encode(const PixelImage& image);
 };
 
 }  // namespace eng

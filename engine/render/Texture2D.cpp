@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include "engine/image/Image.h"
+#include "engine/image/PixelImage.h"
 #include "engine/image/JpegCodec.h"
 #include "engine/image/PngCodec.h"
 #include "engine/render/GpuResource.h"
@@ -133,7 +133,7 @@ void Texture2D::Resize(int width, int height) {
 }
 
 bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
-    Image image;
+    PixelImage image;
     std::string error;
     if (!DecodeImage(bytes, image, error)) {
         Log::Error("Texture2D '" + name + "': LoadImage: " + error);

@@ -3,6 +3,7 @@
 #include "game/core/GameScript.h"
 
 #include <cstdlib>
+#include <set>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -17,6 +18,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/ui/GUISkin.h"
 #include "game/net/MUSScript.h"
+#include "game/player/GoodyScript.h"
+#include "game/remote/BaddyScript.h"
 
 namespace game {
 
@@ -46,7 +49,10 @@ namespace {
 template <class T>
 std::shared_ptr<T> LoadLogged(const char* path) {
     auto loaded = eng::Resources::Load<T>(path);
-    if (!loaded) eng::Log::Warning(std::string("resource not found: ") + path);
+    // Once per path: the reset runs before every level.
+    static std::set<std::string> reported;
+    if (!loaded && reported.insert(path).second)
+        eng::Log::Warning(std::string("resource not found: ") + path);
     return loaded;
 }
 
@@ -93,7 +99,8 @@ void GameScript::ResetAll() {
     gAudioCheekyAccept = LoadLogged<eng::AudioClip>("Sounds/CheekyAccept");
     gAudioCheekyGiven = LoadLogged<eng::AudioClip>("Sounds/CheekyGiven");
     gAudioUpvote = LoadLogged<eng::AudioClip>("Sounds/Upvote");
-    // The remote creature, pickup and brain registries empty themselves here once they exist.
+    BaddyScript::ResetBaddies();
+    // The pickup and brain registries empty themselves here once they exist.
 }
 
 void GameScript::Awake() {
@@ -140,6 +147,8 @@ void GameScript::MakeGoody() {
     if (goody) {
         goody->SetName("GoodyButterfly");
         gGoody = goody;
+        // From the start point to a spawn point of the level.
+        if (auto* creature = goody->GetComponent<GoodyScript>()) creature->ReposMe(false);
     } else {
         eng::Log::Error("Make Goody: no butterfly template (Prefabs/ButterflyPrefab)");
     }

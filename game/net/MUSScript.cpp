@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/net/Protocol.h"
 #include "game/core/GameScript.h"
+#include "game/core/GameStartup.h"
 #include "game/net/EmbeddedRoomService.h"
 #include "game/net/LiteLobbyPeer.h"
 
@@ -42,6 +43,9 @@ bool gDispatching = false;
 
 void RetirePeer() {
     if (!MUSScript::Peer) return;
+    // Say goodbye, so the service frees the player's place at once instead of counting a silent
+    // player in its room until the time-out.
+    if (MUSScript::Peer->State() != eng::net::ConnectionState::Disconnected) MUSScript::Peer->Disconnect();
     if (gDispatching)
         RetiredPeers().push_back(std::move(MUSScript::Peer));
     else
@@ -65,6 +69,7 @@ void MUSScript::ResetStatics() {
     sendInstantly = true;
     gMUSSteps = 3;
     pServer = kEmbedded;
+    ResetEventStatics();
 }
 
 void MUSScript::BuildRooms() {
@@ -200,6 +205,7 @@ void MUSScript::Awake() {
         return;
     }
     gMUS = this;
+    GameStartup::ApplyServerSetting();
 }
 
 void MUSScript::Start() {
@@ -290,15 +296,6 @@ void MUSScript::OnJoinResponse(const eng::net::OperationResponse& response) {
     if (!GameScript::LocalCreatureExists()) GameScript::gState = "Make Goody";
     gMUSConnected = true;
     STATE_CURRENT = "joined";
-}
-
-void MUSScript::OnEvent(const eng::net::EventData& event) {
-    if (event.code == RLSTART || event.code == RLUPDATE) {
-        if (const eng::net::Hashtable* rooms =
-                event.parameters.FindHashtable(static_cast<std::uint8_t>(LiteLobbyEventKey::RoomsArray)))
-            RoomsToLists(*rooms);
-    }
-    // Game events between players are handled here as their receivers arrive.
 }
 
 void MUSScript::DebugReturn(eng::net::DebugLevel, std::string_view) {}

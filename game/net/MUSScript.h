@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,11 @@
 #include "engine/core/Component.h"
 #include "engine/net/RoomPeer.h"
 #include "game/net/WireEncoding.h"
+
+namespace eng {
+class Texture2D;
+class Transform;
+}  // namespace eng
 
 namespace game {
 
@@ -55,7 +61,7 @@ class MUSScript : public eng::Component, public eng::net::RoomPeerListener {
     // Fills the sixteen rooms: room i is level i mod 3 with the number i div 3 + 1.
     static void BuildRooms();
 
-    // A fresh client listening to gMUS; the previous one is dropped without a goodbye.
+    // A fresh client listening to gMUS; the previous one says goodbye and is no longer pumped.
     static void SetupMUS();
     static void ConnectToServer();
     static void LoadLevel(std::int32_t nRoomNum);
@@ -102,6 +108,33 @@ class MUSScript : public eng::Component, public eng::net::RoomPeerListener {
     static eng::Color StringToColor(std::string_view nStr) { return WireEncoding::StringToColor(nStr); }
 
     static void ResetStatics();
+
+    // ---- Game events between players (MUSEvents.cpp) ----------------------------------------
+    // Each raise goes to every other player of the room unless stated; nothing is sent while there
+    // is no client, and the client queues it until the next pump.
+    static void SubmitPickUp(const std::string& nID, bool nModus);
+    static void SubmitLeaf(const eng::net::Hashtable& nData);
+    static void SubmitTalk(const std::string& nMessage, const eng::Color& nCol);
+    static void SubmitWhere(const eng::net::Hashtable& nData);
+    static void SubmitState(const std::string& nStr);
+    static void SubmitUpvote(std::int32_t nID);
+    static void SendTeleport(const eng::Vector3& nPos, const eng::Quaternion& nRot);
+    static void SubmitBrain(const eng::net::Hashtable& nData);
+    static void SubmitLove(std::int32_t nID, bool nBaby);
+    // The local player's full state, to the asker only.
+    static void SubmitInfo(std::int32_t nAsker);
+    static void GetInfo(std::int32_t nID);
+    // Handles one received game event. A payload value of the wrong form abandons the handling at
+    // that point (what was done stays done) with one log line naming the code and the reason.
+    static void HandleGameEvent(std::uint8_t nCode, std::int32_t nSender, const eng::net::Hashtable& nData);
+    // Receivers that live in other parts of the game register here while they exist: the level's
+    // leaf, the pickups, the shared brains and the painting component's wing picture.
+    static std::function<void(const eng::net::Hashtable&)> gLeafReceiver;
+    static std::function<void(const std::string& id, bool modus, eng::Transform& towards)> gPickUpReceiver;
+    static std::function<void(const eng::net::Hashtable&)> gBrainReceiver;
+    static std::function<std::shared_ptr<eng::Texture2D>()> gWingPicture;
+    static void ResetEventStatics();
+    // ---- end of game events ---------------------------------------------------------------------
 
     // The pump: sends what is queued and dispatches everything received. Every listener callback runs
     // inside it, on the main thread.

@@ -15,7 +15,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/image/Base64.h"
-#include "engine/image/Image.h"
+#include "engine/image/PixelImage.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"

@@ -66,7 +66,7 @@ TEST_F(LumiwingBinary, HeadlessFixedDtRunWritesTheSnapshot) {
     ASSERT_EQ(o.exitCode, 0) << o.stderrText;
     const auto s = nlohmann::json::parse(Slurp(dir_ / "s.json"));
     EXPECT_EQ(s["frames"], 120);
-    EXPECT_EQ(s["scene"], "splash");
+    EXPECT_EQ(s["scene"], "titles");  // the game core in "splash" opens the titles at once
     EXPECT_NEAR(s["time"].get<double>(), 2.0, 1e-4);
     EXPECT_TRUE(fs::exists(dir_ / "xdg" / "lumiwing" / "prefs.sqlite3"))
         << "the XDG data folder is the default";

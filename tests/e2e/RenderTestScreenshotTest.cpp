@@ -68,7 +68,7 @@ struct Rgb {
     int r, g, b;
 };
 
-Rgb PixelAt(const eng::Image& image, int x, int yFromTop) {
+Rgb PixelAt(const eng::PixelImage& image, int x, int yFromTop) {
     const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(yFromTop) * image.width + x) * 4];
     return {p[0], p[1], p[2]};
 }
@@ -93,7 +93,7 @@ TEST(RenderTestScreenshot, ShowsSkyGroundAndTheLitFlowerHead) {
     const std::string logText{std::istreambuf_iterator<char>(log), {}};
     ASSERT_TRUE(ran) << "no screenshot from an offscreen or Xvfb window:\n" << logText;
 
-    eng::Image image;
+    eng::PixelImage image;
     std::string error;
     ASSERT_TRUE(eng::PngCodec::Decode(ReadFile(dir / "shot.png"), image, error)) << error;
     ASSERT_EQ(image.width, kWidth);

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "engine/image/Image.h"
+#include "engine/image/PixelImage.h"
 #include "engine/image/JpegCodec.h"
 #include "engine/image/PngCodec.h"
 
@@ -12,8 +12,8 @@ namespace eng {
 namespace {
 
 // A smooth gradient with varying alpha: JPEG keeps it close, PNG exactly.
-Image Gradient(int width, int height) {
-    Image image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+PixelImage Gradient(int width, int height) {
+    PixelImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * width + x) * 4];
@@ -25,7 +25,7 @@ Image Gradient(int width, int height) {
     return image;
 }
 
-double MeanColourError(const Image& a, const Image& b) {
+double MeanColourError(const PixelImage& a, const PixelImage& b) {
     double sum = 0;
     for (std::size_t i = 0; i < a.rgba.size(); ++i)
         if (i % 4 != 3) sum += std::abs(a.rgba[i] - b.rgba[i]);
@@ -38,12 +38,12 @@ void PutU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v) {
 }
 
 TEST(PngCodecTest, RoundTripIsExactAndKeepsRowOrder) {
-    const Image source = Gradient(37, 21);
+    const PixelImage source = Gradient(37, 21);
     const auto bytes = PngCodec::Encode(source);
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(DetectImageFormat(bytes), ImageFormat::Png);
 
-    Image decoded;
+    PixelImage decoded;
     std::string error;
     ASSERT_TRUE(DecodeImage(bytes, decoded, error)) << error;
     EXPECT_EQ(decoded.width, 37);
@@ -52,7 +52,7 @@ TEST(PngCodecTest, RoundTripIsExactAndKeepsRowOrder) {
 }
 
 TEST(PngCodecTest, NegativeStrideWritesABottomUpBufferUpright) {
-    const Image upright = Gradient(8, 5);
+    const PixelImage upright = Gradient(8, 5);
     // The same picture stored bottom row first, as a GL read-back gives it.
     std::vector<std::uint8_t> bottomUp(upright.rgba.size());
     for (int y = 0; y < 5; ++y)
@@ -61,7 +61,7 @@ TEST(PngCodecTest, NegativeStrideWritesABottomUpBufferUpright) {
 
     const auto rowBytes = static_cast<std::ptrdiff_t>(upright.rowBytes());
     const auto bytes = PngCodec::Encode(bottomUp.data() + 4 * rowBytes, 8, 5, -rowBytes);
-    Image decoded;
+    PixelImage decoded;
     std::string error;
     ASSERT_TRUE(PngCodec::Decode(bytes, decoded, error)) << error;
     EXPECT_EQ(decoded.rgba, upright.rgba);
@@ -75,7 +75,7 @@ TEST(PngCodecTest, OversizedHeaderIsRefusedByItsDeclaredSize) {
     PutU32(bytes, 20, 30000);
     PutU32(bytes, 29, static_cast<std::uint32_t>(crc32(0, &bytes[12], 17)));
 
-    Image decoded;
+    PixelImage decoded;
     std::string error;
     EXPECT_FALSE(PngCodec::Decode(bytes, decoded, error));
     EXPECT_NE(error.find("30000 x 30000"), std::string::npos) << error;
@@ -83,12 +83,12 @@ TEST(PngCodecTest, OversizedHeaderIsRefusedByItsDeclaredSize) {
 }
 
 TEST(JpegCodecTest, RoundTripIsClose) {
-    const Image source = Gradient(64, 48);
+    const PixelImage source = Gradient(64, 48);
     const auto bytes = JpegCodec::Encode(source, 90);
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(DetectImageFormat(bytes), ImageFormat::Jpeg);
 
-    Image decoded;
+    PixelImage decoded;
     std::string error;
     ASSERT_TRUE(DecodeImage(bytes, decoded, error)) << error;
     ASSERT_EQ(decoded.width, 64);
@@ -98,12 +98,12 @@ TEST(JpegCodecTest, RoundTripIsClose) {
 }
 
 TEST(JpegCodecTest, BottomUpSourceComesOutUpright) {
-    const Image upright = Gradient(32, 32);
+    const PixelImage upright = Gradient(32, 32);
     std::vector<std::uint8_t> bottomUp(upright.rgba.size());
     for (int y = 0; y < 32; ++y)
         std::copy_n(&upright.rgba[y * upright.rowBytes()], upright.rowBytes(),
                     &bottomUp[(31 - y) * upright.rowBytes()]);
-    Image decoded;
+    PixelImage decoded;
     std::string error;
     ASSERT_TRUE(JpegCodec::Decode(JpegCodec::Encode(bottomUp.data(), 32, 32, 95, true), decoded, error))
         << error;
@@ -124,7 +124,7 @@ TEST(JpegCodecTest, OversizedFrameHeaderIsRefused) {
     bytes[sof + 7] = 30000 >> 8;  // width
     bytes[sof + 8] = 30000 & 0xff;
 
-    Image decoded;
+    PixelImage decoded;
     std::string error;
     EXPECT_FALSE(JpegCodec::Decode(bytes, decoded, error));
     EXPECT_NE(error.find("30000 x 30000"), std::string::npos) << error;
@@ -151,7 +151,7 @@ TEST(ImageDecodeTest, RefusesGarbageAndTruncatedData) {
         {"jpeg marker then garbage", jpegHeaderGarbage},
     };
     for (const auto& c : cases) {
-        Image decoded;
+        PixelImage decoded;
         std::string error;
         EXPECT_FALSE(DecodeImage(c.bytes, decoded, error)) << c.name;
         EXPECT_FALSE(error.empty()) << c.name;
@@ -171,7 +171,7 @@ TEST(ImageDecodeTest, CorruptedBytesDecodeOrFailCleanly) {
             auto bytes = original;
             for (int k = 0; k < 1 + round % 4; ++k)
                 bytes[next() % bytes.size()] ^= static_cast<std::uint8_t>(next() >> 24 | 1);
-            Image decoded;
+            PixelImage decoded;
             std::string error;
             if (DecodeImage(bytes, decoded, error)) {
                 EXPECT_LE(decoded.width, kMaxImageSide);

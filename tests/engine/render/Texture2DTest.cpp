@@ -118,7 +118,7 @@ TEST_F(Texture2DTest, PngKeepsBottomRowAtTheBottomAndLoadsBack) {
     texture.SetPixel(0, 0, kRed);  // bottom-left
     texture.SetPixel(2, 1, Color{0, 0, 1, 0.5f});
 
-    Image decoded;
+    PixelImage decoded;
     std::string error;
     ASSERT_TRUE(PngCodec::Decode(texture.EncodeToPNG(), decoded, error)) << error;
     // The PNG's first row is the picture's top: our row 1.

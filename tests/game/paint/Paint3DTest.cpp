@@ -13,7 +13,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/image/Base64.h"
-#include "engine/image/Image.h"
+#include "engine/image/PixelImage.h"
 #include "engine/input/Input.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/MeshCollider.h"

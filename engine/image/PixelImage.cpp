@@ -1,5 +1,5 @@
 // Format sniffing, the shared size check and the PNG/JPEG dispatch.
-#include "engine/image/Image.h"
+#include "engine/image/PixelImage.h"
 
 #include <sstream>
 
@@ -25,7 +25,7 @@ bool CheckImageSize(long long width, long long height, std::string& error) {
     return false;
 }
 
-bool DecodeImage(std::span<const std::uint8_t> bytes, Image& out, std::string& error) {
+bool DecodeImage(std::span<const std::uint8_t> bytes, PixelImage& out, std::string& error) {
     switch (DetectImageFormat(bytes)) {
         case ImageFormat::Png:
             return PngCodec::Decode(bytes, out, error);
@@ -34,7 +34,7 @@ bool DecodeImage(std::span<const std::uint8_t> bytes, Image& out, std::string& e
         case ImageFormat::Unknown:
             break;
     }
-    out = Image{};
+    out = PixelImage{};
     error = "not a PNG or JPEG image";
     return false;
 }

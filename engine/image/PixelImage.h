@@ -1,4 +1,4 @@
-// Image: decoded 8-bit RGBA pixels (top row first) and the size limit every decoder enforces.
+// PixelImage: decoded 8-bit RGBA pixels (top row first) and the size limit every decoder enforces.
 // The codecs (PngCodec, JpegCodec) and Texture2D::LoadImage meet here.
 #pragma once
 
@@ -16,7 +16,7 @@ inline constexpr int kMaxImageSide = 2048;
 
 enum class ImageFormat { Unknown, Png, Jpeg };
 
-struct Image {
+struct PixelImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, top row first
@@ -31,6 +31,6 @@ ImageFormat DetectImageFormat(std::span<const std::uint8_t> bytes);
 bool CheckImageSize(long long width, long long height, std::string& error);
 
 // Decodes a PNG or JPEG by its signature. On failure `out` is left empty and `error` says why.
-bool DecodeImage(std::span<const std::uint8_t> bytes, Image& out, std::string& error);
+bool DecodeImage(std::span<const std::uint8_t> bytes, PixelImage& out, std::string& error);
 
 }  // namespace eng

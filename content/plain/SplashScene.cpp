@@ -1,0 +1,23 @@
+// "splash": the first scene. Its one object carries the game core and the room connection and
+// survives every later scene; the core loads the titles as soon as it wakes.
+#include "content/plain/GameScenes.h"
+#include "content/plain/PlainPrefabs.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "game/core/GameScript.h"
+#include "game/net/MUSScript.h"
+
+namespace content {
+
+void BuildSplash(eng::World& world) {
+    eng::GameObject* core = world.CreateObject("GameCore");
+    core->SetActive(false);
+    // The core first: within a frame its state machine runs before the connection's pump.
+    auto* game = core->AddComponent<game::GameScript>();
+    for (std::size_t n = 0; n < game->pW.size(); ++n)
+        game->pW[n] = PlainWingMeshes()[n];
+    core->AddComponent<game::MUSScript>();
+    core->SetActive(true);
+}
+
+}  // namespace content

@@ -1,0 +1,184 @@
+// "titles": the title flow on the retained interface. Every direct child of the canvas is a menu
+// panel named after its menu; the first screen's buttons are named after the menus they open.
+#include <string>
+
+#include "content/plain/GameScenes.h"
+#include "content/plain/PlainPrefabs.h"
+#include "content/players/PlayerContent.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIFactory.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+#include "game/title/FrontCanvas.h"
+#include "game/title/TitleSettings.h"
+
+namespace content {
+namespace {
+
+using eng::Color;
+using eng::GameObject;
+using eng::Rect;
+using eng::Vector2;
+
+const Color kCream{0.98f, 0.95f, 0.86f, 1};
+const Color kLeaf{0.40f, 0.62f, 0.30f, 1};
+const Color kCard{0.93f, 0.89f, 0.76f, 1};
+
+// Centred horizontally in the parent, `top` pixels from the parent's top.
+void CentreTop(GameObject* go, float top, float width, float height) {
+    auto* rect = go->GetComponent<eng::RectTransform>();
+    rect->anchorMin = {0.5f, 0};
+    rect->anchorMax = {0.5f, 0};
+    rect->pivot = {0.5f, 0};
+    rect->anchoredPosition = {0, top};
+    rect->sizeDelta = {width, height};
+}
+
+GameObject* Panel(eng::World& world, GameObject* canvas, const char* name) {
+    GameObject* panel = eng::ui::CreatePanel(world, canvas, name, Rect(0, 0, 0, 0), kCream);
+    panel->GetComponent<eng::RectTransform>()->Stretch();
+    return panel;
+}
+
+GameObject* Heading(eng::World& world, GameObject* panel, const std::string& text, float top, int size) {
+    GameObject* go = eng::ui::CreateText(world, panel, "Heading", Rect(0, 0, 0, 0), text, size);
+    CentreTop(go, top, 900, static_cast<float>(size) * 1.6f);
+    auto* t = go->GetComponent<eng::Text>();
+    t->alignment = eng::TextAnchor::MiddleCenter;
+    t->bold = true;
+    t->color = Color(0.22f, 0.38f, 0.16f, 1);
+    return go;
+}
+
+eng::Button* ButtonAt(eng::World& world, GameObject* parent, const char* name, const char* label, float top,
+                      float width = 260) {
+    eng::Button* button = eng::ui::CreateButton(world, parent, name, Rect(0, 0, 0, 0), label);
+    CentreTop(&button->gameObject(), top, width, 48);
+    button->label()->fontSize = 18;
+    return button;
+}
+
+void BuildSplashPanel(eng::World& world, GameObject* canvas) {
+    GameObject* panel = Panel(world, canvas, "SplashPanel");
+    Heading(world, panel, "Lumiwing", 110, 56);
+    GameObject* tagline = Heading(world, panel, "A garden seen by a butterfly", 210, 20);
+    tagline->GetComponent<eng::Text>()->bold = false;
+    GameObject* holder = eng::ui::CreateElement(world, panel, "ButtonHolder", Rect(0, 0, 0, 0));
+    CentreTop(holder, 300, 280, 200);
+    auto* column = holder->AddComponent<eng::VerticalLayoutGroup>();
+    column->spacing = 16;
+    struct Entry {
+        const char* menu;
+        const char* label;
+    };
+    for (const Entry& e :
+         {Entry{"Name", "Play"}, Entry{"Help", "How to play"}, Entry{"Settings", "Settings"}}) {
+        eng::Button* b = eng::ui::CreateButton(world, holder, e.menu, Rect(0, 0, 280, 52), e.label);
+        b->label()->fontSize = 20;
+    }
+}
+
+void BuildNamePanel(eng::World& world, GameObject* canvas, game::FrontCanvas& front) {
+    GameObject* panel = Panel(world, canvas, "NamePanel");
+    Heading(world, panel, "What is your butterfly called?", 150, 30);
+    eng::InputField* field =
+        eng::ui::CreateInputField(world, panel, "NameField", Rect(0, 0, 0, 0), "Type a name");
+    CentreTop(&field->gameObject(), 260, 420, 52);
+    field->characterLimit = 20;
+    if (eng::Text* t = field->textComponent.Get()) t->fontSize = 20;
+    if (eng::Text* t = field->placeholder.Get()) t->fontSize = 20;
+    front.NameInputField = field;
+    eng::Button* ok = ButtonAt(world, panel, "OkButton", "OK", 340);
+    ok->onClick.AddListener([&front] { front.CheckName(); });
+    eng::Button* back = ButtonAt(world, panel, "BackButton", "Back", 410);
+    back->onClick.AddListener([&front] { front.BackButton("Splash"); });
+}
+
+void BuildRoomPanel(eng::World& world, GameObject* canvas, game::FrontCanvas& front) {
+    GameObject* panel = Panel(world, canvas, "RoomPanel");
+    Heading(world, panel, "Choose a garden", 24, 30);
+    GameObject* buttons = eng::ui::CreatePanel(world, panel, "ButtonsPanel", Rect(0, 0, 0, 0), kCard);
+    CentreTop(buttons, 84, 1220, 540);
+    GameObject* holder = eng::ui::CreateElement(world, buttons, "ButtonHolder", Rect(0, 0, 0, 0));
+    holder->GetComponent<eng::RectTransform>()->Stretch(12, 12, 12, 12);
+    auto* grid = holder->AddComponent<eng::GridLayoutGroup>();
+    grid->cellSize = {292, 122};
+    grid->spacing = {8, 8};
+    grid->columns = 4;
+    eng::Button* back = ButtonAt(world, panel, "BackButton", "Back", 640, 200);
+    back->onClick.AddListener([&front] { front.BackButton("Name"); });
+    front.buttonPrefab = RoomButtonTemplate();
+    front.roomChoicePics = RoomPictures();
+}
+
+void BuildHelpPanel(eng::World& world, GameObject* canvas, game::FrontCanvas& front) {
+    GameObject* panel = Panel(world, canvas, "HelpPanel");
+    Heading(world, panel, "How to play", 60, 34);
+    const char* help =
+        "You are a butterfly in a giant garden, and other players share it with you.\n\n"
+        "Fly: W and S to speed up and slow down, A and D to turn, the mouse to look around. "
+        "Land on a flower to drink its nectar: nectar adds colours to your palette.\n\n"
+        "Paint your wings when you have landed, and everyone in your garden sees them.\n\n"
+        "Chat with Return, give upvotes to the wings you like, and find the falling leaf: "
+        "leaves and upvotes unlock new wing shapes.\n\n"
+        "Mind the frogs, the spiders, the candle flames and the pond.\n\n"
+        "Escape takes you back to the title screen.";
+    GameObject* text = eng::ui::CreateText(world, panel, "HelpText", Rect(0, 0, 0, 0), help, 18);
+    CentreTop(text, 130, 760, 400);
+    eng::Button* web = ButtonAt(world, panel, "WebButton", "Visit our web page", 560);
+    web->onClick.AddListener([&front] { front.BackButton(game::FrontCanvas::kDefaultMakerArgument); });
+    eng::Button* back = ButtonAt(world, panel, "BackButton", "Back", 624);
+    back->onClick.AddListener([&front] { front.BackButton("Help"); });
+}
+
+void BuildSettingsPanel(eng::World& world, GameObject* canvas, game::FrontCanvas& front) {
+    GameObject* panel = Panel(world, canvas, "SettingsPanel");
+    Heading(world, panel, "Settings", 60, 34);
+    GameObject* label = eng::ui::CreateText(world, panel, "ServerLabel", Rect(0, 0, 0, 0),
+                                            "Room service: \"embedded\" plays on this computer; "
+                                            "host:port joins a shared room service.",
+                                            18);
+    CentreTop(label, 160, 700, 60);
+    eng::InputField* field =
+        eng::ui::CreateInputField(world, panel, "ServerField", Rect(0, 0, 0, 0), "embedded");
+    CentreTop(&field->gameObject(), 240, 420, 48);
+    field->characterLimit = 255;
+    GameObject* statusObject = eng::ui::CreateText(world, panel, "Status", Rect(0, 0, 0, 0), "", 16);
+    CentreTop(statusObject, 300, 700, 30);
+    statusObject->GetComponent<eng::Text>()->alignment = eng::TextAnchor::MiddleCenter;
+    auto* settings = panel->AddComponent<game::TitleSettings>();
+    settings->serverField = field;
+    settings->status = statusObject->GetComponent<eng::Text>();
+    eng::Button* save = ButtonAt(world, panel, "SaveButton", "Save", 360);
+    save->onClick.AddListener([settings] { settings->Save(); });
+    eng::Button* back = ButtonAt(world, panel, "BackButton", "Back", 430);
+    back->onClick.AddListener([&front] { front.BackButton("Settings"); });
+}
+
+}  // namespace
+
+void BuildTitles(eng::World& world) {
+    GameObject* cameraObject = world.CreateObject("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    cameraObject->AddComponent<eng::Camera>()->backgroundColor = kCream;
+
+    GameObject* canvas = eng::ui::CreateCanvas(world, "FrontCanvas");
+    canvas->SetActive(false);  // the canvas wakes once its panels exist
+    auto* front = canvas->AddComponent<game::FrontCanvas>();
+    BuildSplashPanel(world, canvas);
+    BuildNamePanel(world, canvas, *front);
+    BuildRoomPanel(world, canvas, *front);
+    BuildHelpPanel(world, canvas, *front);
+    BuildSettingsPanel(world, canvas, *front);
+    canvas->SetActive(true);
+    AddTitleButterflies(world);
+}
+
+}  // namespace content

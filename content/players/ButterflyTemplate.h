@@ -1,0 +1,37 @@
+// The local butterfly's template "Prefabs/ButterflyPrefab": its model with wing and body clips (the
+// wing beats call Flap), the rigid body and collider the flight forces are tuned for, and its sounds.
+#pragma once
+
+#include <array>
+#include <memory>
+
+namespace eng {
+class GameObject;
+class Mesh;
+class World;
+}  // namespace eng
+
+namespace content {
+
+inline constexpr const char* kButterflyPrefab = "Prefabs/ButterflyPrefab";
+
+// The body the flight is tuned for: mass 10 without gravity (the wings' forces do the lifting and
+// sinking) and a sphere of radius 2.25 round the body's centre, whose size sets the turn rate (about
+// 0.7 rad/s). The model hangs 1.25 below that centre so that it stands 1 unit above what it walks on;
+// the sphere is centred so that a butterfly moved through a see-through leaf comes out below it.
+struct ButterflyBody {
+    static constexpr float kMass = 10;
+    static constexpr float kColliderRadius = 2.25f;
+    static constexpr float kModelDrop = 1.25f;
+};
+
+// Registers the template (replacing a plainer one registered earlier under the same path).
+void RegisterButterflyTemplate();
+
+// Builds one local butterfly (what the template makes).
+eng::GameObject* BuildButterfly(eng::World& world);
+
+// The four wing meshes of the plain model: left front, left rear, right front, right rear.
+const std::array<std::shared_ptr<eng::Mesh>, 4>& ButterflyWingMeshes();
+
+}  // namespace content

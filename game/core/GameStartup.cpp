@@ -1,0 +1,55 @@
+// Start-up and shut-down of the game inside the program.
+#include "game/core/GameStartup.h"
+
+#include "engine/app/LaunchOptions.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "game/core/GameStateSnapshot.h"
+#include "game/net/EmbeddedRoomService.h"
+#include "game/net/MUSScript.h"
+#include "game/player/ButterflySnapshot.h"
+#include "game/player/PlayerSnapshot.h"
+#include "game/title/BrowserLink.h"
+#include "game/title/TitleAutopilot.h"
+
+namespace game {
+namespace {
+std::optional<std::string>& Override() {
+    static std::optional<std::string> server;
+    return server;
+}
+}  // namespace
+
+const std::optional<std::string>& GameStartup::serverOverride() {
+    return Override();
+}
+
+void GameStartup::SetServerOverride(std::optional<std::string> server) {
+    Override() = std::move(server);
+}
+
+void GameStartup::ApplyServerSetting() {
+    MUSScript::pServer = MUSScript::kEmbedded;
+    MUSScript::LoadServerSetting();
+    if (Override()) MUSScript::pServer = *Override();
+}
+
+void GameStartup::Prepare(const eng::LaunchOptions& options, bool headless, eng::InputSystem& input) {
+    GameStateSnapshot::Install();
+    PlayerSnapshot::Install();
+    // After the providers that write "creature": it adds the butterfly's keys to that entry.
+    ButterflySnapshot::Install();
+    SetServerOverride(options.server);
+    BrowserLink::SetEnabled(!headless);
+    if (options.name) {
+        input.AddBackend(std::make_shared<TitleAutopilot>(*options.name, options.room));
+    } else if (options.room) {
+        eng::Log::Warning("--room needs --name: the title screen waits for a player");
+    }
+}
+
+void GameStartup::Shutdown() {
+    EmbeddedRoomService::Stop();
+}
+
+}  // namespace game

@@ -1,0 +1,75 @@
+// The game's part of the state snapshot. Key names are read by tests and tools: add, never rename.
+#include "game/core/GameStateSnapshot.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/StateSnapshot.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameScript.h"
+#include "game/items/FlowerScript.h"
+#include "game/net/MUSScript.h"
+#include "game/title/FrontCanvas.h"
+
+namespace game {
+namespace {
+
+nlohmann::json Creature() {
+    eng::GameObject* goody = GameScript::gGoody.Get();
+    if (!goody) return nullptr;
+    const eng::Vector3 p = goody->transform().position();
+    return {{"kind", GameScript::gModus.empty() ? "butterfly" : GameScript::gModus},
+            {"object", goody->name()},
+            {"position", {p.x, p.y, p.z}}};
+}
+
+nlohmann::json Rooms() {
+    nlohmann::json rooms = nlohmann::json::array();
+    for (std::size_t i = 0; i < MUSScript::pRoomIDs.size(); ++i)
+        rooms.push_back({{"id", MUSScript::pRoomIDs[i]}, {"count", MUSScript::pRoomCounts[i]}});
+    return rooms;
+}
+
+nlohmann::json Title() {
+    auto* canvas = eng::World::Get().FindObjectOfType<FrontCanvas>();
+    if (!canvas) return nullptr;
+    nlohmann::json title = {{"menu", canvas->menuState}, {"roomChoices", canvas->roomChoices}};
+    if (eng::InputField* field = canvas->NameInputField.Get()) {
+        title["nameText"] = field->text();
+        eng::Text* hint = field->placeholder.Get();
+        title["nameHint"] = hint ? hint->text : "";
+    }
+    return title;
+}
+
+}  // namespace
+
+void GameStateSnapshot::Fill(nlohmann::json& snapshot) {
+    snapshot["gameState"] = GameScript::gState;
+    snapshot["connection"] = MUSScript::STATE_CURRENT;
+    snapshot["connected"] = MUSScript::gMUSConnected;
+    snapshot["playerNumber"] = GameScript::gID;
+    snapshot["name"] = GameScript::gName;
+    snapshot["creature"] = Creature();
+    snapshot["leaves"] = GameScript::gLeaves;
+    snapshot["upvotes"] = GameScript::gUpvotes;
+    snapshot["wing"] = GameScript::gWing;
+    snapshot["age"] = GameScript::gTime;
+    snapshot["level"] = GameScript::gLevel;
+    snapshot["roomName"] = MUSScript::gRoomName;
+    snapshot["server"] = MUSScript::pServer;
+    snapshot["rooms"] = Rooms();
+    snapshot["title"] = Title();
+    snapshot["flowers"] = eng::World::Get().FindObjectsOfType<FlowerScript>().size();
+}
+
+void GameStateSnapshot::Install() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    eng::StateSnapshot::AddProvider(Fill);
+}
+
+}  // namespace game

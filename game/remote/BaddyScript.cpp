@@ -1,0 +1,207 @@
+// The remote creature registry, state updates, smoothing, silence removal and wing pictures.
+#include "game/remote/BaddyScript.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/image/Base64.h"
+#include "engine/math/Mathf.h"
+#include "engine/net/Value.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Texture2D.h"
+#include "game/core/GameScript.h"
+#include "game/net/EventPayload.h"
+#include "game/net/MUSScript.h"
+
+namespace game {
+
+std::vector<BaddyScript*> BaddyScript::gBaddies;
+
+namespace {
+
+bool IsKnownKind(const std::string& kind) {
+    return kind == "butterfly" || kind == "caterpillar" || kind == "pupa";
+}
+
+const GameScript::PrefabRef& TemplateFor(const std::string& kind) {
+    if (kind == "caterpillar") return GameScript::gBaddyCaterpillarPrefab;
+    if (kind == "pupa") return GameScript::gBaddyPupaPrefab;
+    return GameScript::gBaddyButterflyPrefab;
+}
+
+}  // namespace
+
+BaddyScript* BaddyScript::NewBaddy(const eng::net::Hashtable& nData, bool nNew) {
+    std::string kind = "butterfly";
+    if (const eng::net::Value* type = nData.Find("type"))
+        if (const std::string* text = type->AsText(); text && IsKnownKind(*text)) kind = *text;
+    const GameScript::PrefabRef& prefab = TemplateFor(kind);
+    if (!prefab) {
+        eng::Log::Warning("no template for a remote " + kind + ": the player is not shown");
+        return nullptr;
+    }
+    eng::GameObject* made =
+        eng::World::Get().Instantiate(*prefab, eng::Vector3::zero(), eng::Quaternion::identity());
+    BaddyScript* baddy = made ? made->GetComponent<BaddyScript>() : nullptr;
+    if (!baddy) {
+        eng::Log::Warning("the remote " + kind + " template has no remote creature component");
+        if (made) eng::World::Get().Destroy(made);
+        return nullptr;
+    }
+    try {
+        baddy->InitBaddy(nData, nNew);
+    } catch (...) {
+        // A half-read creature would stay in the scene unlisted, never updated nor removed.
+        eng::World::Get().Destroy(made);
+        throw;
+    }
+    gBaddies.push_back(baddy);
+    return baddy;
+}
+
+BaddyScript* BaddyScript::FindBaddy(std::int32_t nID) {
+    for (BaddyScript* baddy : gBaddies)
+        if (baddy->pID == nID) return baddy;
+    return nullptr;
+}
+
+std::int32_t BaddyScript::GetBadNumber(std::int32_t nID) {
+    for (std::size_t i = 0; i < gBaddies.size(); ++i)
+        if (gBaddies[i]->pID == nID) return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+void BaddyScript::RemoveMe(BaddyScript* nBaddy) {
+    if (!nBaddy) return;
+    const std::int32_t index = GetBadNumber(nBaddy->pID);
+    if (index >= 0) gBaddies.erase(gBaddies.begin() + index);
+    nBaddy->gameObject().world().Destroy(&nBaddy->gameObject());
+}
+
+void BaddyScript::ResetBaddies() {
+    gBaddies.clear();
+}
+
+BaddyScript* BaddyScript::GetOldestBaddy() {
+    BaddyScript* oldest = nullptr;
+    for (BaddyScript* baddy : gBaddies)
+        if (baddy->pTime != kNoAge && (!oldest || baddy->pTime < oldest->pTime)) oldest = baddy;
+    return oldest;
+}
+
+void BaddyScript::Awake() {
+    pTrans = &transform();
+    pTeam = eng::Color::white();
+    ChildAwake();
+    pTexture = std::make_shared<eng::Texture2D>(256, 256);
+}
+
+void BaddyScript::Start() {
+    pFullTime = 1.0f / MUSScript::gMUSSteps;
+    // A creature placed in a scene by hand, for single-player previews.
+    if (!GameScript::gMultiplayer && std::find(gBaddies.begin(), gBaddies.end(), this) == gBaddies.end())
+        gBaddies.push_back(this);
+}
+
+void BaddyScript::Update() {
+    Move();
+    if (pMUSTime < -5) {
+        RemoveMe(this);
+        return;
+    }
+    const std::vector<eng::Camera*> cameras = eng::Camera::allCameras();
+    if (!cameras.empty()) pScreenPos = cameras.front()->WorldToScreenPoint(pPos);
+}
+
+void BaddyScript::OnDestroy() {
+    std::erase(gBaddies, this);
+}
+
+void BaddyScript::Interpolate(bool nWithRotation) {
+    const float frame = eng::Time::deltaTime;
+    pMUSTime -= frame;
+    const float t = std::min(frame * MUSScript::gMUSSteps, 1.0f);
+    pTrans->SetPosition(eng::Vector3::Lerp(pTrans->position(), pTarPos, t));
+    pPos = pTrans->position();
+    // Before the first rotation arrives the target is the zero quaternion, which has no direction.
+    if (nWithRotation && eng::Quaternion::Dot(pTarRot, pTarRot) > 0)
+        pTrans->SetLocalRotation(eng::Quaternion::Slerp(pTrans->localRotation(), pTarRot, t));
+}
+
+void BaddyScript::ApplyWing(const eng::net::Hashtable& nData) {
+    if (!payload::Has(nData, "w")) return;
+    pWing = payload::TextInt(nData, "w");
+    if (pWing != pOldWing) {
+        GameScript::WingChange(pWing, gameObject());
+        pOldWing = pWing;
+    }
+}
+
+void BaddyScript::NewStuff(const eng::net::Hashtable& nData) {
+    using namespace payload;
+    if (const std::string* name = OptionalText(nData, "name")) pName = *name;
+    if (const std::string* uid = OptionalText(nData, "uid")) pUID = *uid;
+    if (Has(nData, "age")) pTime = TextInt(nData, "age");
+    if (Has(nData, "upv")) pUpvotes = TextInt(nData, "upv");
+    pMUSTime = pFullTime;
+    if (Has(nData, "posx")) pTarPos = Vector(nData, "pos");
+    if (Has(nData, "rotx")) pTarRot = Rotation(nData, "rot");
+    ApplyWing(nData);
+    pBurning = Has(nData, "b");
+    if (const std::string* anim = OptionalText(nData, "anim"); anim && *anim != pAnimName) pAnimName = *anim;
+    if (const std::string* img = OptionalText(nData, "img")) StateChange(*img);
+
+    const std::string* type = OptionalText(nData, "type");
+    if (!type || *type == pType) return;
+    // A new kind is a new model: the creature is made again from what is known of it.
+    eng::net::Hashtable changed;
+    changed.Set("id", pID);
+    MUSScript::VecToHash(changed, pPos, "pos");
+    MUSScript::QuatToHash(changed, pRot, "rot");
+    if (Has(nData, "w")) changed.Set("w", MUSScript::IntToString(pWing));
+    changed.Set("name", pName);
+    if (Has(nData, "uid")) changed.Set("uid", pUID);
+    if (const std::string* img = OptionalText(nData, "img")) changed.Set("img", *img);
+    changed.Set("age", MUSScript::IntToString(pTime));
+    changed.Set("upv", MUSScript::IntToString(pUpvotes));
+    changed.Set("anim", pAnimName);
+    changed.Set("type", *type);
+    RemoveMe(this);
+    NewBaddy(changed, false);
+}
+
+void BaddyScript::StateChange(const std::string& nState) {
+    std::vector<std::uint8_t> bytes;
+    if (!eng::Base64::Decode(nState, bytes)) {
+        eng::Log::Warning("wing picture of player " + MUSScript::IntToString(pID) +
+                          " is not base64: ignored");
+        return;
+    }
+    // LoadImage refuses damaged data and pictures above the size limit, leaving the texture as it was.
+    if (!pTexture->LoadImage(bytes)) {
+        eng::Log::Warning("wing picture of player " + MUSScript::IntToString(pID) +
+                          " is not a usable image: ignored");
+        return;
+    }
+    pTexture->Apply();
+    PaintMe();
+    pUpvoteTimer = 0;
+    if (GameScript::gFireworkPrefab)
+        gameObject().world().Instantiate(*GameScript::gFireworkPrefab, pTrans->position(),
+                                         eng::Quaternion::identity());
+}
+
+void BaddyScript::Teleport(const eng::Vector3& nPos, const eng::Quaternion& nRot) {
+    pTarPos = nPos;
+    pTarRot = nRot;
+    pTrans->SetPosition(nPos);
+    pTrans->SetRotation(nRot);
+}
+
+}  // namespace game

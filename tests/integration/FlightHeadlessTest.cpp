@@ -1,0 +1,107 @@
+// Whole game runs of the butterfly without a window: one player flies forward through the title flow
+// into the garden and lands after letting go; a second player in the same room sees her fly there.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "tests/integration/GameProcess.h"
+#include "tests/integration/RoomsProcess.h"
+
+namespace {
+
+using gametest::GameProcess;
+using gametest::TestFolder;
+
+// Forward from a moment the title flow has long reached the garden, for four seconds.
+constexpr double kPressAt = 4.5, kReleaseAt = 8.5;
+
+std::string FlyScript(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/fly.txt";
+    std::ofstream(path) << kPressAt << " key down w\n" << kReleaseAt << " key up w\n";
+    return path;
+}
+
+double Horizontal(const nlohmann::json& a, const nlohmann::json& b) {
+    return std::hypot(a[0].get<double>() - b[0].get<double>(), a[2].get<double>() - b[2].get<double>());
+}
+
+bool Playing(const nlohmann::json& s) {
+    return s["gameState"] == "Play" && s["creature"].is_object() && s["creature"].contains("flying");
+}
+
+TEST(FlightHeadlessTest, HoldingForwardFliesAcrossTheGardenAndLettingGoLands) {
+    const std::string script = FlyScript(TestFolder("flight-script"));
+    GameProcess ann(TestFolder("flight-ann"),
+                    {"--headless", "--name", "Ann", "--room", "0", "--seconds", "16", "--input", script,
+                     "--state-every", "0.5", "--seed", "1"});
+    ASSERT_TRUE(ann.started());
+    ASSERT_EQ(ann.Wait(), 0) << ann.errors();
+    const auto lines = ann.Lines();
+
+    // While forward is held the butterfly flies, and covers ground (the tile wrap aside, it goes
+    // straight on, so compare neighbouring lines).
+    double covered = 0;
+    const nlohmann::json* previous = nullptr;
+    for (const auto& s : lines) {
+        const double t = s["time"].get<double>();
+        if (!Playing(s) || t <= kPressAt + 0.5 || t > kReleaseAt) continue;
+        EXPECT_TRUE(s["creature"]["flying"].get<bool>()) << t;
+        if (previous)
+            covered +=
+                std::min(Horizontal((*previous)["creature"]["position"], s["creature"]["position"]), 100.0);
+        previous = &s;
+    }
+    EXPECT_GT(covered, 20);
+
+    // Let go, it lands within a few seconds and stays down, standing idle.
+    double landed = -1;
+    for (const auto& s : lines)
+        if (Playing(s) && s["time"].get<double>() > kReleaseAt && !s["creature"]["flying"].get<bool>()) {
+            landed = s["time"].get<double>();
+            break;
+        }
+    ASSERT_GT(landed, 0) << "never landed";
+    EXPECT_LT(landed - kReleaseAt, 5.0);
+    const nlohmann::json last = lines.back()["creature"];
+    EXPECT_FALSE(last["flying"].get<bool>());
+    EXPECT_EQ(last["anim"], "idle");
+    EXPECT_EQ(last["nectar"], 0);
+}
+
+TEST(FlightHeadlessTest, AnotherPlayerSeesTheFlightOfTheRemoteButterfly) {
+    roomtest::RoomsProcess rooms;
+    ASSERT_NE(rooms.Port(), 0);
+    const std::string server = rooms.Address();
+    const std::string script = FlyScript(TestFolder("flight-script2"));
+    GameProcess ann(TestFolder("flight-ann2"),
+                    {"--headless", "--server", server, "--name", "Ann", "--room", "0", "--seconds", "16",
+                     "--input", script, "--state-every", "0.5"});
+    GameProcess bob(TestFolder("flight-bob2"), {"--headless", "--server", server, "--name", "Bob", "--room",
+                                                "0", "--seconds", "17", "--state-every", "0.5"});
+    ASSERT_EQ(ann.Wait(), 0) << ann.errors();
+    ASSERT_EQ(bob.Wait(), 0) << bob.errors();
+
+    // Bob's remote copy of Ann travels as she does.
+    std::vector<nlohmann::json> seen;
+    for (const auto& s : bob.Lines())
+        for (const auto& remote : s["remotes"])
+            if (remote["name"] == "Ann") seen.push_back(remote["position"]);
+    ASSERT_GE(seen.size(), 4u) << bob.errors();
+    double travelled = 0;
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        travelled += std::min(Horizontal(seen[i - 1], seen[i]), 100.0);
+    EXPECT_GT(travelled, 20);
+
+    // Ann has landed and rests; a second later Bob's copy of her is where she is.
+    const nlohmann::json annLast = ann.Snapshot()["creature"];
+    ASSERT_TRUE(annLast.is_object());
+    EXPECT_FALSE(annLast["flying"].get<bool>());
+    const auto& mine = annLast["position"];
+    const auto& theirs = seen.back();
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(theirs[axis].get<double>(), mine[axis].get<double>(), 3) << axis;
+}
+
+}  // namespace
