@@ -17,6 +17,7 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector2Int.h"
+#include "game/paint/PaintOwner.h"
 
 namespace eng {
 class AudioClip;
@@ -164,6 +165,8 @@ class Paint3D : public eng::Component {
     // Mixes this wing with a partner's (a drawn mode) into the game core's inherited wing, which the
     // next butterfly of this player starts with.
     void MakeLoveWith(const TextureRef& theirWing);
+    // The same with the wing of the remote butterfly of player nID; nothing without one.
+    void MakeLove(std::int32_t nID);
     // Mixes a with b pixel by pixel into a new texture of a's size; b is scaled to a's size first.
     static TextureRef MixWings(const eng::Texture2D& a, const eng::Texture2D& b, MixMode mode);
     void TakePhoto();
@@ -223,6 +226,10 @@ class Paint3D : public eng::Component {
     const StampTables& StampTablesFor();
     StampTables stampTables_;
 
+    void FindWingTexture();
+    void LinkToButterfly();
+
+    std::unique_ptr<PaintOwner> ownOwner_;  // made for a butterfly that did not name another owner
     std::vector<eng::Ref<eng::Component>> paintColliders_;  // the mesh colliders added for painting
     eng::Ref<eng::Component> removedBody_;                  // the rigid body taken away on opening
 };

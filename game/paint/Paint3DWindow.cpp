@@ -29,9 +29,13 @@
 #include "engine/ui/Event.h"
 #include "engine/ui/GUI.h"
 #include "game/core/GameScript.h"
+#include "game/net/MUSScript.h"
+#include "game/paint/ButterflyPaintOwner.h"
 #include "game/paint/Paint3D.h"
 #include "game/paint/PaintOwner.h"
 #include "game/paint/PhotoSharer.h"
+#include "game/player/ButterflyScript.h"
+#include "game/remote/BaddyScript.h"
 
 namespace game {
 
@@ -53,6 +57,21 @@ bool IsPointerTool(std::string_view mode) {
 // Tools a one-shot action returns to.
 bool IsLastingTool(std::string_view mode) {
     return IsPointerTool(mode) || mode == "move" || mode == "zoom";
+}
+
+void CollectWingObjects(eng::Transform& t, std::vector<eng::GameObject*>& out) {
+    if (t.gameObject().name().find("wing") != std::string::npos) out.push_back(&t.gameObject());
+    for (eng::Transform* child : t.children())
+        CollectWingObjects(*child, out);
+}
+
+// Depth first below `root` (itself excluded).
+eng::GameObject* FindDescendant(eng::GameObject& root, std::string_view name) {
+    for (eng::Transform* child : root.transform().children()) {
+        if (child->gameObject().name() == name) return &child->gameObject();
+        if (eng::GameObject* found = FindDescendant(child->gameObject(), name)) return found;
+    }
+    return nullptr;
 }
 
 bool PointerHeld() {
@@ -102,14 +121,12 @@ void Paint3D::Start() {
     gThis = this;
     pToolsRect = ToolsRect(eng::Screen::width, eng::Screen::height);
 
-    if (eng::Transform* body = transform().Find("butterflybody/butterflybody"))
-        pBodyRenderer = body->gameObject().GetComponent<eng::MeshRenderer>();
-    if (pBodyRenderer)
-        if (auto material = pBodyRenderer->sharedMaterial()) pTexture = material->mainTexture();
+    FindWingTexture();
     if (!pTexture) {
         eng::Log::Warning("Paint3D: no wing texture under butterflybody/butterflybody; painting is off");
         return;
     }
+    LinkToButterfly();
     pTexture->Apply();
     const int W = pTexture->width();
     const int H = pTexture->height();
@@ -147,8 +164,62 @@ void Paint3D::Start() {
     }
 
     SetPalette(0);
-    if (eng::Transform* bodyMesh = transform().Find("bodymesh")) pMeshBody = &bodyMesh->gameObject();
+    if (eng::GameObject* bodyMesh = FindDescendant(gameObject(), "bodymesh")) {
+        pMeshBody = bodyMesh;
+        if (!pBodyMeshMesh)
+            if (auto* filter = bodyMesh->GetComponent<eng::MeshFilter>())
+                pBodyMeshMesh = filter->sharedMesh();
+    }
     gPhoto = false;
+}
+
+void Paint3D::FindWingTexture() {
+    if (eng::Transform* body = transform().Find("butterflybody/butterflybody"))
+        pBodyRenderer = body->gameObject().GetComponent<eng::MeshRenderer>();
+    if (pBodyRenderer)
+        if (auto material = pBodyRenderer->sharedMaterial()) pTexture = material->mainTexture();
+    if (pTexture) return;
+    // A model whose body is drawn plain keeps the wing picture on the wings' material.
+    std::vector<eng::GameObject*> wings;
+    CollectWingObjects(transform(), wings);
+    for (eng::GameObject* wing : wings)
+        if (auto* renderer = wing->GetComponent<eng::MeshRenderer>())
+            if (auto material = renderer->sharedMaterial(); material && material->mainTexture()) {
+                pBodyRenderer = renderer;
+                pTexture = material->mainTexture();
+                return;
+            }
+}
+
+void Paint3D::LinkToButterfly() {
+    auto* butterfly = gameObject().GetComponent<ButterflyScript>();
+    if (!butterfly) return;
+    if (!pOwner) {
+        ownOwner_ = std::make_unique<ButterflyPaintOwner>(*butterfly);
+        pOwner = ownOwner_.get();
+    }
+    ButterflyScript::gLinks.isPainting = [] { return gPainting; };
+    ButterflyScript::gLinks.setPalette = [](int nectar) {
+        if (gThis) gThis->SetPalette(nectar);
+    };
+    ButterflyScript::gLinks.mixWings = [](std::int32_t nID) {
+        if (gThis) gThis->MakeLove(nID);
+    };
+    MUSScript::gWingPicture = []() -> TextureRef { return gThis ? gThis->pTexture : nullptr; };
+}
+
+void Paint3D::MakeLove(std::int32_t nID) {
+    for (BaddyScript* baddy : BaddyScript::gBaddies) {
+        if (!baddy || baddy->pID != nID) continue;
+        TextureRef theirs;
+        if (eng::Transform* body = baddy->transform().Find("butterflybody/butterflybody"))
+            if (auto* renderer = body->gameObject().GetComponent<eng::MeshRenderer>())
+                if (auto material = renderer->sharedMaterial()) theirs = material->mainTexture();
+        if (!theirs) theirs = baddy->pTexture;
+        if (theirs) MakeLoveWith(theirs);
+        return;
+    }
+    eng::Log::Warning("Paint3D: no remote butterfly " + std::to_string(nID) + " to mix wings with");
 }
 
 void Paint3D::OnApplicationQuit() {
@@ -160,7 +231,16 @@ void Paint3D::OnApplicationQuit() {
 }
 
 void Paint3D::OnDestroy() {
-    if (gThis == this) gThis = nullptr;
+    if (gThis != this) return;
+    gThis = nullptr;
+    if (ownOwner_) {
+        ButterflyScript::gLinks.isPainting = nullptr;
+        ButterflyScript::gLinks.setPalette = nullptr;
+        ButterflyScript::gLinks.mixWings = nullptr;
+        MUSScript::gWingPicture = nullptr;
+    }
+    pOwner = nullptr;
+    ownOwner_.reset();
 }
 
 // --- Per frame --------------------------------------------------------------------------------
@@ -323,14 +403,6 @@ void Paint3D::FixedUpdate() {
         if (pOwner) pOwner->TakeRigidbody(rb);
     }
 }
-
-namespace {
-void CollectWingObjects(eng::Transform& t, std::vector<eng::GameObject*>& out) {
-    if (t.gameObject().name().find("wing") != std::string::npos) out.push_back(&t.gameObject());
-    for (eng::Transform* child : t.children())
-        CollectWingObjects(*child, out);
-}
-}  // namespace
 
 void Paint3D::AddPaintColliders() {
     if (pMeshBody) {
@@ -583,4 +655,3 @@ void Paint3D::DrawPhotoOverlay() {
 }
 
 }  // namespace game
-
