@@ -232,6 +232,12 @@ class Paint3D : public eng::Component {
     std::unique_ptr<PaintOwner> ownOwner_;  // made for a butterfly that did not name another owner
     std::vector<eng::Ref<eng::Component>> paintColliders_;  // the mesh colliders added for painting
     eng::Ref<eng::Component> removedBody_;                  // the rigid body taken away on opening
+    // What the flight code set on that body besides mass and drag; the new body keeps it.
+    struct BodyHabits {
+        bool useGravity = true;
+        bool isKinematic = false;
+        unsigned constraints = 0;
+    } removedHabits_;
 };
 
 }  // namespace game

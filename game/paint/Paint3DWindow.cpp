@@ -386,6 +386,7 @@ void Paint3D::FixedUpdate() {
         if (body) {
             if (pRevertTexture) SetTextures(*pRevertTexture, *pTexture);
             removedBody_ = body;
+            removedHabits_ = {body->useGravity(), body->isKinematic(), body->constraints()};
             gameObject().world().Destroy(body);
         } else if (!pCollidersAdded) {
             AddPaintColliders();
@@ -399,6 +400,9 @@ void Paint3D::FixedUpdate() {
         rb->SetMass(10);
         rb->SetDrag(0);
         rb->SetAngularDrag(0.05f);
+        rb->SetUseGravity(removedHabits_.useGravity);
+        rb->SetIsKinematic(removedHabits_.isKinematic);
+        rb->SetConstraints(removedHabits_.constraints);
         removedBody_ = nullptr;
         if (pOwner) pOwner->TakeRigidbody(rb);
     }

@@ -593,7 +593,9 @@ class PaintWindowTest : public PaintTest {
     // Opens the window as the brush button does and runs the physics steps that set it up.
     Paint3D& Open(FakeOwner& owner) {
         Paint3D& p = Butterfly(Solid(64, 64, Color32(0, 0, 0, 255)), &owner);
-        if (!p.gameObject().GetComponent<eng::Rigidbody>()) p.gameObject().AddComponent<eng::Rigidbody>();
+        auto* body = p.gameObject().GetComponent<eng::Rigidbody>();
+        if (!body) body = p.gameObject().AddComponent<eng::Rigidbody>();
+        body->SetUseGravity(false);  // as the flight code keeps it
         Paint3D::gPainting = true;
         p.FixedUpdate();  // snapshot and rigid body away
         p.FixedUpdate();  // colliders
@@ -639,6 +641,7 @@ TEST_F(PaintWindowTest, OpeningSnapshotsFreezesAndAddsSubjectColliders) {
     EXPECT_NE(owner.body, nullptr);
     EXPECT_EQ(owner.body, p.gameObject().GetComponent<eng::Rigidbody>());
     EXPECT_FLOAT_EQ(owner.body->mass(), 10);
+    EXPECT_FALSE(owner.body->useGravity());  // the flight code's setting survives the window
 }
 
 TEST_F(PaintWindowTest, StrokeFillUndoAndSaveThroughRayHits) {
