@@ -1,8 +1,10 @@
 // Tests of game/paint/Paint3D: the stamp, fills, undo, brush preparation, palette, stored wing,
 // mixing, and the painting window's tools driven through ray hits on the wing colliders.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -813,6 +815,25 @@ TEST_F(PaintTest, SnapshotCarriesPaintingAndTheWingsHash) {
     EXPECT_EQ(before.size(), 32u);
     EXPECT_NE(before, after);
     eng::StateSnapshot::Reset();
+}
+
+TEST_F(PaintTest, PhotoRaisesTheOverlayThenNamesTheSavedFile) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("lumiwing-photo-" + std::to_string(::getpid()));
+    Paint3D::SetPhotoSharer(std::make_unique<game::DesktopPhotoSharer>(folder));
+    game::GameScript::gName = "Ann/..";
+    FakeOwner owner;
+    Paint3D& p = Butterfly(Solid(8, 8, Color32()), &owner);
+    eng::Time::SetFixedFrameTime(1.0f / 60);
+    p.TakePhoto();
+    EXPECT_TRUE(Paint3D::gPhoto);
+    for (int frame = 0; frame < 600 && Paint3D::gPhoto; ++frame)
+        world().Frame();
+    EXPECT_FALSE(Paint3D::gPhoto);
+    ASSERT_EQ(owner.lines.size(), 2u);
+    EXPECT_EQ(owner.lines[0], "Photo saved: " + (folder / "Ann____butterfly.png").string());
+    EXPECT_EQ(owner.lines[1], "Share the love #lumiwing");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(PhotoSharerTest, FileNamesStayInsideThePicturesFolder) {
