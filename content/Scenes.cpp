@@ -6,6 +6,7 @@
 #include "content/players/PlayerContent.h"
 #include "content/testscenes/FlightTestScene.h"
 #include "content/testscenes/PaintTestScene.h"
+#include "content/testscenes/PhysicsTestScene.h"
 #include "content/testscenes/RenderTestScene.h"
 #include "engine/core/World.h"
 #include "engine/ui/DemoPanels.h"
@@ -18,6 +19,7 @@ void RegisterScenes() {
     RegisterRenderTestScene();
     RegisterPaintTestScene();
     SetRenderTestInterfaceBuilder([](eng::World& world) { eng::ui::BuildDemoPanels(world); });
+    RegisterPhysicsTestScene();
     RegisterFlightTestScene();
     RegisterButterflyTemplate();
 }

@@ -4,6 +4,7 @@
 #include "server/LoadGenerator.h"
 
 #include <dirent.h>
+#include <sys/epoll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,6 +69,7 @@ class SimClient : public net::RoomPeerListener {
         : settings_(s), room_(room), epoch_(epoch), latency_(latency), peer(*this) {}
 
     void OnStatusChanged(int status) override {
+        if (status == net::StatusCode::Disconnect && !leaving) dropped = true;
         if (status == net::StatusCode::Connect) {
             connected = true;
             net::ParameterTable p;
@@ -107,12 +109,15 @@ class SimClient : public net::RoomPeerListener {
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - epoch_).count());
     }
 
-    void SendOne(const std::string& pad) {
+    // False when the client can no longer send (its connection is gone).
+    bool SendOne(const std::string& pad) {
         net::Hashtable payload;
         payload.Add("s", static_cast<std::int32_t>(sent));
         payload.Add("t", NowMicros());
         payload.Add("p", pad);
-        if (peer.OpRaiseEvent(kLoadEvent, payload, true)) ++sent;
+        if (!peer.OpRaiseEvent(kLoadEvent, payload, true)) return false;
+        ++sent;
+        return true;
     }
 
     int Room() const { return room_; }
@@ -126,6 +131,8 @@ class SimClient : public net::RoomPeerListener {
   public:
     net::RoomPeer peer;
     bool connected = false;
+    bool dropped = false;  // lost its connection before the run ended
+    bool leaving = false;
     std::int32_t number = 0;
     std::uint64_t sent = 0;
     std::uint64_t duplicated = 0;
@@ -225,36 +232,60 @@ LoadReport RunLoad(const LoadSettings& s) {
             c->peer.Connect(s.server, s.application);
         std::vector<bool> counted(mine.size(), false);
         const double interval = 1.0 / s.rate;
+        // Only clients with something on their socket are serviced at once; all of them every
+        // 20 ms for ENet's own timers. Polling thousands of idle sockets would cost more than the load.
+        const int poller = epoll_create1(EPOLL_CLOEXEC);
+        for (std::size_t k = 0; k < mine.size(); ++k) {
+            epoll_event ev{};
+            ev.events = EPOLLIN;
+            ev.data.u64 = k;
+            if (mine[k]->peer.SocketHandle() >= 0)
+                epoll_ctl(poller, EPOLL_CTL_ADD, mine[k]->peer.SocketHandle(), &ev);
+        }
+        std::vector<epoll_event> ready(std::max<std::size_t>(1, mine.size()));
+        auto service = [&](std::size_t k) {
+            SimClient& c = *mine[k];
+            c.peer.Service();
+            if (!counted[k] && c.number != 0) {
+                counted[k] = true;
+                ++joinedCount;
+            }
+        };
+        auto lastSweep = Clock::now() - std::chrono::seconds(1);
         while (phase.load() != Phase::Done) {
+            const int n = epoll_wait(poller, ready.data(), static_cast<int>(ready.size()), 1);
             const auto loopStart = Clock::now();
             const Phase now = phase.load();
+            for (int i = 0; i < n; ++i)
+                service(static_cast<std::size_t>(ready[static_cast<std::size_t>(i)].data.u64));
+            if (loopStart - lastSweep >= std::chrono::milliseconds(20)) {
+                lastSweep = loopStart;
+                for (std::size_t k = 0; k < mine.size(); ++k)
+                    service(k);
+            }
+            if (now != Phase::Send) continue;
+            Clock::time_point start;
+            {
+                std::lock_guard lock(startMutex);
+                start = sendStart;
+            }
             for (std::size_t k = 0; k < mine.size(); ++k) {
                 SimClient& c = *mine[k];
-                c.peer.Service();
-                if (!counted[k] && c.number != 0) {
-                    counted[k] = true;
-                    ++joinedCount;
+                // Spread clients over the interval so sends do not arrive in waves.
+                const double offset = interval * static_cast<double>(k) / static_cast<double>(mine.size());
+                const double elapsed = std::chrono::duration<double>(loopStart - start).count() - offset;
+                const auto due = elapsed < 0 ? 0 : static_cast<std::uint64_t>(elapsed / interval) + 1;
+                if (c.sent >= due || c.number == 0) continue;
+                while (c.sent < due && c.SendOne(pad)) {
                 }
-                if (now == Phase::Send) {
-                    Clock::time_point start;
-                    {
-                        std::lock_guard lock(startMutex);
-                        start = sendStart;
-                    }
-                    // Spread clients over the interval so sends do not arrive in waves.
-                    const double offset =
-                        interval * static_cast<double>(k) / static_cast<double>(mine.size());
-                    const double elapsed = std::chrono::duration<double>(loopStart - start).count() - offset;
-                    const auto due = elapsed < 0 ? 0 : static_cast<std::uint64_t>(elapsed / interval) + 1;
-                    while (c.sent < due && c.number != 0)
-                        c.SendOne(pad);
-                }
+                c.peer.SendOutgoingCommands();
             }
-            if (Clock::now() - loopStart < std::chrono::microseconds(500))
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        for (SimClient* c : mine)
+        ::close(poller);
+        for (SimClient* c : mine) {
+            c->leaving = true;
             c->peer.Disconnect();
+        }
         const auto end = Clock::now() + std::chrono::seconds(3);
         while (Clock::now() < end) {
             bool open = false;
@@ -304,6 +335,7 @@ LoadReport RunLoad(const LoadSettings& s) {
     std::unordered_map<int, std::vector<SimClient*>> rooms;
     for (auto& c : clients) {
         if (c->connected) ++report.connected;
+        if (c->dropped) ++report.dropped;
         if (c->number != 0) {
             ++report.joined;
             rooms[c->Room()].push_back(c.get());
@@ -339,6 +371,7 @@ LoadReport RunLoad(const LoadSettings& s) {
 std::string LoadReport::ToText() const {
     std::ostringstream out;
     out << "clients connected: " << connected << "/" << clients << " (joined " << joined << ")\n"
+        << "clients dropped during the run: " << dropped << "\n"
         << "events sent: " << sent << "\n"
         << "events expected: " << expected << "\n"
         << "events received: " << received << "\n"
@@ -361,6 +394,7 @@ std::string LoadReport::ToJson() const {
     j["clients"] = clients;
     j["connected"] = connected;
     j["joined"] = joined;
+    j["dropped"] = dropped;
     j["sent"] = sent;
     j["expected"] = expected;
     j["received"] = received;

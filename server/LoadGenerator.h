@@ -25,6 +25,7 @@ struct LoadReport {
     int clients = 0;
     int connected = 0;
     int joined = 0;
+    int dropped = 0;
     std::uint64_t sent = 0;
     std::uint64_t expected = 0;
     std::uint64_t received = 0;
@@ -39,7 +40,8 @@ struct LoadReport {
     double eventsPerSecondDelivered = 0;
 
     bool Clean() const {
-        return connected == clients && joined == clients && lost == 0 && duplicated == 0 && outOfOrder == 0;
+        return connected == clients && joined == clients && dropped == 0 && lost == 0 && duplicated == 0 &&
+               outOfOrder == 0;
     }
     std::string ToText() const;
     std::string ToJson() const;

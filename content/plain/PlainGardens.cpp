@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Texture2D.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainCollider.h"
 #include "engine/terrain/TerrainData.h"
@@ -34,7 +35,7 @@ constexpr int kPlants = 90;
 
 struct GardenLook {
     const char* name;
-    Color sky, ambient, sun;
+    Color sky, ambient, sun, ground;
     float sunIntensity;
     Vector3 sunAngles;
     bool collidersOnly;  // this garden uses plant colliders instead of flower objects
@@ -45,6 +46,7 @@ const GardenLook kGardens[] = {
      {0.56f, 0.76f, 0.95f, 1},
      {0.45f, 0.48f, 0.52f, 1},
      {1.0f, 0.97f, 0.90f, 1},
+     {0.40f, 0.62f, 0.28f, 1},
      1.0f,
      {50, -30, 0},
      false},
@@ -52,6 +54,7 @@ const GardenLook kGardens[] = {
      {0.98f, 0.76f, 0.60f, 1},
      {0.50f, 0.40f, 0.36f, 1},
      {1.0f, 0.72f, 0.42f, 1},
+     {0.55f, 0.60f, 0.30f, 1},
      0.9f,
      {18, 60, 0},
      true},
@@ -59,6 +62,7 @@ const GardenLook kGardens[] = {
      {0.12f, 0.12f, 0.28f, 1},
      {0.16f, 0.16f, 0.30f, 1},
      {0.62f, 0.70f, 1.0f, 1},
+     {0.20f, 0.26f, 0.30f, 1},
      0.45f,
      {60, 140, 0},
      false},
@@ -73,8 +77,27 @@ struct Lcg {
     }
 };
 
-std::shared_ptr<eng::TerrainData> MakeTerrainData(int level) {
+// Dappled grass: the garden's ground colour with soft light and dark patches.
+std::shared_ptr<eng::Texture2D> MakeGroundTexture(const Color& base, int level) {
+    const int size = 64;
+    auto texture = std::make_shared<eng::Texture2D>(size, size);
+    texture->name = "PlainGround";
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float n = eng::Mathf::PerlinNoise(x * 0.19f + level * 7.0f, y * 0.19f);
+            const float shade = 0.8f + 0.35f * n;
+            texture->SetPixel(x, y, Color(base.r * shade, base.g * shade, base.b * shade, 1));
+        }
+    texture->Apply();
+    return texture;
+}
+
+std::shared_ptr<eng::TerrainData> MakeTerrainData(int level, const Color& ground) {
     auto data = std::make_shared<eng::TerrainData>();
+    eng::SplatPrototype grass;
+    grass.texture = MakeGroundTexture(ground, level);
+    grass.tileSize = {24, 24};
+    data->SetSplatPrototypes({grass});
     data->SetHeightmapResolution(65);
     data->SetSize({kTerrainSize, 40, kTerrainSize});
     eng::HeightGrid heights = data->GetHeights(0, 0, 65, 65);
@@ -108,14 +131,14 @@ std::shared_ptr<eng::TerrainData> MakeTerrainData(int level) {
     return data;
 }
 
-void AddTerrain(eng::World& world, int level, bool collidersOnly) {
+void AddTerrain(eng::World& world, int level, const GardenLook& look) {
     eng::GameObject* terrain = world.CreateObject("Terrain");
     terrain->SetActive(false);  // wakes configured
     terrain->transform().SetPosition({-kBorder, 0, -kBorder});
-    auto data = MakeTerrainData(level);
+    auto data = MakeTerrainData(level, look.ground);
     terrain->AddComponent<eng::Terrain>()->SetTerrainData(data);
     terrain->AddComponent<eng::TerrainCollider>();
-    if (collidersOnly) {
+    if (look.collidersOnly) {
         auto* builder = terrain->AddComponent<game::TerrainAddColliders>();
         for (int k = 0; k < kFlowerKinds; ++k)
             builder->pMeshes.push_back(FlowerCollisionMesh(k));
@@ -172,7 +195,7 @@ void BuildPlainGarden(eng::World& world, int level) {
     light->intensity = look.sunIntensity;
 
     AddSpawns(world);
-    AddTerrain(world, level, look.collidersOnly);
+    AddTerrain(world, level, look);
     AddPlayerLabels(world);
     AddGardenEffects(world, look.name);
 }

@@ -148,6 +148,25 @@ constexpr std::array<FlowerLook, kFlowerKinds> kFlowerLooks = {{
     {{0.97f, 0.96f, 0.92f, 1}, 22.0f, 6.0f},  // white
 }};
 
+// The game's parts of a flower, on the root of a flower's look.
+void AddFlowerParts(eng::World& world, eng::GameObject& flower, const FlowerShape& shape) {
+    flower.SetTag("flower");
+    auto* script = flower.AddComponent<game::FlowerScript>();
+    script->pNectar = shape.nectar;
+    script->pFoliage = shape.foliage;
+    auto* stemCollider = flower.AddComponent<eng::CapsuleCollider>();
+    stemCollider->SetRadius(shape.stemRadius);
+    stemCollider->SetHeight(shape.stemHeight);
+    stemCollider->SetCenter({0, shape.stemHeight * 0.5f, 0});
+    eng::GameObject* nectar = world.CreateObject("Nectar");
+    nectar->SetTag("nectar");
+    nectar->transform().SetParent(&flower.transform(), false);
+    nectar->transform().SetLocalPosition({0, shape.stemHeight + 1.0f, 0});
+    auto* trigger = nectar->AddComponent<eng::SphereCollider>();
+    trigger->SetRadius(shape.headRadius);
+    trigger->SetIsTrigger(true);
+}
+
 eng::GameObject* BuildFlower(eng::World& world, int kind) {
     const FlowerLook& look = kFlowerLooks[static_cast<std::size_t>(kind)];
     static const auto stemMaterial = Lit(Color(0.36f, 0.62f, 0.27f, 1), "Stem");
@@ -158,25 +177,13 @@ eng::GameObject* BuildFlower(eng::World& world, int kind) {
     if (!petal) petal = Lit(look.petal, "Petal");
 
     eng::GameObject* flower = world.CreateObject("Flower" + std::to_string(kind));
-    flower->SetTag("flower");
-    auto* script = flower->AddComponent<game::FlowerScript>();
-    script->pNectar = 100;
-    script->pFoliage = 10;
-    auto* stemCollider = flower->AddComponent<eng::CapsuleCollider>();
-    stemCollider->SetRadius(1.2f);
-    stemCollider->SetHeight(look.stemHeight);
-    stemCollider->SetCenter({0, look.stemHeight * 0.5f, 0});
-
     AddShape(world, flower, "Stem", stemMesh, stemMaterial, {0, 0, 0}, {1, look.stemHeight, 1});
     AddShape(world, flower, "Head", headMesh, petal, {0, look.stemHeight, 0},
              {look.headRadius, look.headRadius * 0.45f, look.headRadius});
-    eng::GameObject* nectar = world.CreateObject("Nectar");
-    nectar->SetTag("nectar");
-    nectar->transform().SetParent(&flower->transform(), false);
-    nectar->transform().SetLocalPosition({0, look.stemHeight + 1.0f, 0});
-    auto* trigger = nectar->AddComponent<eng::SphereCollider>();
-    trigger->SetRadius(look.headRadius);
-    trigger->SetIsTrigger(true);
+    FlowerShape shape;
+    shape.stemHeight = look.stemHeight;
+    shape.headRadius = look.headRadius;
+    AddFlowerParts(world, *flower, shape);
     return flower;
 }
 
@@ -227,6 +234,16 @@ const std::array<std::vector<std::shared_ptr<eng::Mesh>>, 5>& PlainWingMeshes() 
         return out;
     }();
     return lists;
+}
+
+std::shared_ptr<eng::Prefab> MakeFlowerTemplate(std::string path, std::shared_ptr<eng::Prefab> look,
+                                                FlowerShape shape) {
+    return std::make_shared<eng::Prefab>(std::move(path),
+                                         [look, shape](eng::World& world) -> eng::GameObject* {
+                                             eng::GameObject* flower = look ? look->Build(world) : nullptr;
+                                             if (flower) AddFlowerParts(world, *flower, shape);
+                                             return flower;
+                                         });
 }
 
 std::shared_ptr<eng::Prefab> FlowerTemplate(int kind) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace eng {
@@ -22,7 +23,21 @@ void RegisterPlainPrefabs();
 
 // Wing shape n (0..4): left front, left rear, right front, right rear.
 const std::array<std::vector<std::shared_ptr<eng::Mesh>>, 5>& PlainWingMeshes();
-// A flower kind's template, and the collision shape of its plant.
+// Where a flower's game parts go and what it holds, in the flower's own units (y up from its foot).
+struct FlowerShape {
+    float stemHeight = 30;
+    float stemRadius = 1.2f;
+    float headRadius = 7;
+    float nectar = 100;
+    float foliage = 10;
+};
+// A flower template from any plant look: the look's object tree with the game's parts added:
+// FlowerScript, the tag "flower" and a stem capsule on the root, and a child "Nectar" at the head
+// holding a trigger tagged "nectar". The gardens' art uses it for the templates of TerrainAddGOS.
+std::shared_ptr<eng::Prefab> MakeFlowerTemplate(std::string path, std::shared_ptr<eng::Prefab> look,
+                                                FlowerShape shape);
+
+// A plain flower kind's template, and the collision shape of its plant.
 std::shared_ptr<eng::Prefab> FlowerTemplate(int kind);
 std::shared_ptr<eng::CollisionMesh> FlowerCollisionMesh(int kind);
 // One room button: a button with a "Picture" image on the left and a "Text" label.

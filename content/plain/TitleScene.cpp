@@ -123,13 +123,13 @@ void BuildHelpPanel(eng::World& world, GameObject* canvas, game::FrontCanvas& fr
     Heading(world, panel, "How to play", 60, 34);
     const char* help =
         "You are a butterfly in a giant garden, and other players share it with you.\n\n"
-        "Fly: W and S to speed up and slow down, A and D to turn, the mouse to look around. "
-        "Land on a flower to drink its nectar: nectar adds colours to your palette.\n\n"
-        "Paint your wings when you have landed, and everyone in your garden sees them.\n\n"
-        "Chat with Return, give upvotes to the wings you like, and find the falling leaf: "
+        "Fly with the arrow keys or W, A, S and D; drag with the mouse to look around. "
+        "Come down on a flower to drink its nectar: nectar adds colours to your palette.\n\n"
+        "Once you have landed you can paint your wings, and everyone in your garden sees them.\n\n"
+        "T or Tab opens the chat. Give upvotes to the wings you like, and chase the falling leaf: "
         "leaves and upvotes unlock new wing shapes.\n\n"
         "Mind the frogs, the spiders, the candle flames and the pond.\n\n"
-        "Escape takes you back to the title screen.";
+        "Escape takes you back to this screen.";
     GameObject* text = eng::ui::CreateText(world, panel, "HelpText", Rect(0, 0, 0, 0), help, 18);
     CentreTop(text, 130, 760, 400);
     eng::Button* web = ButtonAt(world, panel, "WebButton", "Visit our web page", 560);
@@ -150,6 +150,8 @@ void BuildSettingsPanel(eng::World& world, GameObject* canvas, game::FrontCanvas
         eng::ui::CreateInputField(world, panel, "ServerField", Rect(0, 0, 0, 0), "embedded");
     CentreTop(&field->gameObject(), 240, 420, 48);
     field->characterLimit = 255;
+    if (eng::Text* t = field->textComponent.Get()) t->fontSize = 18;
+    if (eng::Text* t = field->placeholder.Get()) t->fontSize = 18;
     GameObject* statusObject = eng::ui::CreateText(world, panel, "Status", Rect(0, 0, 0, 0), "", 16);
     CentreTop(statusObject, 300, 700, 30);
     statusObject->GetComponent<eng::Text>()->alignment = eng::TextAnchor::MiddleCenter;

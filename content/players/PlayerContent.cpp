@@ -40,6 +40,8 @@ namespace content {
 namespace {
 
 constexpr const char* kButterflyPath = "Prefabs/ButterflyPrefab";
+// The model is made at one unit a wing; the gardens' butterflies span about seven units.
+constexpr float kGardenScale = 3.5f;
 constexpr const char* kWingParts[] = {"leftwing", "leftwingrear", "rightwing", "rightwingrear"};
 
 // A flat wing on the xz plane hinged at the body (x = 0), reaching out to `side` (-1 left, +1 right),
@@ -161,6 +163,7 @@ void BuildFlames(eng::World& world, eng::GameObject& root) {
 eng::GameObject* BuildBaddyButterfly(eng::World& world) {
     eng::GameObject* root = world.CreateObject("BaddyButterfly");
     BuildButterflyModel(world, *root);
+    root->transform().SetLocalScale(eng::Vector3(kGardenScale, kGardenScale, kGardenScale));
     BuildFlames(world, *root);
     root->AddComponent<game::BaddyButterflyScript>();
     return root;
@@ -169,6 +172,7 @@ eng::GameObject* BuildBaddyButterfly(eng::World& world) {
 eng::GameObject* BuildPlainButterfly(eng::World& world) {
     eng::GameObject* root = world.CreateObject("GoodyButterfly");
     BuildButterflyModel(world, *root);
+    root->transform().SetLocalScale(eng::Vector3(kGardenScale, kGardenScale, kGardenScale));
     root->AddComponent<game::PlainButterflyScript>();
     return root;
 }

@@ -125,8 +125,9 @@ int Application::Run() {
         }
     }
 
-    world.Quit();
+    // The last snapshot shows the game as it was playing, before OnApplicationQuit leaves rooms.
     const bool stateWritten = !state || state->Finish();
+    world.Quit();
     Shutdown();
     return stateWritten ? 0 : 1;
 }

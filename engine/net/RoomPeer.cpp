@@ -195,8 +195,10 @@ struct RoomPeer::Impl {
     void Pump() {
         if (!host) return;
         ENetEvent event;
-        // Each call both sends what is queued and reads one datagram's worth of events.
-        while (host && enet_host_service(host, &event, 0) > 0) {
+        // One service call sends what is queued and reads everything waiting on the socket; the
+        // events it produced are then taken without touching the socket again.
+        int r = enet_host_service(host, &event, 0);
+        while (host && r > 0) {
             switch (event.type) {
                 case ENET_EVENT_TYPE_CONNECT:
                     OnLinkUp();
@@ -211,6 +213,7 @@ struct RoomPeer::Impl {
                 case ENET_EVENT_TYPE_NONE:
                     break;
             }
+            r = host ? enet_host_check_events(host, &event) : 0;
         }
         if (!host) return;
         const std::int64_t now = NowMs();
@@ -274,8 +277,10 @@ void RoomPeer::Disconnect() {
 
 void RoomPeer::Service() {
     SendOutgoingCommands();
-    while (DispatchIncomingCommand()) {
-    }
+    // Only what that exchange brought in: reading the socket again here would cost a second
+    // system call per client and frame for nothing.
+    while (!impl_->incoming.empty())
+        DispatchIncomingCommand();
 }
 
 void RoomPeer::SendOutgoingCommands() {
@@ -346,6 +351,9 @@ DebugLevel RoomPeer::GetDebugLevel() const {
 }
 void RoomPeer::SetTimeoutMs(std::uint32_t ms) {
     impl_->timeoutMs = ms;
+}
+int RoomPeer::SocketHandle() const {
+    return impl_->host ? static_cast<int>(impl_->host->socket) : -1;
 }
 
 }  // namespace eng::net

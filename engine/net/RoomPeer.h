@@ -97,6 +97,11 @@ class RoomPeer {
     void SetDebugLevel(DebugLevel level);
     DebugLevel GetDebugLevel() const;
 
+    // The UDP socket, for callers that wait on many peers at once (poll/epoll); -1 when there is no
+    // connection. It changes with every Connect. Service the peer when it is readable, and at least
+    // every 50 ms regardless so acknowledgements, pings and resends keep flowing.
+    int SocketHandle() const;
+
     // How long the server may stay silent before the connection counts as timed out (default 10 s).
     void SetTimeoutMs(std::uint32_t ms);
 

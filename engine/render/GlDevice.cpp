@@ -29,6 +29,7 @@ uniform float uTiling;
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUv;
+out vec2 vUv0;
 out vec4 vColor;
 out float vEyeDistance;
 void main() {
@@ -38,6 +39,7 @@ void main() {
     // Uniformly scaled models keep their normals' direction under the model's 3x3 part.
     vNormal = mat3(aModel) * aNormal;
     vUv = aUv * uTiling;
+    vUv0 = aUv;
     vColor = aColor;
     vEyeDistance = length(eye.xyz);
     gl_Position = uProjection * eye;
@@ -48,9 +50,20 @@ const char* const kSceneFragmentShader = R"(#version 330 core
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
+in vec2 vUv0;
 in vec4 vColor;
 in float vEyeDistance;
 uniform sampler2D uMainTex;
+uniform float uCutoff;  // alpha below it is cut out (0: nothing is)
+// Terrain splat blend: the control map holds four layers' weights, each layer is tiled by its
+// scale (xy) and offset (zw) over the terrain's 0..1 coordinates.
+uniform bool uSplat;
+uniform sampler2D uControl;
+uniform sampler2D uSplat0;
+uniform sampler2D uSplat1;
+uniform sampler2D uSplat2;
+uniform sampler2D uSplat3;
+uniform vec4 uSplatST[4];
 uniform vec4 uColor;
 uniform bool uLit;
 uniform bool uAdditive;
@@ -84,8 +97,21 @@ vec3 Lighting(vec3 n) {
     return light;
 }
 
+vec4 SplatBlend() {
+    vec4 w = max(texture(uControl, vUv0), vec4(0.0));
+    float sum = w.r + w.g + w.b + w.a;
+    // Weights are kept as painted: normalise them here, and show the first layer where none is.
+    w = sum > 1e-4 ? w / sum : vec4(1.0, 0.0, 0.0, 0.0);
+    vec3 c = texture(uSplat0, vUv0 * uSplatST[0].xy + uSplatST[0].zw).rgb * w.r +
+             texture(uSplat1, vUv0 * uSplatST[1].xy + uSplatST[1].zw).rgb * w.g +
+             texture(uSplat2, vUv0 * uSplatST[2].xy + uSplatST[2].zw).rgb * w.b +
+             texture(uSplat3, vUv0 * uSplatST[3].xy + uSplatST[3].zw).rgb * w.a;
+    return vec4(c, 1.0);
+}
+
 void main() {
-    vec4 base = texture(uMainTex, vUv) * vColor * uColor;
+    vec4 base = (uSplat ? SplatBlend() : texture(uMainTex, vUv)) * vColor * uColor;
+    if (base.a < uCutoff) discard;
     vec3 rgb = base.rgb;
     if (uLit) {
         // Thin double-sided surfaces (petals, leaves) are lit on the side facing the viewer.
@@ -220,13 +246,14 @@ struct GlDevice::State {
     int frameWidth = 1, frameHeight = 1;
     struct {
         GLint view, projection, tiling, mainTex, color, lit, additive, ambient, sunDirection, sunColor,
-            pointCount, pointPosition, pointColor, pointRange, fogMode, fogColor, fog;
+            pointCount, pointPosition, pointColor, pointRange, fogMode, fogColor, fog, cutoff, splat, control,
+            splatLayer[4], splatST;
     } u{};
     GLint uScreen = -1, uInterfaceTexture = -1;
 
-    // Uploads the texture if it changed since the last upload and binds it to unit 0.
-    void BindTexture(const Texture2D* texture) {
-        glActiveTexture(GL_TEXTURE0);
+    // Uploads the texture if it changed since the last upload and binds it to `unit`.
+    void BindTexture(const Texture2D* texture, int unit = 0) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
         if (!texture) {
             glBindTexture(GL_TEXTURE_2D, whiteTexture);
             return;
@@ -336,6 +363,24 @@ struct GlDevice::State {
         glBindVertexArray(0);
     }
 
+    // The control map on unit 1 and four layers on units 2..5 (a missing layer samples white).
+    void BindSplat(const Material& material) {
+        BindTexture(material.GetTexture("_Control").get(), 1);
+        std::array<float, 16> st{};
+        for (int i = 0; i < 4; ++i) {
+            const std::string index = std::to_string(i);
+            BindTexture(material.GetTexture("_Splat" + index).get(), 2 + i);
+            const std::string stName = "_SplatST" + index;
+            const Color c = material.HasColor(stName) ? material.GetColor(stName) : Color(1, 1, 0, 0);
+            st[4 * i] = c.r;
+            st[4 * i + 1] = c.g;
+            st[4 * i + 2] = c.b;
+            st[4 * i + 3] = c.a;
+        }
+        glUniform4fv(u.splatST, 4, st.data());
+        glActiveTexture(GL_TEXTURE0);
+    }
+
     void SetBlend(ShaderKind kind) {
         switch (kind) {
             case ShaderKind::Transparent:
@@ -376,15 +421,29 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::shared_ptr<const bool> contextAl
         return nullptr;
     }
     const GLuint p = s->sceneProgram;
-    s->u = {glGetUniformLocation(p, "uView"),         glGetUniformLocation(p, "uProjection"),
-            glGetUniformLocation(p, "uTiling"),       glGetUniformLocation(p, "uMainTex"),
-            glGetUniformLocation(p, "uColor"),        glGetUniformLocation(p, "uLit"),
-            glGetUniformLocation(p, "uAdditive"),     glGetUniformLocation(p, "uAmbient"),
-            glGetUniformLocation(p, "uSunDirection"), glGetUniformLocation(p, "uSunColor"),
-            glGetUniformLocation(p, "uPointCount"),   glGetUniformLocation(p, "uPointPosition"),
-            glGetUniformLocation(p, "uPointColor"),   glGetUniformLocation(p, "uPointRange"),
-            glGetUniformLocation(p, "uFogMode"),      glGetUniformLocation(p, "uFogColor"),
-            glGetUniformLocation(p, "uFog")};
+    s->u = {glGetUniformLocation(p, "uView"),
+            glGetUniformLocation(p, "uProjection"),
+            glGetUniformLocation(p, "uTiling"),
+            glGetUniformLocation(p, "uMainTex"),
+            glGetUniformLocation(p, "uColor"),
+            glGetUniformLocation(p, "uLit"),
+            glGetUniformLocation(p, "uAdditive"),
+            glGetUniformLocation(p, "uAmbient"),
+            glGetUniformLocation(p, "uSunDirection"),
+            glGetUniformLocation(p, "uSunColor"),
+            glGetUniformLocation(p, "uPointCount"),
+            glGetUniformLocation(p, "uPointPosition"),
+            glGetUniformLocation(p, "uPointColor"),
+            glGetUniformLocation(p, "uPointRange"),
+            glGetUniformLocation(p, "uFogMode"),
+            glGetUniformLocation(p, "uFogColor"),
+            glGetUniformLocation(p, "uFog"),
+            glGetUniformLocation(p, "uCutoff"),
+            glGetUniformLocation(p, "uSplat"),
+            glGetUniformLocation(p, "uControl"),
+            {glGetUniformLocation(p, "uSplat0"), glGetUniformLocation(p, "uSplat1"),
+             glGetUniformLocation(p, "uSplat2"), glGetUniformLocation(p, "uSplat3")},
+            glGetUniformLocation(p, "uSplatST")};
     s->uScreen = glGetUniformLocation(s->interfaceProgram, "uScreen");
     s->uInterfaceTexture = glGetUniformLocation(s->interfaceProgram, "uTexture");
 
@@ -465,6 +524,9 @@ void GlDevice::BeginView(const ViewData& view) {
     glUniformMatrix4fv(s.u.view, 1, GL_FALSE, view.view.data());
     glUniformMatrix4fv(s.u.projection, 1, GL_FALSE, view.projection.data());
     glUniform1i(s.u.mainTex, 0);
+    glUniform1i(s.u.control, 1);
+    for (int i = 0; i < 4; ++i)
+        glUniform1i(s.u.splatLayer[i], 2 + i);
     glUniform3f(s.u.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
     const Vector3 sun = view.hasSun ? view.sunDirection.normalized() : Vector3(0, -1, 0);
     const Color sunColor = view.hasSun ? view.sunColor : Color(0, 0, 0, 1);
@@ -511,7 +573,11 @@ void GlDevice::DrawMesh(const Mesh& mesh, int submesh, const Material& material,
     glUniform1i(s.u.additive, additive);
     const float tiling = kind == ShaderKind::Terrain ? material.GetFloat("_Tiling") : 0.0f;
     glUniform1f(s.u.tiling, tiling > 0 ? tiling : 1.0f);
+    glUniform1f(s.u.cutoff, material.GetFloat("_Cutoff"));
     s.SetBlend(kind);
+    const bool splat = kind == ShaderKind::Terrain && material.HasTexture("_Control");
+    glUniform1i(s.u.splat, splat);
+    if (splat) s.BindSplat(material);
     s.BindTexture(material.mainTexture().get());
 
     glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);

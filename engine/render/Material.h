@@ -15,7 +15,10 @@ class Texture2D;
 
 // Lit: ambient + lights + fog, opaque. Unlit: colour x texture (+ fog), opaque. Transparent: lit and
 // alpha-blended, drawn after opaque back to front. Additive: unlit, adds "_TintColor" x texture, drawn
-// with the transparent pass. Terrain: lit, its "_MainTex" tiled by the "_Tiling" float.
+// with the transparent pass. Terrain: lit, its "_MainTex" tiled by the "_Tiling" float; with a
+// "_Control" texture it blends "_Splat0".."_Splat3" by the control map's r, g, b, a weights instead,
+// each layer placed by the colour "_SplatST<i>" (x, y repeats over the terrain; z, w offset).
+// Any kind: a "_Cutoff" float above 0 cuts out texels whose alpha is below it (billboards).
 enum class ShaderKind { Lit, Unlit, Transparent, Additive, Terrain };
 
 class Material {

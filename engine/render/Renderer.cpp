@@ -18,6 +18,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSource.h"
 
 namespace eng {
 
@@ -61,6 +62,30 @@ void GatherLights(ViewData& view) {
     for (int i = 0; i < view.pointLightCount; ++i)
         view.pointLights[i] = points[i].second;
 }
+
+// Turns a source's draws into items of the camera's lists.
+class ItemSink : public RenderSink {
+  public:
+    ItemSink(const Vector3& eye, std::vector<Renderer::Item>& opaque,
+             std::vector<Renderer::Item>& transparent)
+        : eye_(eye), opaque_(opaque), transparent_(transparent) {}
+    void Add(const Mesh& mesh, int submesh, const Material& material,
+             std::span<const Matrix4x4> models) override {
+        if (!mesh.IsDrawable() || submesh < 0 || submesh >= mesh.subMeshCount() ||
+            mesh.GetTriangles(submesh).empty())
+            return;
+        auto& list = material.IsTransparent() ? transparent_ : opaque_;
+        for (const Matrix4x4& model : models) {
+            const float distance2 = (model.MultiplyPoint3x4(mesh.bounds().center) - eye_).sqrMagnitude();
+            list.push_back(Renderer::Item{&mesh, submesh, &material, &model, distance2});
+        }
+    }
+
+  private:
+    Vector3 eye_;
+    std::vector<Renderer::Item>& opaque_;
+    std::vector<Renderer::Item>& transparent_;
+};
 
 ViewData MakeView(const Camera& camera) {
     ViewData view;
@@ -111,6 +136,12 @@ void Renderer::CollectItems(const Camera& camera, std::vector<Item>& opaque,
             (material->IsTransparent() ? transparent : opaque)
                 .push_back(Item{mesh, s, material, model, distance2});
         }
+    }
+    ItemSink sink(eye, opaque, transparent);
+    for (RenderSource* source : World::Get().FindObjectsOfType<RenderSource>()) {
+        if (!source->enabled()) continue;
+        if (!(camera.cullingMask & (1u << (source->gameObject().layer() & 31)))) continue;
+        source->CollectDraws(camera, sink);
     }
     // Opaque: by queue, then grouped by material and mesh so equal draws become one instanced batch.
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {

@@ -1,7 +1,8 @@
 // Renderer: the frame's drawing step. Render() (frame step 6) draws every enabled camera in depth
 // order: opaque batches first, then transparent objects back to front. InterfacePass() (step 7, after
 // the interface systems, so register the Renderer after them) draws the interface draw list over it.
-// EndOfFrame() (step 8) takes screenshots. With a null device every step is skipped.
+// Components deriving from RenderSource add their own draws per camera. EndOfFrame() (step 8) takes
+// screenshots. With a null device every step is skipped.
 #pragma once
 
 #include <cstdint>
@@ -53,8 +54,9 @@ class Renderer : public System {
     // Draws one camera's view (Render() calls it for each camera).
     void RenderCamera(const Camera& camera);
 
-  private:
     struct Item;
+
+  private:
     void CollectItems(const Camera& camera, std::vector<Item>& opaque, std::vector<Item>& transparent) const;
     void DrawItems(std::vector<Item>& items);
     bool WriteFrame(const std::filesystem::path& path, int width, int height,

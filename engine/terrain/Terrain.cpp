@@ -2,6 +2,7 @@
 #include "engine/terrain/Terrain.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/terrain/TerrainRenderer.h"
 
 namespace eng {
 
@@ -36,6 +37,8 @@ float Terrain::SampleHeight(const Vector3& worldPosition) const {
 
 void Terrain::Awake() {
     gActive = this;
+    // Every terrain is drawn; an object may bring its own renderer instead.
+    if (!gameObject().GetComponent<TerrainRenderer>()) gameObject().AddComponent<TerrainRenderer>();
 }
 
 void Terrain::OnDestroy() {

@@ -6,6 +6,7 @@
 #include "engine/input/InputSystem.h"
 #include "game/core/GameStateSnapshot.h"
 #include "game/net/EmbeddedRoomService.h"
+#include "game/net/LiteLobbyPeer.h"
 #include "game/net/MUSScript.h"
 #include "game/player/ButterflySnapshot.h"
 #include "game/player/PlayerSnapshot.h"

@@ -9,6 +9,8 @@
 #include "engine/core/World.h"
 #include "engine/image/Base64.h"
 #include "engine/net/Protocol.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "game/core/GameScript.h"
 #include "game/net/EventPayload.h"
@@ -46,9 +48,22 @@ void PlayAt(const GameScript::SoundRef& sound, BaddyScript& baddy) {
     GameScript::PlaySoundSimple(sound, baddy.transform(), false);
 }
 
+// The painting component's picture when there is one, else the main texture of the local
+// butterfly's body material.
+std::shared_ptr<eng::Texture2D> LocalWingPicture() {
+    if (MUSScript::gWingPicture) return MUSScript::gWingPicture();
+    if (!GoodyScript::gThis) return nullptr;
+    for (eng::MeshRenderer* renderer :
+         GoodyScript::gThis->gameObject().GetComponentsInChildren<eng::MeshRenderer>()) {
+        const auto material = renderer->sharedMaterial();
+        if (material && material->name.find("utterfly") != std::string::npos && material->mainTexture())
+            return material->mainTexture();
+    }
+    return nullptr;
+}
+
 std::string WingPictureText() {
-    if (!MUSScript::gWingPicture) return {};
-    const std::shared_ptr<eng::Texture2D> picture = MUSScript::gWingPicture();
+    const std::shared_ptr<eng::Texture2D> picture = LocalWingPicture();
     if (!picture) return {};
     const std::vector<std::uint8_t> jpeg = picture->EncodeToJPG();
     return jpeg.empty() ? std::string() : eng::Base64::Encode(jpeg);
@@ -217,7 +232,7 @@ void MUSScript::SubmitInfo(std::int32_t nAsker) {
     data.Set("upv", IntToString(GameScript::gUpvotes));
     data.Set("type", GameScript::gModus);
     data.Set("w", IntToString(GameScript::gWing));
-    // Without a painting component there is no picture to send; the rest still tells who we are.
+    // A creature without any wing picture still tells who it is.
     if (std::string picture = WingPictureText(); !picture.empty()) data.Set("img", std::move(picture));
     Raise(SETINFO, data, {nAsker});
 }

@@ -128,7 +128,8 @@ class MUSScript : public eng::Component, public eng::net::RoomPeerListener {
     // that point (what was done stays done) with one log line naming the code and the reason.
     static void HandleGameEvent(std::uint8_t nCode, std::int32_t nSender, const eng::net::Hashtable& nData);
     // Receivers that live in other parts of the game register here while they exist: the level's
-    // leaf, the pickups, the shared brains and the painting component's wing picture.
+    // leaf, the pickups, the shared brains and the painting component's wing picture (without it
+    // the main texture of the local butterfly's body material is sent).
     static std::function<void(const eng::net::Hashtable&)> gLeafReceiver;
     static std::function<void(const std::string& id, bool modus, eng::Transform& towards)> gPickUpReceiver;
     static std::function<void(const eng::net::Hashtable&)> gBrainReceiver;

@@ -1,16 +1,23 @@
 // The plain butterfly: steering by the movement flags, the animation name and a trailing camera.
 #include "game/player/PlainButterflyScript.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/net/Value.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/core/GameScript.h"
 
 namespace game {
 
 void PlainButterflyScript::Start() {
     GameScript::gModus = "butterfly";
+    for (eng::MeshRenderer* renderer : gameObject().GetComponentsInChildren<eng::MeshRenderer>()) {
+        const eng::Vector3 e = renderer->bounds().extents;
+        size_ = std::max({size_, e.x, e.y, e.z});
+    }
 }
 
 void PlainButterflyScript::Move() {
@@ -29,8 +36,8 @@ void PlainButterflyScript::DoAnimations() {
 void PlainButterflyScript::CamMove() {
     if (!gCamObj || gThis != this || gDead > 0) return;
     eng::Transform& cam = gCamObj->transform();
-    cam.SetPosition(transform().position() - transform().forward() * kCameraBack +
-                    eng::Vector3(0, kCameraUp, 0));
+    cam.SetPosition(transform().position() - transform().forward() * (kCameraBackSizes * size_) +
+                    eng::Vector3(0, kCameraUpSizes * size_, 0));
     cam.LookAt(transform().position(), eng::Vector3::up());
 }
 

@@ -11,8 +11,9 @@ class PlainButterflyScript : public GoodyScript {
   public:
     static constexpr float kSpeed = 6;       // units per second
     static constexpr float kTurnSpeed = 90;  // degrees per second
-    static constexpr float kCameraBack = 6;  // camera distance behind the creature
-    static constexpr float kCameraUp = 2;
+    // The camera trails by a few body sizes, however large the model is.
+    static constexpr float kCameraBackSizes = 3.5f;
+    static constexpr float kCameraUpSizes = 1.2f;
 
     // The animation name the others see: "flap1" while steering, "idle" otherwise.
     std::string pAnimName = "idle";
@@ -23,6 +24,9 @@ class PlainButterflyScript : public GoodyScript {
     void CamMove() override;
     eng::net::Hashtable& GoodMUSXtra(eng::net::Hashtable& nData) override;
     void LateUpdate() override { CamMove(); }
+
+  private:
+    float size_ = 1;  // the model's largest half-extent
 };
 
 }  // namespace game

@@ -100,6 +100,9 @@ void BaddyScript::Awake() {
     pTeam = eng::Color::white();
     ChildAwake();
     pTexture = std::make_shared<eng::Texture2D>(256, 256);
+    // White until a picture arrives, so an unpainted model shows its own colours.
+    std::fill(pTexture->pixels32().begin(), pTexture->pixels32().end(), eng::Color32(255, 255, 255, 255));
+    pTexture->Apply();
 }
 
 void BaddyScript::Start() {

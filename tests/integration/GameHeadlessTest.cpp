@@ -56,9 +56,8 @@ TEST(GameHeadlessTest, PlayersShareARoomAndTheTitleShowsTheirCount) {
     EXPECT_EQ(c["scene"], "titles");
     EXPECT_EQ(c["title"]["menu"], "Room");
     EXPECT_EQ(c["gameState"], "waiting");
-    // The exit snapshot follows the goodbye to the service; the one before shows the lobby.
-    EXPECT_EQ(lines[lines.size() - 2]["connection"], "joininglobby");
-    EXPECT_EQ(c["connection"], "disconnecting");
+    // The exit snapshot is taken before the goodbye to the service: still in the lobby.
+    EXPECT_EQ(c["connection"], "joininglobby");
     EXPECT_EQ(c["rooms"][0]["id"], "Old Sycamore1");
     EXPECT_EQ(c["rooms"][0]["count"], 2);
     EXPECT_EQ(c["rooms"][1]["count"], 0);

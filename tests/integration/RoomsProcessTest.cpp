@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -246,18 +247,31 @@ TEST(RoomsProcessTest, MetricsAndSigterm) {
     stranger.peer.Connect(rooms.Address(), "NotLiteLobby");
     ASSERT_TRUE(PumpUntil({&stranger}, [&] { return stranger.HasStatus(eng::net::StatusCode::Disconnect); }));
 
+    // The refused stranger's slot is freed once ENet finishes its disconnect, which can lag the client's
+    // status under load, so read the metrics until they settle (or a few seconds pass).
+    const std::vector<std::string> expected = {"lumiwing_rooms_peers 2\n",
+                                               "lumiwing_rooms_rooms 1\n",
+                                               "lumiwing_rooms_events_in_total 1\n",
+                                               "lumiwing_rooms_events_out_total 1\n",
+                                               "lumiwing_rooms_malformed_total 0\n",
+                                               "lumiwing_rooms_refusals_total{reason=\"application\"} 1\n",
+                                               "lumiwing_rooms_drops_total{reason=\"rate_operations\"} 0\n"};
     httplib::Client http("127.0.0.1", metricsPort);
-    auto response = http.Get("/metrics");
-    ASSERT_TRUE(response);
-    EXPECT_EQ(response->status, 200);
-    const std::string& body = response->body;
-    for (const char* line :
-         {"lumiwing_rooms_peers 2\n", "lumiwing_rooms_rooms 1\n", "lumiwing_rooms_events_in_total 1\n",
-          "lumiwing_rooms_events_out_total 1\n", "lumiwing_rooms_malformed_total 0\n",
-          "lumiwing_rooms_refusals_total{reason=\"application\"} 1\n",
-          "lumiwing_rooms_drops_total{reason=\"rate_operations\"} 0\n"}) {
-        EXPECT_NE(body.find(line), std::string::npos) << line << body;
+    std::string body;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    for (;;) {
+        auto response = http.Get("/metrics");
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->status, 200);
+        body = response->body;
+        const bool settled = std::all_of(expected.begin(), expected.end(), [&](const std::string& line) {
+            return body.find(line) != std::string::npos;
+        });
+        if (settled || std::chrono::steady_clock::now() > deadline) break;
+        PumpFor({&pair.a, &pair.b}, 50ms);
     }
+    for (const std::string& line : expected)
+        EXPECT_NE(body.find(line), std::string::npos) << line << body;
     EXPECT_NE(body.find("lumiwing_rooms_bytes_in_total "), std::string::npos);
     EXPECT_NE(body.find("lumiwing_rooms_bytes_out_total "), std::string::npos);
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "server/EmbeddedServer.h"
+#include "tests/server/RawPeer.h"
 #include "tests/server/RoomTestClient.h"
 
 namespace {
@@ -237,6 +238,40 @@ TEST_F(ServerTest, ClientServerTimeFollowsTheServer) {
     const std::int32_t tb = b.peer.ServerTimeInMilliSeconds();
     EXPECT_GE(ta, 400);
     EXPECT_LT(std::abs(ta - tb), 50) << "two clients agree on the server's clock";
+}
+
+TEST_F(ServerTest, JoinCanBroadcastThePlayersProperties) {
+    Start();
+    RoomTestClient a, b;
+    ASSERT_TRUE(ConnectAll({&a, &b}, server.Port()));
+    ASSERT_TRUE(JoinAll({&a}, "R"));
+    net::ParameterTable join;
+    join.Set(net::ParamKey::RoomName, "R");
+    join.Set(net::ParamKey::ActorProperties, Payload("name", "Bee"));
+    join.Set(net::ParamKey::Broadcast, true);
+    ASSERT_TRUE(b.peer.OpCustom(net::OpCode::Join, join, true));
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return a.EventsWithCode(net::EventCode::Join).size() == 2; }));
+    const auto joins = a.EventsWithCode(net::EventCode::Join);
+    const net::Hashtable* props = joins[1].parameters.FindHashtable(net::ParamKey::ActorProperties);
+    ASSERT_NE(props, nullptr);
+    EXPECT_EQ(*props->Find("name")->AsText(), "Bee");
+    EXPECT_EQ(*joins[1].parameters.FindIntArray(net::ParamKey::ActorList), (net::IntArray{1, 2}));
+    EXPECT_FALSE(joins[0].parameters.ContainsKey(net::ParamKey::ActorProperties))
+        << "a asked for no broadcast";
+}
+
+// A peer that connects and never names its application would hold a place for ever.
+TEST_F(ServerTest, APeerWithoutAHelloIsClosed) {
+    rooms::ServerSettings settings;
+    settings.helloTimeoutMs = 300;
+    Start(settings);
+    RawPeer mute;
+    ASSERT_TRUE(mute.Connect(server.Port()));
+    ASSERT_TRUE(mute.ServiceUntil([&] { return mute.Disconnected(); }));
+    EXPECT_EQ(mute.DisconnectData(), static_cast<std::uint32_t>(net::DisconnectReason::TimeOut));
+    ASSERT_TRUE(mute.Has(net::MessageKind::Refusal));
+    EXPECT_EQ(server.GetMetrics()->Get(rooms::Refusal::HelloTimeout), 1u);
+    EXPECT_TRUE(mute.ServiceUntil([&] { return server.GetMetrics()->peers == 0; })) << "its place is free again";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSource.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 
@@ -112,6 +113,47 @@ TEST_F(RendererTest, OpaqueBatchesFirstThenTransparentBackToFront) {
     EXPECT_EQ(draws[2].material, glass.get());
     EXPECT_EQ(draws[3].material, overlay.get());
     EXPECT_EQ(renderer_->stats().objects, 6);
+}
+
+// Hands the renderer a fixed set of instances each time it is asked.
+class FixedSource : public RenderSource {
+  public:
+    void CollectDraws(const Camera&, RenderSink& sink) override {
+        ++asked;
+        sink.Add(*mesh, 0, *material, models);
+    }
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Material> material;
+    std::vector<Matrix4x4> models;
+    int asked = 0;
+};
+
+TEST_F(RendererTest, RenderSourcesJoinTheCamerasListsUnlessMaskedOrOff) {
+    auto glass = std::make_shared<Material>(ShaderKind::Transparent);
+    Add(Vector3(0, 0, 10), glass);
+    auto* source = World::Get().CreateObject("Source")->AddComponent<FixedSource>();
+    source->mesh = mesh_;
+    source->material = glass;
+    source->models = {Matrix4x4::Translate(Vector3(0, 0, 30)), Matrix4x4::Translate(Vector3(0, 0, 5))};
+
+    renderer_->Render();
+    // One transparent list: the source's instances sort among the renderer's, farthest first.
+    std::vector<float> order;
+    for (const Draw& d : device_->draws)
+        for (const Vector3& p : d.positions)
+            order.push_back(p.z);
+    EXPECT_EQ(order, (std::vector<float>{30, 10, 5}));
+    EXPECT_EQ(source->asked, 1);
+
+    source->gameObject().SetLayer(3);
+    Camera::main()->cullingMask = ~(1u << 3);
+    renderer_->Render();
+    EXPECT_EQ(renderer_->stats().objects, 1);
+    Camera::main()->cullingMask = ~0u;
+    source->SetEnabled(false);
+    renderer_->Render();
+    EXPECT_EQ(renderer_->stats().objects, 1);
+    EXPECT_EQ(source->asked, 1) << "a masked or disabled source is not asked";
 }
 
 TEST_F(RendererTest, ViewCarriesLightsAndFogAndInterfaceIsDrawnWhenFilled) {

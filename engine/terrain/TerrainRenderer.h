@@ -1,0 +1,45 @@
+// TerrainRenderer: draws a Terrain through the Renderer (the Terrain adds one to its object when it
+// wakes). The ground goes down in chunks of kChunkQuads² grid cells, culled by each camera's view and
+// rebuilt when the heights change, with up to four ground textures blended by their weights. Plants
+// are their kind's meshes (instanced) out to the billboard distance and flat camera-facing pictures
+// beyond it; grass tufts are pictures within the detail distance. All of it happens only when the
+// Renderer asks, so headless runs pay nothing.
+#pragma once
+
+#include <memory>
+
+#include "engine/render/RenderSource.h"
+
+namespace eng {
+
+class TerrainChunkMesh;
+
+class TerrainRenderer : public RenderSource {
+  public:
+    static constexpr int kChunkQuads = 64;
+
+    // What the last camera drawn saw.
+    struct Stats {
+        int chunks = 0;           // built
+        int chunksDrawn = 0;      // inside the view
+        int meshPlants = 0;       // drawn as their meshes
+        int billboardPlants = 0;  // drawn as pictures
+        int grassTufts = 0;
+    };
+
+    TerrainRenderer();
+    ~TerrainRenderer() override;
+
+    const Stats& stats() const { return stats_; }
+    int chunkCount() const;
+    const TerrainChunkMesh& chunk(int index) const;
+
+    void CollectDraws(const Camera& camera, RenderSink& sink) override;
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+    Stats stats_;
+};
+
+}  // namespace eng
