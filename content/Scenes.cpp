@@ -18,6 +18,7 @@ void RegisterScenes() {
     RegisterPlayerTemplates();
     RegisterRenderTestScene();
     RegisterPaintTestScene();
+    RegisterPlayableGardens();
     SetRenderTestInterfaceBuilder([](eng::World& world) { eng::ui::BuildDemoPanels(world); });
     RegisterPhysicsTestScene();
     RegisterFlightTestScene();

@@ -7,5 +7,6 @@ namespace content {
 inline constexpr const char* kSplashScene = "splash";
 
 void RegisterScenes();
+void RegisterPlayableGardens();  // the art gardens, model viewer and resources (content/gardens)
 
 }  // namespace content

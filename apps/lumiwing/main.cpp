@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/Scenes.h"
+#include "content/gardens/PreviewCamera.h"
 #include "engine/app/Application.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/EngineSystems.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     const auto& renderer = systems.renderer;
     if (options.screenshot) renderer->KeepLastFrame(*options.screenshot);
     eng::World::Get().LoadScene(scene);
+    if (options.scene) content::PreviewCamera::AttachAfterSceneLoad();
     const int exitCode = app.Run();
     if (options.screenshot) renderer->SaveLastFrame();
     game::GameStartup::Shutdown();

@@ -1,0 +1,80 @@
+// Playable gardens: the game's tile and terrain builders on the art team's gardens.
+#include "content/gardens/PlayableGardens.h"
+
+#include <map>
+#include <string>
+
+#include "content/gardens/Gardens.h"
+#include "content/models/PlantModels.h"
+#include "content/plain/PlainPrefabs.h"
+#include "content/players/PlayerContent.h"
+#include "engine/core/Resources.h"
+#include "engine/core/World.h"
+#include "engine/physics/CollisionMesh.h"
+#include "engine/render/Mesh.h"
+#include "game/core/GameTile.h"
+#include "game/terrain/TerrainAddColliders.h"
+#include "game/terrain/TerrainAddGOS.h"
+
+namespace content {
+namespace {
+
+// One template per plant kind: flowers wear the game's flower parts, other plants are themselves.
+std::shared_ptr<eng::Prefab> PlayTemplate(const std::string& kind, const PlantShape& shape) {
+    static std::map<std::string, std::shared_ptr<eng::Prefab>> made;
+    if (auto it = made.find(kind); it != made.end()) return it->second;
+    auto look = eng::Resources::Load<eng::Prefab>(kind);
+    if (!shape.flower || !look) return made[kind] = look;
+    FlowerShape flower;
+    flower.stemHeight = shape.stemHeight;
+    flower.stemRadius = shape.stemRadius;
+    flower.headRadius = shape.headRadius;
+    return made[kind] = MakeFlowerTemplate(kind + " (flower)", look, flower);
+}
+
+// All parts of a plant kind in one collision mesh, texture coordinates kept.
+std::shared_ptr<eng::CollisionMesh> CollisionMeshOf(const std::string& kind) {
+    static std::map<std::string, std::shared_ptr<eng::CollisionMesh>> made;
+    if (auto it = made.find(kind); it != made.end()) return it->second;
+    std::vector<eng::Vector3> positions;
+    std::vector<eng::Vector2> uvs;
+    std::vector<std::uint32_t> indices;
+    for (const PlantPart& part : PlantParts(kind)) {
+        const auto first = static_cast<std::uint32_t>(positions.size());
+        positions.insert(positions.end(), part.mesh->vertices().begin(), part.mesh->vertices().end());
+        uvs.insert(uvs.end(), part.mesh->uv().begin(), part.mesh->uv().end());
+        for (std::uint32_t i : part.mesh->triangles())
+            indices.push_back(first + i);
+    }
+    return made[kind] = eng::CollisionMesh::Create(std::move(positions), std::move(indices), std::move(uvs));
+}
+
+}  // namespace
+
+void FinishGardenForPlay(eng::World& world, const GardenSetup& setup) {
+    // The tile is read when GameTile wakes: configure it before it does.
+    eng::GameObject* tile = world.CreateObject("GameTile");
+    tile->SetActive(false);
+    tile->AddComponent<game::GameTile>()->pTileRect = setup.tile;
+    tile->SetActive(true);
+    // The players' name labels and the night garden's small decorations, as in every level.
+    AddPlayerLabels(world);
+    AddGardenEffects(world, GardenName(setup.garden));
+
+    if (setup.garden == Garden::GoldenPond) {
+        auto* builder = setup.terrain->AddComponent<game::TerrainAddColliders>();
+        for (const std::string& kind : setup.plantKinds)
+            builder->pMeshes.push_back(CollisionMeshOf(kind));
+        return;
+    }
+    auto* builder = setup.terrain->AddComponent<game::TerrainAddGOS>();
+    for (std::size_t k = 0; k < setup.plantKinds.size(); ++k)
+        builder->pGOS.push_back(PlayTemplate(setup.plantKinds[k], setup.plantShapes[k]));
+}
+
+void RegisterPlayableGardens() {
+    RegisterGardens();
+    SetGardenFinisher(FinishGardenForPlay);
+}
+
+}  // namespace content

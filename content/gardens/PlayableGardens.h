@@ -1,0 +1,18 @@
+// The gardens made playable: registered with the game's parts added by the garden finisher (the
+// world tile, and on the terrain the builder that turns the tile's plants into flowers or colliders
+// and then goes online). Compiled into the content library, which knows the game.
+#pragma once
+
+#include "content/gardens/GardenBuilder.h"
+
+namespace content {
+
+// RegisterGardens() plus the finisher below.
+void RegisterPlayableGardens();
+// Old Sycamore and Jardin de Nuit build flower objects (TerrainAddGOS; flower kinds get the game's
+// flower parts, the others keep their own template); Golden Pond builds colliders only
+// (TerrainAddColliders), one collision mesh per plant kind. Every garden also gets the players'
+// name label canvas and the garden decorations of the players' content.
+void FinishGardenForPlay(eng::World& world, const GardenSetup& setup);
+
+}  // namespace content

@@ -1,0 +1,119 @@
+// BSkin. Backgrounds are 32 x 32 rounded panels nine-sliced with a 12-pixel border, so buttons,
+// boxes and fields of any size keep the same corners and edge.
+#include "content/skin/BSkin.h"
+
+#include "content/textures/PixelPainter.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/GUISkin.h"
+#include "engine/ui/GUIStyle.h"
+
+namespace content {
+namespace {
+
+using eng::Color;
+
+const Color kInk{0.23f, 0.17f, 0.11f, 1};
+const Color kLeaf{0.45f, 0.68f, 0.30f, 1};
+const Color kCream{0.99f, 0.96f, 0.86f, 1};
+
+eng::GUIStyleState State(std::shared_ptr<eng::Texture2D> background, const Color& text) {
+    eng::GUIStyleState s;
+    s.background = std::move(background);
+    s.textColor = text;
+    return s;
+}
+
+eng::RectOffset Offset(int l, int r, int t, int b) {
+    eng::RectOffset o;
+    o.left = l;
+    o.right = r;
+    o.top = t;
+    o.bottom = b;
+    return o;
+}
+
+void Panelled(eng::GUIStyle& style, const std::shared_ptr<eng::Texture2D>& normal,
+              const std::shared_ptr<eng::Texture2D>& hover, const std::shared_ptr<eng::Texture2D>& active,
+              const Color& text) {
+    style.normal = State(normal, text);
+    style.hover = State(hover, text);
+    style.active = State(active, text);
+    style.focused = State(hover, text);
+    style.border = Offset(12, 12, 12, 12);
+    style.padding = Offset(10, 10, 6, 6);
+}
+
+}  // namespace
+
+std::shared_ptr<eng::Texture2D> MakePanelTexture(const char* name, float fillShade, bool pressed) {
+    PixelPainter p(32, 32);
+    const float drop = pressed ? 0.5f : 1.5f;
+    p.Fill(PixelPainter::RoundRect(2 + drop * 0.5f, 1, 28, 28 - drop, 9), Color(0.1f, 0.08f, 0.04f, 0.3f),
+           2.5f);
+    const Color fill = Color::Lerp(Color(0.80f, 0.90f, 0.68f, 1), kCream, fillShade);
+    p.Fill(PixelPainter::RoundRect(2, 2 + drop, 28, 28 - drop, 9), fill);
+    p.Stroke(PixelPainter::RoundRect(3, 3 + drop, 26, 26 - drop, 8), kLeaf, 2.0f);
+    return p.ToTexture(std::string("Textures/Skin/") + name, false);
+}
+
+std::shared_ptr<eng::GUISkin> MakeBSkin() {
+    auto skin = std::make_shared<eng::GUISkin>(*eng::GUISkin::CreateDefault());
+    skin->name = kSkinPath;
+    const auto panel = MakePanelTexture("Panel", 1.0f, false);
+    const auto hover = MakePanelTexture("PanelHover", 0.7f, false);
+    const auto pressed = MakePanelTexture("PanelPressed", 0.45f, true);
+    const auto field = MakePanelTexture("Field", 1.0f, true);
+
+    for (const char* name : {"button", "box", "window", "textfield", "textarea"}) {
+        eng::GUIStyle* style = skin->FindStyle(name);
+        if (!style) style = &skin->AddStyle(eng::GUIStyle(name));
+        const bool isField = std::string(name).rfind("text", 0) == 0;
+        Panelled(*style, isField ? field : panel, isField ? field : hover, isField ? field : pressed, kInk);
+        style->fontSize = 16;
+        if (!isField) style->alignment = eng::TextAnchor::MiddleCenter;
+    }
+    if (eng::GUIStyle* label = skin->FindStyle("label")) {
+        label->normal.textColor = kCream;
+        label->fontSize = 16;
+        label->wordWrap = true;
+    }
+
+    // "big": large bold numbers and headings over the garden, cream with the panel's ink behind.
+    eng::GUIStyle big("big");
+    big.fontSize = 30;
+    big.bold = true;
+    big.alignment = eng::TextAnchor::UpperCenter;
+    big.wordWrap = true;
+    big.normal.textColor = kCream;
+    skin->AddStyle(big);
+
+    // "formz": a form field panel with dark text, for names and chat lines.
+    eng::GUIStyle formz("formz");
+    Panelled(formz, field, field, field, kInk);
+    formz.fontSize = 20;
+    formz.alignment = eng::TextAnchor::MiddleLeft;
+    skin->AddStyle(formz);
+
+    // "menu": the menu buttons, larger and bold.
+    eng::GUIStyle menu("menu");
+    Panelled(menu, panel, hover, pressed, kInk);
+    menu.fontSize = 22;
+    menu.bold = true;
+    menu.alignment = eng::TextAnchor::MiddleCenter;
+    skin->AddStyle(menu);
+
+    eng::GUIStyle small("small_buttontxtcenter");
+    Panelled(small, panel, hover, pressed, kInk);
+    small.fontSize = 13;
+    small.alignment = eng::TextAnchor::MiddleCenter;
+    small.padding = Offset(6, 6, 3, 3);
+    skin->AddStyle(small);
+    return skin;
+}
+
+void RegisterSkin() {
+    eng::Resources::Register<eng::GUISkin>(kSkinPath, MakeBSkin);
+}
+
+}  // namespace content
