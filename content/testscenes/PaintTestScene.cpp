@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/math/Quaternion.h"
@@ -26,6 +27,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/GUI.h"
+#include "engine/ui/GUISkin.h"
 #include "game/core/GameScript.h"
 #include "game/paint/Paint3D.h"
 #include "game/paint/PaintOwner.h"
@@ -106,6 +108,8 @@ void BuildPaintTest(eng::World& world) {
     eng::RenderSettings::Reset();
     eng::RenderSettings::ambientLight = Color(0.7f, 0.7f, 0.75f, 1);
     game::GameScript::gModus = "butterfly";
+    if (!game::GameScript::gGUISkin && eng::Resources::Has("BSkin"))
+        game::GameScript::gGUISkin = eng::Resources::Load<eng::GUISkin>("BSkin");
     // This scene plays a player who has chosen a name, so a saved wing comes back next time.
     if (!eng::Prefs::HasKey(game::Paint3D::kNameKey))
         eng::Prefs::SetString(game::Paint3D::kNameKey, "Painter");

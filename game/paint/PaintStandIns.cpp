@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 
+#include "engine/core/Resources.h"
 #include "engine/math/Color.h"
 #include "engine/math/Color32.h"
 #include "engine/render/Texture2D.h"
@@ -229,12 +231,40 @@ Paint3D::TextureRef PaintStandIns::BlankWing(int side) {
     return t;
 }
 
+namespace {
+
+Paint3D::TextureRef Loaded(const std::string& path) {
+    return eng::Resources::Has(path) ? eng::Resources::Load<eng::Texture2D>(path) : nullptr;
+}
+
+// The numbered pictures path0, path1, ... while they exist, at most `count`.
+std::vector<Paint3D::TextureRef> LoadedSet(const std::string& folder, int count) {
+    std::vector<Paint3D::TextureRef> set;
+    for (int i = 0; i < count; ++i) {
+        auto texture = Loaded(folder + std::to_string(i));
+        if (!texture) break;
+        set.push_back(std::move(texture));
+    }
+    return set;
+}
+
+}  // namespace
+
 void PaintStandIns::Equip(Paint3D& paint) {
+    // The game's own pictures where the content has registered them, plain ones elsewhere.
+    if (paint.pBrushes.empty()) paint.pBrushes = LoadedSet("Textures/Brushes/", 16);
     if (paint.pBrushes.empty()) paint.pBrushes = Brushes();
+    if (!paint.pColorPickerTex) paint.pColorPickerTex = Loaded("Textures/Wing/ColourPicker");
     if (!paint.pColorPickerTex) paint.pColorPickerTex = ColourPicker();
-    if (paint.pIcons.empty()) paint.pIcons = ToolIcons();
-    if (paint.pIconsAdmin.empty()) paint.pIconsAdmin = ActionIcons();
-    const auto sliders = SliderIcons();
+    if (paint.pIcons.empty()) paint.pIcons = LoadedSet("Textures/Tools/", 6);
+    if (paint.pIcons.size() != paint.pModes.size()) paint.pIcons = ToolIcons();
+    if (paint.pIconsAdmin.empty()) paint.pIconsAdmin = LoadedSet("Textures/Actions/", 3);
+    if (paint.pIconsAdmin.size() != paint.pModesAdmin.size()) paint.pIconsAdmin = ActionIcons();
+    auto sliders = LoadedSet("Textures/Sliders/", 3);
+    if (sliders.size() != 3) {
+        const auto plain = SliderIcons();
+        sliders.assign(plain.begin(), plain.end());
+    }
     if (!paint.pTexSize) paint.pTexSize = sliders[0];
     if (!paint.pTexStrength) paint.pTexStrength = sliders[1];
     if (!paint.pTexRotation) paint.pTexRotation = sliders[2];
@@ -242,8 +272,11 @@ void PaintStandIns::Equip(Paint3D& paint) {
     if (!paint.pSmallButtonTex) paint.pSmallButtonTex = buttons[0];
     if (!paint.pSmallButtonOverTex) paint.pSmallButtonOverTex = buttons[1];
     if (!paint.pSmallButtonDownTex) paint.pSmallButtonDownTex = buttons[2];
+    if (!paint.pBlackBlank) paint.pBlackBlank = Loaded("Textures/BlackBlank");
     if (!paint.pBlackBlank) paint.pBlackBlank = Backdrop();
+    if (!paint.pBlank) paint.pBlank = Loaded("Textures/Wing/Blank");
     if (!paint.pBlank) paint.pBlank = BlankWing(256);
+    if (!paint.pPhotoButton) paint.pPhotoButton = Loaded("Textures/Icons/photo");
 }
 
 }  // namespace game

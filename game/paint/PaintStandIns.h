@@ -26,7 +26,8 @@ class PaintStandIns {
     static Paint3D::TextureRef DefaultWing(int side);
     static Paint3D::TextureRef BlankWing(int side);
 
-    // Fills every asset field of `paint` that is still empty.
+    // Fills every asset field of `paint` that is still empty: with the content's pictures where
+    // they are registered ("Textures/Brushes/0", "Textures/Tools/0", ...), else with the ones above.
     static void Equip(Paint3D& paint);
 };
 
