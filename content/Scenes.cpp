@@ -5,6 +5,7 @@
 #include "content/plain/GameScenes.h"
 #include "content/players/PlayerContent.h"
 #include "content/testscenes/FlightTestScene.h"
+#include "content/testscenes/PaintTestScene.h"
 #include "content/testscenes/PhysicsTestScene.h"
 #include "content/testscenes/RenderTestScene.h"
 #include "engine/core/World.h"
@@ -16,6 +17,7 @@ void RegisterScenes() {
     RegisterGameScenes();
     RegisterPlayerTemplates();
     RegisterRenderTestScene();
+    RegisterPaintTestScene();
     RegisterPlayableGardens();
     SetRenderTestInterfaceBuilder([](eng::World& world) { eng::ui::BuildDemoPanels(world); });
     RegisterPhysicsTestScene();

@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "game/core/GameStartup.h"
+#include "game/paint/Paint3D.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     }
 
     content::RegisterScenes();
+    game::Paint3D::AddSnapshotKeys();
     const std::string scene = options.scene.value_or(content::kSplashScene);
     if (!eng::World::HasScene(scene)) {
         std::cerr << "lumiwing: --scene: no scene named '" << scene << "'\n";

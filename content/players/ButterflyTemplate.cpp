@@ -26,6 +26,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "game/paint/Paint3D.h"
+#include "game/paint/PaintStandIns.h"
 #include "game/player/ButterflyScript.h"
 
 namespace content {
@@ -273,6 +275,8 @@ eng::GameObject* BuildButterfly(eng::World& world) {
     sip->SetClip(SipSound());
     AddBodyPhysics(*root);
     root->AddComponent<game::ButterflyScript>();
+    // Wing painting, with plain brushes and icons until the template brings drawn ones.
+    game::PaintStandIns::Equip(*root->AddComponent<game::Paint3D>());
     return root;
 }
 
