@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "content/models/ButterflyModel.h"
+#include "content/players/ButterflyTemplate.h"
 #include "content/testscenes/TestShapes.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
@@ -141,30 +143,15 @@ void BuildButterflyModel(eng::World& world, eng::GameObject& root) {
     mesh->transform().SetLocalScale(eng::Vector3(0.15f, 0.15f, 0.8f));
 }
 
-void BuildFlames(eng::World& world, eng::GameObject& root) {
-    eng::GameObject* flame = world.CreateObject("flamebody");
-    flame->transform().SetParent(&root.transform(), false);
-    auto* particles = flame->AddComponent<eng::ParticleSystem>();
-    eng::ParticleSettings& s = particles->settings();
-    s.playOnAwake = false;
-    s.startLifetime = eng::ParticleRange(0.3f, 0.7f);
-    s.startSpeed = eng::ParticleRange(0.5f, 1.5f);
-    s.startSize = eng::ParticleRange(0.2f, 0.4f);
-    s.startColor = eng::Color(1, 0.55f, 0.1f, 1);
-    s.rateOverTime = 40;
-    s.shape = eng::ParticleShape::Sphere;
-    s.shapeRadius = 0.3f;
-    auto* sound = flame->AddComponent<eng::AudioSource>();
-    sound->SetPlayOnAwake(false);
-    sound->SetLoop(true);
-    sound->SetClip(eng::Resources::Load<eng::AudioClip>("Sounds/Burn"));
-}
-
+// The art model, hung as the local butterfly hangs it below the position its owner sends; its beats
+// push nothing here, so they carry no "Flap".
 eng::GameObject* BuildBaddyButterfly(eng::World& world) {
-    eng::GameObject* root = world.CreateObject("BaddyButterfly");
-    BuildButterflyModel(world, *root);
-    root->transform().SetLocalScale(eng::Vector3(kGardenScale, kGardenScale, kGardenScale));
-    BuildFlames(world, *root);
+    ButterflyOptions options;
+    options.physics = false;
+    eng::GameObject* root = BuildButterfly(world, options);
+    root->SetName("BaddyButterfly");
+    DropButterflyModel(*root);
+    if (auto* wings = root->GetComponent<eng::Animation>()) TimeWingBeats(*wings, false);
     root->AddComponent<game::BaddyButterflyScript>();
     return root;
 }
@@ -177,7 +164,16 @@ eng::GameObject* BuildPlainButterfly(eng::World& world) {
     return root;
 }
 
+// The art's model (it removes itself) with the tinkle; the plain burst where the art has none.
 eng::GameObject* BuildFireworks(eng::World& world) {
+    if (auto model = eng::Resources::Has("Models/Fireworks") ? eng::Resources::Load<eng::Prefab>("Models/Fireworks")
+                                                        : nullptr) {
+        if (eng::GameObject* root = model->Build(world)) {
+            root->AddComponent<game::FireworksScript>()->pTinkles =
+                eng::Resources::Load<eng::AudioClip>("Sounds/Tinkles");
+            return root;
+        }
+    }
     eng::GameObject* root = world.CreateObject("Fireworks");
     auto* particles = root->AddComponent<eng::ParticleSystem>();
     eng::ParticleSettings& s = particles->settings();
@@ -201,6 +197,13 @@ eng::GameObject* BuildFireworks(eng::World& world) {
 }
 
 eng::GameObject* BuildMunchHole(eng::World& world) {
+    if (auto model = eng::Resources::Has("Models/MunchHole") ? eng::Resources::Load<eng::Prefab>("Models/MunchHole")
+                                                        : nullptr) {
+        if (eng::GameObject* root = model->Build(world)) {
+            root->AddComponent<game::HoleMunchScript>();
+            return root;
+        }
+    }
     eng::GameObject* root = world.CreateObject("MunchHole");
     static auto material = std::make_shared<eng::Material>(eng::ShaderKind::Unlit, "Munch hole");
     material->SetColor(eng::Color(0.12f, 0.09f, 0.05f, 1));
