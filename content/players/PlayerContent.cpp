@@ -26,6 +26,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/UIFactory.h"
 #include "game/core/GameCanvas.h"
 #include "game/items/FireworksScript.h"
@@ -143,6 +144,29 @@ void BuildButterflyModel(eng::World& world, eng::GameObject& root) {
     mesh->transform().SetLocalScale(eng::Vector3(0.15f, 0.15f, 0.8f));
 }
 
+// The art model's picture on its body, where it has one.
+std::shared_ptr<eng::Texture2D> BodyPicture(eng::GameObject& root) {
+    eng::Transform* body = root.transform().Find("butterflybody/butterflybody");
+    auto* renderer = body ? body->gameObject().GetComponent<eng::MeshRenderer>() : nullptr;
+    return renderer && renderer->sharedMaterial() ? renderer->sharedMaterial()->mainTexture() : nullptr;
+}
+
+// The art model's colours are its picture, so the remote's white picture would leave it white:
+// until the owner's own picture arrives, the remote shows the pattern the model was made with.
+// Added after BaddyButterflyScript, so its Awake follows the one that makes the white picture.
+class DefaultPattern : public eng::Component {
+  public:
+    std::shared_ptr<eng::Texture2D> pattern;
+    void Awake() override {
+        auto* remote = gameObject().GetComponent<game::BaddyButterflyScript>();
+        if (!remote || !remote->pTexture || !pattern) return;
+        if (pattern->width() != remote->pTexture->width() || pattern->height() != remote->pTexture->height())
+            return;
+        remote->pTexture->pixels32() = pattern->pixels32();
+        remote->pTexture->Apply();
+    }
+};
+
 // The art model, hung as the local butterfly hangs it below the position its owner sends; its beats
 // push nothing here, so they carry no "Flap".
 eng::GameObject* BuildBaddyButterfly(eng::World& world) {
@@ -153,6 +177,7 @@ eng::GameObject* BuildBaddyButterfly(eng::World& world) {
     DropButterflyModel(*root);
     if (auto* wings = root->GetComponent<eng::Animation>()) TimeWingBeats(*wings, false);
     root->AddComponent<game::BaddyButterflyScript>();
+    root->AddComponent<DefaultPattern>()->pattern = BodyPicture(*root);
     return root;
 }
 

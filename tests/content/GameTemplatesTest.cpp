@@ -118,7 +118,11 @@ TEST_F(GameTemplatesTest, BothButterfliesCarryTheArtModelsParts) {
             // The model hangs 1.25 below the sphere's centre.
             EXPECT_FLOAT_EQ(butterfly->transform().Find("butterflybody")->localPosition().y, -1.25f);
         } else {
-            EXPECT_NE(butterfly->GetComponent<game::BaddyButterflyScript>(), nullptr);
+            auto* remote = butterfly->GetComponent<game::BaddyButterflyScript>();
+            ASSERT_NE(remote, nullptr);
+            // Not white until the owner's picture comes: the art model's colours are its picture.
+            ASSERT_NE(remote->pTexture, nullptr);
+            EXPECT_TRUE(remote->pTexture->pixels32() == picture->pixels32());
             EXPECT_EQ(butterfly->GetComponent<eng::Rigidbody>(), nullptr);
         }
     }
