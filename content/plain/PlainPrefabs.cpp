@@ -3,9 +3,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "content/gardens/GardenNames.h"
 #include "content/testscenes/TestShapes.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
@@ -292,10 +295,39 @@ std::shared_ptr<eng::Prefab> RoomButtonTemplate() {
     return prefab;
 }
 
+// The art's picture of each garden; the plain one where the art registered none.
 std::array<std::shared_ptr<eng::Texture2D>, 3> RoomPictures() {
-    static const std::array<std::shared_ptr<eng::Texture2D>, 3> pictures = {MakePicture(0), MakePicture(1),
-                                                                            MakePicture(2)};
+    std::array<std::shared_ptr<eng::Texture2D>, 3> pictures;
+    for (Garden garden : kGardens) {
+        const auto index = static_cast<std::size_t>(garden);
+        const std::string path = "Textures/Rooms/" + std::string(GardenFolder(garden));
+        if (eng::Resources::Has(path)) pictures[index] = eng::Resources::Load<eng::Texture2D>(path);
+        if (!pictures[index]) {
+            static const std::array<std::shared_ptr<eng::Texture2D>, 3> plain = {MakePicture(0), MakePicture(1),
+                                                                                 MakePicture(2)};
+            pictures[index] = plain[index];
+        }
+    }
     return pictures;
+}
+
+std::array<std::vector<std::shared_ptr<eng::Mesh>>, 5> GameWingMeshes() {
+    static const char* const kParts[] = {"leftwing", "leftwingrear", "rightwing", "rightwingrear"};
+    std::array<std::vector<std::shared_ptr<eng::Mesh>>, 5> shapes;
+    for (std::size_t n = 0; n < shapes.size(); ++n) {
+        for (const char* part : kParts) {
+            const std::string path = "Meshes/Wing" + std::to_string(n + 1) + "/" + part;
+            std::shared_ptr<eng::Mesh> mesh =
+                eng::Resources::Has(path) ? eng::Resources::Load<eng::Mesh>(path) : nullptr;
+            if (!mesh) {
+                eng::Log::Warning("no wing mesh \"" + path + "\"; the plain wing shape stands in");
+                shapes[n] = PlainWingMeshes()[n];
+                break;
+            }
+            shapes[n].push_back(std::move(mesh));
+        }
+    }
+    return shapes;
 }
 
 void RegisterPlainPrefabs() {

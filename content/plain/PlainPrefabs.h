@@ -23,6 +23,9 @@ void RegisterPlainPrefabs();
 
 // Wing shape n (0..4): left front, left rear, right front, right rear.
 const std::array<std::vector<std::shared_ptr<eng::Mesh>>, 5>& PlainWingMeshes();
+// The five wing shapes the game wears (GameScript::pW): the art's "Meshes/Wing<n>/<part>", or the
+// plain shape where the art lacks one of its four parts.
+std::array<std::vector<std::shared_ptr<eng::Mesh>>, 5> GameWingMeshes();
 // Where a flower's game parts go and what it holds, in the flower's own units (y up from its foot).
 struct FlowerShape {
     float stemHeight = 30;
@@ -42,7 +45,7 @@ std::shared_ptr<eng::Prefab> FlowerTemplate(int kind);
 std::shared_ptr<eng::CollisionMesh> FlowerCollisionMesh(int kind);
 // One room button: a button with a "Picture" image on the left and a "Text" label.
 std::shared_ptr<eng::Prefab> RoomButtonTemplate();
-// Pictures of the three gardens, in the order Old Sycamore, Golden Pond, Jardin de Nuit.
+// Pictures of the three gardens (the art's "Textures/Rooms/<folder>"), in the order Old Sycamore, Golden Pond, Jardin de Nuit.
 std::array<std::shared_ptr<eng::Texture2D>, 3> RoomPictures();
 
 }  // namespace content

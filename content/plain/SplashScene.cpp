@@ -14,8 +14,7 @@ void BuildSplash(eng::World& world) {
     core->SetActive(false);
     // The core first: within a frame its state machine runs before the connection's pump.
     auto* game = core->AddComponent<game::GameScript>();
-    for (std::size_t n = 0; n < game->pW.size(); ++n)
-        game->pW[n] = PlainWingMeshes()[n];
+    game->pW = GameWingMeshes();
     core->AddComponent<game::MUSScript>();
     core->SetActive(true);
 }

@@ -6,8 +6,10 @@
 #include "content/plain/PlainPrefabs.h"
 #include "content/players/PlayerContent.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
@@ -65,8 +67,22 @@ eng::Button* ButtonAt(eng::World& world, GameObject* parent, const char* name, c
     return button;
 }
 
+// The art's title cover as a banner above the title, where the art has one; the cream stays round
+// it so the title and buttons read as before.
+void AddCover(eng::World& world, GameObject* panel) {
+    if (!eng::Resources::Has("Textures/TitleCover")) return;
+    auto cover = eng::Resources::Load<eng::Texture2D>("Textures/TitleCover");
+    if (!cover) return;
+    GameObject* banner = eng::ui::CreateElement(world, panel, "Cover", Rect(0, 0, 0, 0));
+    CentreTop(banner, 8, 200, 100);
+    auto* image = banner->AddComponent<eng::Image>();
+    image->texture = std::move(cover);
+    image->raycastTarget = false;
+}
+
 void BuildSplashPanel(eng::World& world, GameObject* canvas) {
     GameObject* panel = Panel(world, canvas, "SplashPanel");
+    AddCover(world, panel);
     Heading(world, panel, "Lumiwing", 110, 56);
     GameObject* tagline = Heading(world, panel, "A garden seen by a butterfly", 210, 20);
     tagline->GetComponent<eng::Text>()->bold = false;

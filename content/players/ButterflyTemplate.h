@@ -1,4 +1,4 @@
-// The local butterfly's template "Prefabs/ButterflyPrefab": its model with wing and body clips (the
+// The local butterfly's template "Prefabs/ButterflyPrefab": the art model with wing and body clips (the
 // wing beats call Flap), the rigid body and collider the flight forces are tuned for, and its sounds.
 #pragma once
 
@@ -6,6 +6,7 @@
 #include <memory>
 
 namespace eng {
+class Animation;
 class GameObject;
 class Mesh;
 class World;
@@ -28,10 +29,20 @@ struct ButterflyBody {
 // Registers the template (replacing a plainer one registered earlier under the same path).
 void RegisterButterflyTemplate();
 
+// Times the butterfly model's beat clips "flap1" and "flaprise" as the butterfly scripts play them
+// (ping-pong at speed 8): one "Flap" per cycle at the clip's end, or none when `flap` is false.
+void TimeWingBeats(eng::Animation& wings, bool flap);
+
+// Times the body gestures on "butterflybody" as ButterflyScript plays them ("beat": 0.4 s).
+void TimeBodyGestures(eng::Animation& body);
+
+// Hangs the butterfly model kModelDrop below its root, where the flight's body centre is.
+void DropButterflyModel(eng::GameObject& root);
+
 // Builds one local butterfly (what the template makes).
 eng::GameObject* BuildButterfly(eng::World& world);
 
-// The four wing meshes of the plain model: left front, left rear, right front, right rear.
+// The wing meshes of shape 1: left front, left rear, right front, right rear.
 const std::array<std::shared_ptr<eng::Mesh>, 4>& ButterflyWingMeshes();
 
 }  // namespace content

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "content/models/ButterflyModel.h"
+#include "content/players/ButterflyTemplate.h"
 #include "content/testscenes/TestShapes.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
@@ -24,6 +26,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/UIFactory.h"
 #include "game/core/GameCanvas.h"
 #include "game/items/FireworksScript.h"
@@ -141,31 +144,40 @@ void BuildButterflyModel(eng::World& world, eng::GameObject& root) {
     mesh->transform().SetLocalScale(eng::Vector3(0.15f, 0.15f, 0.8f));
 }
 
-void BuildFlames(eng::World& world, eng::GameObject& root) {
-    eng::GameObject* flame = world.CreateObject("flamebody");
-    flame->transform().SetParent(&root.transform(), false);
-    auto* particles = flame->AddComponent<eng::ParticleSystem>();
-    eng::ParticleSettings& s = particles->settings();
-    s.playOnAwake = false;
-    s.startLifetime = eng::ParticleRange(0.3f, 0.7f);
-    s.startSpeed = eng::ParticleRange(0.5f, 1.5f);
-    s.startSize = eng::ParticleRange(0.2f, 0.4f);
-    s.startColor = eng::Color(1, 0.55f, 0.1f, 1);
-    s.rateOverTime = 40;
-    s.shape = eng::ParticleShape::Sphere;
-    s.shapeRadius = 0.3f;
-    auto* sound = flame->AddComponent<eng::AudioSource>();
-    sound->SetPlayOnAwake(false);
-    sound->SetLoop(true);
-    sound->SetClip(eng::Resources::Load<eng::AudioClip>("Sounds/Burn"));
+// The art model's picture on its body, where it has one.
+std::shared_ptr<eng::Texture2D> BodyPicture(eng::GameObject& root) {
+    eng::Transform* body = root.transform().Find("butterflybody/butterflybody");
+    auto* renderer = body ? body->gameObject().GetComponent<eng::MeshRenderer>() : nullptr;
+    return renderer && renderer->sharedMaterial() ? renderer->sharedMaterial()->mainTexture() : nullptr;
 }
 
+// The art model's colours are its picture, so the remote's white picture would leave it white:
+// until the owner's own picture arrives, the remote shows the pattern the model was made with.
+// Added after BaddyButterflyScript, so its Awake follows the one that makes the white picture.
+class DefaultPattern : public eng::Component {
+  public:
+    std::shared_ptr<eng::Texture2D> pattern;
+    void Awake() override {
+        auto* remote = gameObject().GetComponent<game::BaddyButterflyScript>();
+        if (!remote || !remote->pTexture || !pattern) return;
+        if (pattern->width() != remote->pTexture->width() || pattern->height() != remote->pTexture->height())
+            return;
+        remote->pTexture->pixels32() = pattern->pixels32();
+        remote->pTexture->Apply();
+    }
+};
+
+// The art model, hung as the local butterfly hangs it below the position its owner sends; its beats
+// push nothing here, so they carry no "Flap".
 eng::GameObject* BuildBaddyButterfly(eng::World& world) {
-    eng::GameObject* root = world.CreateObject("BaddyButterfly");
-    BuildButterflyModel(world, *root);
-    root->transform().SetLocalScale(eng::Vector3(kGardenScale, kGardenScale, kGardenScale));
-    BuildFlames(world, *root);
+    ButterflyOptions options;
+    options.physics = false;
+    eng::GameObject* root = BuildButterfly(world, options);
+    root->SetName("BaddyButterfly");
+    DropButterflyModel(*root);
+    if (auto* wings = root->GetComponent<eng::Animation>()) TimeWingBeats(*wings, false);
     root->AddComponent<game::BaddyButterflyScript>();
+    root->AddComponent<DefaultPattern>()->pattern = BodyPicture(*root);
     return root;
 }
 
@@ -177,7 +189,16 @@ eng::GameObject* BuildPlainButterfly(eng::World& world) {
     return root;
 }
 
+// The art's model (it removes itself) with the tinkle; the plain burst where the art has none.
 eng::GameObject* BuildFireworks(eng::World& world) {
+    if (auto model = eng::Resources::Has("Models/Fireworks") ? eng::Resources::Load<eng::Prefab>("Models/Fireworks")
+                                                        : nullptr) {
+        if (eng::GameObject* root = model->Build(world)) {
+            root->AddComponent<game::FireworksScript>()->pTinkles =
+                eng::Resources::Load<eng::AudioClip>("Sounds/Tinkles");
+            return root;
+        }
+    }
     eng::GameObject* root = world.CreateObject("Fireworks");
     auto* particles = root->AddComponent<eng::ParticleSystem>();
     eng::ParticleSettings& s = particles->settings();
@@ -201,6 +222,13 @@ eng::GameObject* BuildFireworks(eng::World& world) {
 }
 
 eng::GameObject* BuildMunchHole(eng::World& world) {
+    if (auto model = eng::Resources::Has("Models/MunchHole") ? eng::Resources::Load<eng::Prefab>("Models/MunchHole")
+                                                        : nullptr) {
+        if (eng::GameObject* root = model->Build(world)) {
+            root->AddComponent<game::HoleMunchScript>();
+            return root;
+        }
+    }
     eng::GameObject* root = world.CreateObject("MunchHole");
     static auto material = std::make_shared<eng::Material>(eng::ShaderKind::Unlit, "Munch hole");
     material->SetColor(eng::Color(0.12f, 0.09f, 0.05f, 1));
