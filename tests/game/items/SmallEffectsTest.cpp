@@ -2,6 +2,8 @@
 // ribbon trail.
 #include <gtest/gtest.h>
 
+#include "engine/core/Object.h"
+
 #include <cmath>
 
 #include "engine/anim/Animation.h"
@@ -160,14 +162,19 @@ TEST_F(TrailTest, MovingAddsPointsThatAgeAwayAndALongTrailCoarsens) {
 }
 
 TEST_F(TrailTest, StoppingEmissionFadesOutForGoodAndRemovesTheTrail) {
+    // A long life makes the fade last several frames (alpha 0.5 falls by 1 / (0.5 * 8) a second).
+    trail_->lifeTime = 8;
+    eng::Ref<game::Trail> trail(trail_);
     MoveBy({2, 0, 0}, 3);
-    trail_->emit = false;
+    trail->emit = false;
     Frames(1);
-    trail_->emit = true;
+    EXPECT_LT(trail->ribbonMaterial()->GetColor("_TintColor").a, 0.5f);
+    trail->emit = true;
     Frames(1);
-    EXPECT_FALSE(trail_->emit) << "once stopped it stays stopped";
-    EXPECT_LT(trail_->ribbonMaterial()->GetColor("_TintColor").a, 0.5f);
+    ASSERT_TRUE(trail) << "still fading";
+    EXPECT_FALSE(trail->emit) << "once stopped it stays stopped";
     Frames(20);
+    EXPECT_FALSE(trail);
     EXPECT_FALSE(Exists("Trail"));
     EXPECT_TRUE(world().FindObjectsOfType<game::Trail>().empty());
 }
