@@ -2,12 +2,8 @@
 // show a scene (not one flat colour, sky above, meadow below), and the ball must have come to rest on
 // the terrain, both by the state snapshot and where the camera sees it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -19,55 +15,18 @@
 #include "engine/image/PngCodec.h"
 #include "engine/render/Camera.h"
 #include "engine/terrain/Terrain.h"
+#include "tests/e2e/WindowRun.h"
 
 namespace fs = std::filesystem;
+using namespace e2e;
 
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-bool RunLumiwing(const fs::path& dir, bool xvfb) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        std::freopen("err.txt", "w", stderr);
-        std::freopen("out.txt", "w", stdout);
-        std::vector<std::string> args;
-        if (xvfb) {
-            unsetenv("SDL_VIDEODRIVER");
-            args = {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24"};
-        } else {
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        }
-        for (const char* a :
-             {LUMIWING_BINARY, "--scene", "physics test", "--frames", "90", "--fixed-dt", "--size",
-              "1280x720", "--screenshot", "shot.png", "--state-out", "state.json", "--data-dir", "data"})
-            args.emplace_back(a);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelAt(const eng::PixelImage& image, int x, int yFromTop) {
-    const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(yFromTop) * image.width + x) * 4];
-    return {p[0], p[1], p[2]};
-}
+const std::vector<std::string> kArguments = {
+    "--scene",      "physics test", "--frames",    "90",         "--fixed-dt", "--size", "1280x720",
+    "--screenshot", "shot.png",     "--state-out", "state.json", "--data-dir", "data"};
 
 // Where the scene's camera sees a world point, in screenshot pixels (top row first).
 std::pair<int, int> OnScreen(const eng::Vector3& world) {
@@ -85,9 +44,8 @@ TEST(PhysicsTestScene, TheBallRestsOnTheDrawnMeadow) {
     const fs::path dir = fs::temp_directory_path() / ("lumiwing-e2e-physics-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    bool ran = RunLumiwing(dir, false) && fs::exists(dir / "shot.png");
-    if (!ran) ran = RunLumiwing(dir, true) && fs::exists(dir / "shot.png");
-    ASSERT_TRUE(ran) << "no screenshot from an offscreen or Xvfb window:\n" << ReadText(dir / "err.txt");
+    ASSERT_TRUE(RunWithScreenshot(dir, kArguments)) << "no screenshot from an offscreen or Xvfb window:\n"
+                                                    << ReadText(dir / "err.txt");
 
     // At rest on the ground: its lowest point at the terrain's height there, and no longer moving.
     const auto state = nlohmann::json::parse(ReadText(dir / "state.json"));
@@ -103,9 +61,7 @@ TEST(PhysicsTestScene, TheBallRestsOnTheDrawnMeadow) {
 
     eng::PixelImage image;
     std::string error;
-    const std::string png = ReadText(dir / "shot.png");
-    ASSERT_TRUE(eng::PngCodec::Decode(std::vector<std::uint8_t>(png.begin(), png.end()), image, error))
-        << error;
+    ASSERT_TRUE(eng::PngCodec::Decode(ReadBytes(dir / "shot.png"), image, error)) << error;
     ASSERT_EQ(image.width, kWidth);
     ASSERT_EQ(image.height, kHeight);
     std::set<int> colours;

@@ -1,12 +1,8 @@
 // The "render test" scene drawn in a real GL window and saved with --screenshot: the picture must
 // show the scene (sky above, ground below, the coral flower head where the camera projects it).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,62 +12,18 @@
 #include "engine/core/World.h"
 #include "engine/image/PngCodec.h"
 #include "engine/render/Camera.h"
+#include "tests/e2e/WindowRun.h"
 
 namespace fs = std::filesystem;
+using namespace e2e;
 
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-enum class Video { Offscreen, Xvfb, Missing };
-
-// Runs lumiwing on the render test scene in `dir`; true when it exited 0.
-bool RunLumiwing(const fs::path& dir, Video video) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        std::freopen("err.txt", "w", stderr);
-        std::freopen("out.txt", "w", stdout);
-        std::vector<std::string> args;
-        if (video == Video::Xvfb) {
-            unsetenv("SDL_VIDEODRIVER");
-            args = {"xvfb-run", "-a", "-s", "-screen 0 1280x720x24"};
-        } else if (video == Video::Offscreen) {
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        } else {
-            // A driver SDL does not have: as on a machine without any video device.
-            setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-        }
-        for (const char* a : {LUMIWING_BINARY, "--scene", "render test", "--frames", "30", "--fixed-dt",
-                              "--size", "1280x720", "--screenshot", "shot.png", "--data-dir", "data"})
-            args.emplace_back(a);
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::vector<std::uint8_t> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelAt(const eng::PixelImage& image, int x, int yFromTop) {
-    const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(yFromTop) * image.width + x) * 4];
-    return {p[0], p[1], p[2]};
-}
+const std::vector<std::string> kArguments = {"--scene",    "render test", "--frames", "30",
+                                             "--fixed-dt", "--size",      "1280x720", "--screenshot",
+                                             "shot.png",   "--data-dir",  "data"};
 
 // Where the scene's camera sees the flower head, in screenshot pixels (top row first).
 std::pair<int, int> SphereOnScreen() {
@@ -87,15 +39,12 @@ TEST(RenderTestScreenshot, ShowsSkyGroundAndTheLitFlowerHead) {
     const fs::path dir = fs::temp_directory_path() / ("lumiwing-e2e-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    bool ran = RunLumiwing(dir, Video::Offscreen) && fs::exists(dir / "shot.png");
-    if (!ran) ran = RunLumiwing(dir, Video::Xvfb) && fs::exists(dir / "shot.png");
-    std::ifstream log(dir / "err.txt");
-    const std::string logText{std::istreambuf_iterator<char>(log), {}};
-    ASSERT_TRUE(ran) << "no screenshot from an offscreen or Xvfb window:\n" << logText;
+    ASSERT_TRUE(RunWithScreenshot(dir, kArguments)) << "no screenshot from an offscreen or Xvfb window:\n"
+                                                    << ReadText(dir / "err.txt");
 
     eng::PixelImage image;
     std::string error;
-    ASSERT_TRUE(eng::PngCodec::Decode(ReadFile(dir / "shot.png"), image, error)) << error;
+    ASSERT_TRUE(eng::PngCodec::Decode(ReadBytes(dir / "shot.png"), image, error)) << error;
     ASSERT_EQ(image.width, kWidth);
     ASSERT_EQ(image.height, kHeight);
 
@@ -129,9 +78,8 @@ TEST(RenderTestScreenshot, WithoutAVideoDeviceTheRunFallsBackToHeadless) {
     const fs::path dir = fs::temp_directory_path() / ("lumiwing-e2e-novideo-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    EXPECT_TRUE(RunLumiwing(dir, Video::Missing)) << "the run must still finish normally";
-    std::ifstream log(dir / "err.txt");
-    const std::string logText{std::istreambuf_iterator<char>(log), {}};
+    EXPECT_TRUE(RunLumiwing(dir, Video::Missing, kArguments)) << "the run must still finish normally";
+    const std::string logText = ReadText(dir / "err.txt");
     EXPECT_NE(logText.find("no window ("), std::string::npos) << logText;
     EXPECT_NE(logText.find("running headless"), std::string::npos) << logText;
     EXPECT_FALSE(fs::exists(dir / "shot.png"));
