@@ -159,6 +159,7 @@ eng::GameObject* BuildButterfly(eng::World& world) {
 void RegisterButterflyTemplate() {
     // The art model's builder has the same name and a defaulted second parameter; take this one.
     eng::GameObject* (*build)(eng::World&) = &BuildButterfly;
+    eng::Resources::Forget(kButterflyPrefab);  // replaces the plain and stand-in butterflies
     eng::Resources::RegisterPrefab(kButterflyPrefab, build);
 }
 

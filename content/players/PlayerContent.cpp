@@ -252,6 +252,7 @@ void RegisterPlayerTemplates() {
     RegisterOnce("Prefabs/BaddyButterflyPrefab", BuildBaddyButterfly);
     // A butterfly model without a creature of its own becomes the plain butterfly kind.
     if (auto model = eng::Resources::Load<eng::Prefab>(kButterflyPath)) {
+        eng::Resources::Forget(kButterflyPath);
         eng::Resources::RegisterPrefab(kButterflyPath, [model](eng::World& world) {
             eng::GameObject* butterfly = model->Build(world);
             if (butterfly && !butterfly->GetComponent<game::GoodyScript>())

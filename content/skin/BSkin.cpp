@@ -113,6 +113,7 @@ std::shared_ptr<eng::GUISkin> MakeBSkin() {
 }
 
 void RegisterSkin() {
+    eng::Resources::Forget(kSkinPath);  // the plain skin of the game's first scenes gives way
     eng::Resources::Register<eng::GUISkin>(kSkinPath, MakeBSkin);
 }
 

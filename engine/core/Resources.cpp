@@ -21,6 +21,14 @@ std::map<std::string, Entry, std::less<>>& Registry() {
 
 }  // namespace
 
+bool Resources::Forget(std::string_view path) {
+    auto& registry = Registry();
+    const auto it = registry.find(path);
+    if (it == registry.end()) return false;
+    registry.erase(it);
+    return true;
+}
+
 void Resources::RegisterErased(std::string path, std::type_index type,
                                std::function<std::shared_ptr<void>()> f) {
     auto& registry = Registry();

@@ -43,6 +43,9 @@ public:
         return std::static_pointer_cast<T>(LoadErased(path, typeid(T)));
     }
     static bool Has(std::string_view path);
+    // Drops a path's factory and loaded instance; true if it was registered. A layer that replaces
+    // another's resource on purpose forgets it first, so the replacement is not logged as a slip.
+    static bool Forget(std::string_view path);
     // Forgets the loaded instances (factories stay registered).
     static void Unload();
     // Forgets everything; tests use it.

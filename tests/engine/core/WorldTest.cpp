@@ -300,6 +300,13 @@ TEST_F(WorldTest, TemplatesAreLoadedByPathAndPlacedBeforeAwake) {
     EXPECT_EQ(builds, 2);
     EXPECT_EQ(world().FindObjectsOfType<Placed>().size(), 2u);
     EXPECT_NE(made->GetComponentInChildren<Placed>(), nullptr);
+
+    // A deliberate replacement forgets the old factory first: later loads build the new one.
+    EXPECT_TRUE(Resources::Forget("Prefabs/Thing"));
+    EXPECT_FALSE(Resources::Forget("Prefabs/Thing"));
+    EXPECT_EQ(Resources::Load<Prefab>("Prefabs/Thing"), nullptr);
+    Resources::RegisterPrefab("Prefabs/Thing", [](World& w) { return w.CreateObject("Other"); });
+    EXPECT_EQ(world().Instantiate(*Resources::Load<Prefab>("Prefabs/Thing"))->name(), "Other");
 }
 
 TEST_F(WorldTest, InactiveObjectsAwakeWhenActivatedAndSkipHooks) {
