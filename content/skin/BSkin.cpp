@@ -44,6 +44,47 @@ void Panelled(eng::GUIStyle& style, const std::shared_ptr<eng::Texture2D>& norma
     style.padding = Offset(10, 10, 6, 6);
 }
 
+// The slider groove: a sunken cream pill with the leaf edge, so a tinted slider (the colour
+// sliders) takes the tint over the whole groove.
+std::shared_ptr<eng::Texture2D> MakeGrooveTexture() {
+    PixelPainter p(32, 32);
+    p.Fill(PixelPainter::RoundRect(2, 3, 28, 27, 12), Color(0.1f, 0.08f, 0.04f, 0.35f), 2.0f);
+    p.Fill(PixelPainter::RoundRect(2, 2, 28, 27, 12), Color::Lerp(kCream, kLeaf, 0.18f));
+    p.Stroke(PixelPainter::RoundRect(3, 3, 26, 25, 11), kLeaf, 2.0f);
+    return p.ToTexture("Textures/Skin/SliderGroove", false);
+}
+
+// The slider knob: a rounded leaf-green button with a cream rim, lighter under the pointer and
+// darker while dragged.
+std::shared_ptr<eng::Texture2D> MakeKnobTexture(const char* name, const Color& face) {
+    PixelPainter p(32, 32);
+    p.Fill(PixelPainter::Circle(16, 17.5f, 14), Color(0.1f, 0.08f, 0.04f, 0.35f), 2.5f);
+    p.Fill(PixelPainter::Circle(16, 16, 13.5f), kCream);
+    p.Fill(PixelPainter::Circle(16, 16, 10.5f), face);
+    p.Fill(PixelPainter::Circle(13, 12.5f, 3.5f), Color(1, 1, 1, 0.45f), 2.0f);
+    return p.ToTexture(std::string("Textures/Skin/") + name, false);
+}
+
+void Sliders(eng::GUISkin& skin) {
+    eng::GUIStyle groove("horizontalslider");
+    const auto grooveTexture = MakeGrooveTexture();
+    groove.normal = State(grooveTexture, kInk);
+    groove.hover = groove.normal;
+    groove.active = groove.normal;
+    groove.focused = groove.normal;
+    groove.border = Offset(12, 12, 12, 12);
+    skin.AddStyle(groove);
+
+    // No fixed width: the knob is as wide as the slider is high, so it keeps its shape at any size.
+    eng::GUIStyle knob("horizontalsliderthumb");
+    knob.normal = State(MakeKnobTexture("SliderKnob", kLeaf), kInk);
+    knob.hover = State(MakeKnobTexture("SliderKnobHover", Color::Lerp(kLeaf, kCream, 0.25f)), kInk);
+    knob.active = State(MakeKnobTexture("SliderKnobPressed", Color(0.28f, 0.46f, 0.19f, 1)), kInk);
+    knob.focused = knob.hover;
+    knob.border = Offset(15, 15, 15, 15);
+    skin.AddStyle(knob);
+}
+
 }  // namespace
 
 std::shared_ptr<eng::Texture2D> MakePanelTexture(const char* name, float fillShade, bool pressed) {
@@ -109,6 +150,8 @@ std::shared_ptr<eng::GUISkin> MakeBSkin() {
     small.alignment = eng::TextAnchor::MiddleCenter;
     small.padding = Offset(6, 6, 3, 3);
     skin->AddStyle(small);
+
+    Sliders(*skin);
     return skin;
 }
 

@@ -1,6 +1,7 @@
 // The interface skin "BSkin": rounded cream panels with a leaf-green edge and soft shadow, DejaVu
 // Sans in warm bark-brown, and the named styles the screens use ("big", "formz", "menu",
-// "small_buttontxtcenter") beside the default control styles.
+// "small_buttontxtcenter") beside the default control styles; sliders get a cream groove and a
+// rounded leaf-green knob.
 #pragma once
 
 #include <memory>

@@ -576,7 +576,9 @@ void Paint3D::PaintWindow() {
     for (std::size_t i = 0; i < values.size(); ++i) {
         const float y = y1 + 10 * m * static_cast<float>(i);
         *values[i] = GUI::HorizontalSlider(Rect{sx, y, p, 10 * m}, *values[i], ranges[i][0], ranges[i][1]);
-        if (icons[i]) GUI::DrawTexture(Rect{T.width - 11 * m, y, 20 * m, 20 * m}, icons[i]);
+        // The icon takes its slider's row, from 11m to 1m short of the panel's right edge: at twice
+        // that size the icons overlapped each other and ran past the panel and off the screen.
+        if (icons[i]) GUI::DrawTexture(Rect{T.width - 11 * m, y, 10 * m, 10 * m}, icons[i]);
     }
 
     if (pIsFullPalette) {

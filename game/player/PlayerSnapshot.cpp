@@ -32,6 +32,7 @@ nlohmann::json Remote(const BaddyScript& baddy) {
         baddy.pTexture ? nlohmann::json(PlayerSnapshot::WingHash(*baddy.pTexture)) : nlohmann::json();
     entry["age"] = baddy.pTime;
     entry["upvotes"] = baddy.pUpvotes;
+    entry["fireworks"] = baddy.pFireworks;
     return entry;
 }
 

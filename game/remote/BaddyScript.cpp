@@ -195,9 +195,10 @@ void BaddyScript::StateChange(const std::string& nState) {
     pTexture->Apply();
     PaintMe();
     pUpvoteTimer = 0;
-    if (GameScript::gFireworkPrefab)
+    if (GameScript::gFireworkPrefab &&
         gameObject().world().Instantiate(*GameScript::gFireworkPrefab, pTrans->position(),
-                                         eng::Quaternion::identity());
+                                         eng::Quaternion::identity()))
+        ++pFireworks;
 }
 
 void BaddyScript::Teleport(const eng::Vector3& nPos, const eng::Quaternion& nRot) {

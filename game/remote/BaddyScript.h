@@ -53,6 +53,9 @@ class BaddyScript : public eng::Component {
     eng::Color pTeam = eng::Color::white();
     float pDead = 0;
     bool pBurning = false;
+    // Sparkle bursts made at this creature for arriving wing pictures; lets a headless run tell that
+    // a new picture was celebrated and not just swapped in.
+    std::int32_t pFireworks = 0;
     std::shared_ptr<eng::Texture2D> pTexture;
 
     // Makes a remote creature of the payload's kind ("butterfly" for a missing or unknown kind) and

@@ -233,6 +233,13 @@ TEST_F(ModelsTest, TheWingMeshListsSoundsAndSkinAreRegistered) {
     for (const char* style :
          {"big", "formz", "menu", "small_buttontxtcenter", "button", "label", "box", "textfield"})
         EXPECT_TRUE(skin->FindStyle(style)) << style;
+    // The default skin's sliders are flat colour boxes; the game's skin draws its own.
+    for (const char* style : {"horizontalslider", "horizontalsliderthumb"}) {
+        const eng::GUIStyle* found = skin->FindStyle(style);
+        ASSERT_TRUE(found) << style;
+        EXPECT_TRUE(found->normal.background) << style;
+        EXPECT_TRUE(found->active.background) << style;
+    }
     for (const char* scene : {"Old Sycamore", "Golden Pond", "Jardin de Nuit", kModelViewerScene})
         EXPECT_TRUE(eng::World::HasScene(scene)) << scene;
 }

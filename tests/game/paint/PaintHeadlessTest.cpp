@@ -91,16 +91,24 @@ TEST(PaintHeadlessTest, AnnPaintsAndSavesBobSeesTheNewWingAndAnnsNextStartRestor
     EXPECT_TRUE(HasLine(last, "Ann paints Butterfly")) << last["messages"];
     EXPECT_EQ(last["creature"]["nectar"], 0);
 
-    // Bob: his copy of Ann shows a wing that changed once she saved.
+    // Bob: his copy of Ann shows a wing that changed once she saved, with fireworks at her creature
+    // when the new wing arrived.
     std::string bobBefore, bobAfter;
+    int fireworksBefore = -1, fireworksAtNewWing = -1;
     for (const auto& s : bob.Lines())
         for (const auto& remote : s["remotes"]) {
             if (remote["name"] != "Ann" || !remote["wingHash"].is_string()) continue;
-            if (s["time"].get<double>() < 15 && bobBefore.empty()) bobBefore = remote["wingHash"];
+            if (s["time"].get<double>() < 15 && bobBefore.empty()) {
+                bobBefore = remote["wingHash"];
+                fireworksBefore = remote["fireworks"].get<int>();
+            }
             bobAfter = remote["wingHash"];
+            if (fireworksAtNewWing < 0 && !bobBefore.empty() && bobAfter != bobBefore)
+                fireworksAtNewWing = remote["fireworks"].get<int>();
         }
     ASSERT_FALSE(bobAfter.empty()) << bob.errors();
     EXPECT_NE(bobAfter, bobBefore);
+    EXPECT_GT(fireworksAtNewWing, fireworksBefore);
     EXPECT_TRUE(HasLine(bob.Snapshot(), "Ann paints Butterfly")) << bob.Snapshot()["messages"];
 
     // Ann's next start brings the saved wing back (same data folder, offline this time).
