@@ -167,6 +167,8 @@ TEST_F(PlayersTest, AChangeOfKindRemakesTheRemoteCreature) {
         if (!remote) continue;
         if (id.is_null()) id = (*remote)["id"];
         EXPECT_EQ((*remote)["id"], id);
+        // A snapshot taken between the remote's first update and the one naming its kind shows no kind yet.
+        if ((*remote)["kind"] == "") continue;
         if (kinds.empty() || kinds.back() != (*remote)["kind"]) kinds.push_back((*remote)["kind"]);
     }
     EXPECT_EQ(kinds, (std::vector<std::string>{"butterfly", "pupa"}));
