@@ -21,12 +21,25 @@ function(lumiwing_add_library name)
   target_link_libraries(${name} PUBLIC lumiwing_options ${ARG_DEPS})
 endfunction()
 
-# lumiwing_add_test(NAME SOURCES... [DEPS targets...] [LABELS labels...])
-# A GoogleTest binary whose cases are listed to ctest one by one, so ctest -j spreads them.
+# Path macros of the programs a test may start (RUNS below).
+set(LUMIWING_PROGRAM_MACRO_lumiwing LUMIWING_BINARY)
+set(LUMIWING_PROGRAM_MACRO_lumiwing-rooms LUMIWING_ROOMS_PATH)
+set(LUMIWING_PROGRAM_MACRO_lumiwing-loadgen LUMIWING_LOADGEN_PATH)
+
+# lumiwing_add_test(NAME SOURCES... [DEPS targets...] [LABELS labels...] [ENV vars...] [TIMEOUT s]
+#                   [RUNS programs...])
+# A GoogleTest binary whose cases are listed to ctest one by one, so ctest -j spreads them. A test
+# that starts programs names them under RUNS: it is built after them and gets each one's path as a
+# macro (lumiwing: LUMIWING_BINARY, lumiwing-rooms: LUMIWING_ROOMS_PATH, lumiwing-loadgen:
+# LUMIWING_LOADGEN_PATH).
 function(lumiwing_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS;ENV;RUNS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE lumiwing_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  foreach(program IN LISTS ARG_RUNS)
+    target_compile_definitions(${name} PRIVATE ${LUMIWING_PROGRAM_MACRO_${program}}="$<TARGET_FILE:${program}>")
+    add_dependencies(${name} ${program})
+  endforeach()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
