@@ -28,6 +28,7 @@
 #include "game/net/MUSScript.h"
 #include "game/player/ButterflyScript.h"
 #include "game/remote/BaddyButterflyScript.h"
+#include "tests/game/GameFixture.h"
 
 namespace content {
 namespace {
@@ -46,13 +47,7 @@ class GameTemplatesTest : public ::testing::Test {
         Reset();
         eng::Prefs::Close();
     }
-    static void Reset() {
-        eng::World::Reset();
-        game::GameScript::ResetStatics();
-        game::MUSScript::ResetStatics();
-        eng::Resources::Reset();
-        eng::Time::Reset();
-    }
+    static void Reset() { ResetGameState(); }
     static eng::GameObject* Make(const char* path) {
         const auto prefab = eng::Resources::Load<eng::Prefab>(path);
         return prefab ? eng::World::Get().Instantiate(*prefab) : nullptr;

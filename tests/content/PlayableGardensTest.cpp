@@ -22,6 +22,7 @@
 #include "game/net/MUSScript.h"
 #include "game/terrain/TerrainAddColliders.h"
 #include "game/terrain/TerrainAddGOS.h"
+#include "tests/game/GameFixture.h"
 
 namespace content {
 namespace {
@@ -41,17 +42,7 @@ class PlayableGardensTest : public ::testing::Test {
         eng::Prefs::Close();
         SetGardenFinisher(nullptr);
     }
-    static void Reset() {
-        eng::World::Reset();
-        game::GameScript::ResetStatics();
-        MUSScript::ResetStatics();
-        game::GameTile::ResetStatics();
-        eng::Terrain::ResetActive();
-        eng::Time::Reset();
-        eng::Resources::Reset();
-        eng::Random::Reset();
-        eng::Screen::Reset();
-    }
+    static void Reset() { ResetGameState(); }
 };
 
 TEST_F(PlayableGardensTest, EachGardenBuildsTheTilesPlantsAndGoesOnline) {

@@ -11,10 +11,28 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/terrain/Terrain.h"
 #include "game/core/GameScript.h"
 #include "game/core/GameTile.h"
 #include "game/net/MUSScript.h"
 #include "game/title/FrontMenuScript.h"
+
+// Every process-wide piece a game test can touch, back to its start; fixtures of game code call it in
+// SetUp and TearDown (one list, so no fixture forgets a piece another test left dirty).
+inline void ResetGameState() {
+    eng::World::Reset();
+    game::GameScript::ResetStatics();
+    game::MUSScript::ResetStatics();
+    game::GameTile::ResetStatics();
+    game::FrontMenuScript::SetRudeWords(game::FrontMenuScript::DefaultRudeWords());
+    eng::Terrain::ResetActive();
+    eng::Input::Reset();
+    eng::Time::Reset();
+    eng::Resources::Reset();
+    eng::Random::Reset();
+    eng::Screen::Reset();
+}
 
 class GameTest : public ::testing::Test {
   protected:
@@ -27,16 +45,6 @@ class GameTest : public ::testing::Test {
         ResetAll();
         eng::Prefs::Close();
     }
-    static void ResetAll() {
-        eng::World::Reset();
-        game::GameScript::ResetStatics();
-        game::MUSScript::ResetStatics();
-        game::GameTile::ResetStatics();
-        game::FrontMenuScript::SetRudeWords(game::FrontMenuScript::DefaultRudeWords());
-        eng::Time::Reset();
-        eng::Resources::Reset();
-        eng::Random::Reset();
-        eng::Screen::Reset();
-    }
+    static void ResetAll() { ResetGameState(); }
     static eng::World& world() { return eng::World::Get(); }
 };

@@ -25,6 +25,7 @@
 #include "game/net/MUSScript.h"
 #include "game/terrain/TerrainAddColliders.h"
 #include "game/terrain/TerrainAddGOS.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 
@@ -44,17 +45,7 @@ class GameContentTest : public ::testing::Test {
         Reset();
         eng::Prefs::Close();
     }
-    static void Reset() {
-        eng::World::Reset();
-        GameScript::ResetStatics();
-        MUSScript::ResetStatics();
-        game::GameTile::ResetStatics();
-        eng::Terrain::ResetActive();
-        eng::Time::Reset();
-        eng::Resources::Reset();
-        eng::Random::Reset();
-        eng::Screen::Reset();
-    }
+    static void Reset() { ResetGameState(); }
     static eng::World& world() { return eng::World::Get(); }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i)

@@ -28,6 +28,7 @@
 #include "game/title/FrontMenuScript.h"
 #include "game/title/TitleAutopilot.h"
 #include "server/EmbeddedServer.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 
@@ -68,18 +69,7 @@ class TitleFlowTest : public ::testing::Test {
         Reset();
         eng::Prefs::Close();
     }
-    static void Reset() {
-        eng::World::Reset();
-        GameScript::ResetStatics();
-        MUSScript::ResetStatics();
-        game::GameTile::ResetStatics();
-        game::FrontMenuScript::SetRudeWords(game::FrontMenuScript::DefaultRudeWords());
-        eng::Input::Reset();
-        eng::Time::Reset();
-        eng::Resources::Reset();
-        eng::Random::Reset();
-        eng::Screen::Reset();
-    }
+    static void Reset() { ResetGameState(); }
     static eng::World& world() { return eng::World::Get(); }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i)
