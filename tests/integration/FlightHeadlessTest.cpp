@@ -77,7 +77,7 @@ TEST(FlightHeadlessTest, AnotherPlayerSeesTheFlightOfTheRemoteButterfly) {
     const std::string script = FlyScript(TestFolder("flight-script2"));
     GameProcess ann(TestFolder("flight-ann2"),
                     {"--headless", "--server", server, "--name", "Ann", "--room", "0", "--seconds", "16",
-                     "--input", script, "--state-every", "0.5"});
+                     "--input", script, "--state-every", "0.5", "--seed", "1"});
     GameProcess bob(TestFolder("flight-bob2"), {"--headless", "--server", server, "--name", "Bob", "--room",
                                                 "0", "--seconds", "17", "--state-every", "0.5"});
     ASSERT_EQ(ann.Wait(), 0) << ann.errors();
