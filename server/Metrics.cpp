@@ -21,6 +21,10 @@ const char* Name(Refusal r) {
             return "bad_operation";
         case Refusal::HelloTimeout:
             return "hello_timeout";
+        case Refusal::ReservedCode:
+            return "reserved_code";
+        case Refusal::PacketTooLarge:
+            return "packet_too_large";
         case Refusal::Count:
             break;
     }

@@ -16,6 +16,8 @@ enum class Refusal {
     PayloadTooLarge,
     BadOperation,
     HelloTimeout,
+    ReservedCode,
+    PacketTooLarge,
     Count
 };
 enum class Drop { RateOperations, RateBytes, UnknownTarget, Count };

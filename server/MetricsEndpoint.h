@@ -24,7 +24,7 @@ class MetricsEndpoint {
 
   private:
     void Serve();
-    void Answer(int client);
+    std::string Answer(const std::string& request) const;
 
     const Metrics& metrics_;
     int listener_ = -1;

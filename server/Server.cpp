@@ -17,7 +17,9 @@
 #include "engine/net/EnetLibrary.h"
 #include "engine/net/Protocol.h"
 #include "server/MetricsEndpoint.h"
+#include "server/PacketSizeGuard.h"
 #include "server/Room.h"
+#include "server/RoomNames.h"
 #include "server/TokenBucket.h"
 
 namespace rooms {
@@ -73,6 +75,7 @@ struct PeerSlot {
     TokenBucket bytes;
     std::deque<std::int64_t> malformedTimes;
     std::int64_t lastRateLogMs = std::numeric_limits<std::int64_t>::min() / 2;
+    OversizeMark oversize;  // the peer's ENet data
 
     std::string Who() const { return "#" + std::to_string(serial) + " (" + address + ")"; }
 };
@@ -99,6 +102,7 @@ struct Server::State {
     std::int64_t lastLobbyCheckMs = 0;
     std::vector<std::uint8_t> scratch;
     std::vector<std::uint8_t> prefixScratch;
+    std::vector<bool> deliveredScratch;
     std::unique_ptr<MetricsEndpoint> metricsEndpoint;
 
     State(const ServerSettings& s, Metrics& m) : settings(s), metrics(m) {}
@@ -171,6 +175,7 @@ struct Server::State {
         slot.serial = nextSerial++;
         slot.address = AddressText(peer->address);
         slot.connectedMs = NowMs();
+        peer->data = &slot.oversize;
         slot.operations.Reset(settings.operationsPerSecond, settings.operationsBurst, slot.connectedMs);
         slot.bytes.Reset(settings.bytesPerSecond, settings.bytesBurst, slot.connectedMs);
         enet_peer_timeout(peer, 0, settings.peerTimeoutMs, settings.peerTimeoutMs);
@@ -199,6 +204,7 @@ struct Server::State {
             --counted;
             metrics.peers = counted;
         }
+        peer->data = nullptr;
         slot = PeerSlot{};
     }
 
@@ -312,51 +318,72 @@ struct Server::State {
             return RefuseOperation(slot, net::OpCode::Join, net::ReturnCode::InvalidParameters,
                                    Refusal::BadOperation, "invalid join parameters");
         }
-        if (slot.room) LeaveRoom(slot, "joining another room");
-
+        const JoinTarget target = ResolveJoin(settings.lobbies, *name, lobby);
+        if (!target.ok) {
+            return RefuseOperation(
+                slot, net::OpCode::Join, net::ReturnCode::InvalidParameters, Refusal::BadOperation,
+                "room " + Quoted(*name) + (lobby ? " lobby " + Quoted(*lobby) : "") + ": " + target.refusal);
+        }
+        // A refused join leaves the player where it was, so the room is checked before leaving.
         auto it = rooms.find(*name);
-        if (it == rooms.end()) {
-            it = CreateRoom(*name, lobby ? *lobby : std::string());
-        } else if (it->second->members.size() >= settings.roomCapacity) {
+        if (it != rooms.end() && IsFull(*it->second, slot)) {
             return RefuseOperation(slot, net::OpCode::Join, net::ReturnCode::RoomFull, Refusal::RoomFull,
                                    "room " + Quoted(*name) + " is full");
         }
+        if (slot.room) LeaveRoom(slot, "joining another room");
+        it = rooms.find(*name);  // leaving may have removed it
+        if (it == rooms.end()) it = CreateRoom(*name, target);
         Room& room = *it->second;
         const std::int32_t number = room.nextNumber++;
         const std::uint32_t index = slot.peer->incomingPeerID;
         room.members.push_back({number, index});
         slot.room = &room;
         slot.number = number;
-        Log::Info("join " + slot.Who() + " room " + Quoted(room.name) +
-                  (room.lobby.empty() ? "" : " lobby " + Quoted(room.lobby)) + " as player " +
+        Log::Info("join " + slot.Who() + (room.isLobby ? " lobby " : " room ") + Quoted(room.name) +
+                  (room.isLobby ? "" : " lobby " + Quoted(room.lobby)) + " as player " +
                   std::to_string(number) + " (" + std::to_string(room.members.size()) + "/" +
-                  std::to_string(settings.roomCapacity) + ")");
+                  std::to_string(Capacity(room)) + ")");
 
         net::ParameterTable response;
         response.Set(net::ParamKey::ActorNr, number);
-        response.Set(net::ParamKey::ActorList, room.Numbers());
+        response.Set(net::ParamKey::ActorList, room.isLobby ? net::IntArray{number} : room.Numbers());
         Respond(slot, net::OpCode::Join, net::ReturnCode::Ok, std::move(response));
 
         net::ParameterTable joined;
         joined.Set(net::ParamKey::ActorNr, number);
-        joined.Set(net::ParamKey::ActorList, room.Numbers());
         if (propsValue && broadcastValue && *broadcastValue->AsBool())
             joined.Set(net::ParamKey::ActorProperties, *propsValue);
-        SendToMembers(room, net::Message::Event(net::EventCode::Join, std::move(joined)));
-
-        if (room.lobby.empty()) {
+        if (room.isLobby) {
+            // The lobby's members are not told of each other: with every peer in it, that would be a
+            // message to each of them per join. The joiner alone gets its 255, then the list.
+            joined.Set(net::ParamKey::ActorList, net::IntArray{number});
+            Send(slot, net::Message::Event(net::EventCode::Join, std::move(joined)));
             SendRoomList(slot, room.name);
         } else {
+            joined.Set(net::ParamKey::ActorList, room.Numbers());
+            SendToMembers(room, net::Message::Event(net::EventCode::Join, std::move(joined)));
             NoteCountChange(room);
         }
     }
 
+    // A lobby holds every peer the server admits; a game room the players-per-room setting.
+    std::size_t Capacity(const Room& room) const {
+        return room.isLobby ? settings.maxPeers : settings.roomCapacity;
+    }
+
+    // Full for this player: one already inside counts its own place as free, since it leaves first.
+    bool IsFull(const Room& room, const PeerSlot& slot) const {
+        const std::size_t others = room.members.size() - (slot.room == &room ? 1 : 0);
+        return others >= Capacity(room);
+    }
+
     std::unordered_map<std::string, std::unique_ptr<Room>>::iterator CreateRoom(const std::string& name,
-                                                                                const std::string& lobby) {
+                                                                                const JoinTarget& target) {
         auto room = std::make_unique<Room>();
         room->name = name;
-        room->lobby = lobby;
-        if (!lobby.empty()) lobbies[lobby].rooms.push_back(name);
+        room->isLobby = target.isLobby;
+        room->lobby = target.lobby;
+        if (!room->isLobby) lobbies[room->lobby].rooms.push_back(name);
         metrics.rooms = static_cast<std::int64_t>(rooms.size() + 1);
         return rooms.emplace(name, std::move(room)).first;
     }
@@ -386,18 +413,18 @@ struct Server::State {
         slot.number = 0;
         Log::Info("leave " + slot.Who() + " room " + Quoted(room.name) + " player " + std::to_string(number) +
                   " (" + why + ")");
-        if (!room.members.empty()) {
+        if (!room.members.empty() && !room.isLobby) {
             net::ParameterTable left;
             left.Set(net::ParamKey::ActorNr, number);
             left.Set(net::ParamKey::ActorList, room.Numbers());
             SendToMembers(room, net::Message::Event(net::EventCode::Leave, std::move(left)));
         }
-        if (!room.lobby.empty()) NoteCountChange(room);
+        if (!room.isLobby) NoteCountChange(room);
         if (room.members.empty()) RemoveRoom(room);
     }
 
     void RemoveRoom(Room& room) {
-        if (!room.lobby.empty()) std::erase(lobbies[room.lobby].rooms, room.name);
+        if (!room.isLobby) std::erase(lobbies[room.lobby].rooms, room.name);
         rooms.erase(room.name);  // destroys room
         metrics.rooms = static_cast<std::int64_t>(rooms.size());
     }
@@ -413,9 +440,10 @@ struct Server::State {
 
     void OnRaise(PeerSlot& slot, net::ParameterTable& p, std::uint8_t channel, bool reliable) {
         ++metrics.eventsIn;
-        if (!slot.room) {
+        if (!slot.room || slot.room->isLobby) {
+            // A lobby only carries the service's lists; an event there would go to every peer.
             return RefuseOperation(slot, net::OpCode::RaiseEvent, net::ReturnCode::NotInRoom,
-                                   Refusal::BadOperation, "not in a room");
+                                   Refusal::BadOperation, slot.room ? "raising in a lobby" : "not in a room");
         }
         const std::int32_t* code = p.FindInt(net::ParamKey::Code);
         net::Value* payload = p.Find(net::ParamKey::Data);
@@ -424,6 +452,18 @@ struct Server::State {
             (targetsValue && !targetsValue->AsIntArray())) {
             return RefuseOperation(slot, net::OpCode::RaiseEvent, net::ReturnCode::InvalidParameters,
                                    Refusal::BadOperation, "invalid event parameters");
+        }
+        if (net::EventCode::IsServerCode(*code)) {
+            return RefuseOperation(slot, net::OpCode::RaiseEvent, net::ReturnCode::ReservedEventCode,
+                                   Refusal::ReservedCode,
+                                   "event " + std::to_string(*code) + " is one only the server sends");
+        }
+        // Each listed number costs a look-up, so a list may not be longer than a room can hold.
+        if (targetsValue && targetsValue->AsIntArray()->size() > settings.roomCapacity) {
+            return RefuseOperation(slot, net::OpCode::RaiseEvent, net::ReturnCode::InvalidParameters,
+                                   Refusal::BadOperation,
+                                   "a list of " + std::to_string(targetsValue->AsIntArray()->size()) +
+                                       " target players is longer than the room capacity");
         }
         // The sender's number is always the server's: nothing the client sent goes into the event
         // but the code and the payload.
@@ -441,33 +481,45 @@ struct Server::State {
                 "event " + std::to_string(*code) + " payload of " + std::to_string(payloadBytes) +
                     " bytes is over the limit of " + std::to_string(settings.maxEventPayloadBytes));
         }
-        const Room& room = *slot.room;
-        std::size_t delivered = 0;
-        auto deliver = [&](const Room::Member& member) {
-            SendPacket(slots[member.peer], packet, channel);
-            ++delivered;
-        };
-        if (!targetsValue) {
-            for (const Room::Member& member : room.members) {
-                if (member.number != slot.number) deliver(member);
-            }
-        } else {
-            const net::IntArray& targets = *targetsValue->AsIntArray();
-            for (std::size_t i = 0; i < targets.size(); ++i) {
-                if (std::find(targets.begin(), targets.begin() + static_cast<std::ptrdiff_t>(i),
-                              targets[i]) != targets.begin() + static_cast<std::ptrdiff_t>(i))
-                    continue;  // listed twice: delivered once
-                if (const Room::Member* member = room.Find(targets[i])) {
-                    deliver(*member);
-                } else {
-                    metrics.Count(Drop::UnknownTarget);
-                    Debug("event " + std::to_string(*code) + " of " + slot.Who() + ": no player " +
-                          std::to_string(targets[i]) + " in room " + Quoted(room.name));
-                }
-            }
-        }
+        const std::size_t delivered =
+            targetsValue ? DeliverToTargets(slot, *targetsValue->AsIntArray(), *code, packet, channel)
+                         : DeliverToOthers(slot, packet, channel);
         metrics.eventsOut += delivered;
         if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    }
+
+    std::size_t DeliverToOthers(const PeerSlot& sender, ENetPacket* packet, std::uint8_t channel) {
+        std::size_t delivered = 0;
+        for (const Room::Member& member : sender.room->members) {
+            if (member.number == sender.number) continue;
+            SendPacket(slots[member.peer], packet, channel);
+            ++delivered;
+        }
+        return delivered;
+    }
+
+    // Each listed member once, however often it is listed; numbers not in the sender's room are
+    // dropped. One look-up per number, so the cost grows with the list, not with its square.
+    std::size_t DeliverToTargets(const PeerSlot& sender, const net::IntArray& targets, std::int32_t code,
+                                 ENetPacket* packet, std::uint8_t channel) {
+        const Room& room = *sender.room;
+        deliveredScratch.assign(room.members.size(), false);
+        std::size_t delivered = 0;
+        for (const std::int32_t target : targets) {
+            const Room::Member* member = room.Find(target);
+            if (!member) {
+                metrics.Count(Drop::UnknownTarget);
+                Debug("event " + std::to_string(code) + " of " + sender.Who() + ": no player " +
+                      std::to_string(target) + " in room " + Quoted(room.name));
+                continue;
+            }
+            const std::size_t index = room.IndexOf(*member);
+            if (deliveredScratch[index]) continue;
+            deliveredScratch[index] = true;
+            SendPacket(slots[member->peer], packet, channel);
+            ++delivered;
+        }
+        return delivered;
     }
 
     // Bytes of an event message before its payload (array, kind, code, table, sender number, key 245).
@@ -490,6 +542,7 @@ struct Server::State {
         if (now - lastSweepMs >= kSweepIntervalMs) {
             lastSweepMs = now;
             for (PeerSlot& slot : slots) {
+                if (slot.peer && slot.oversize.bytes != 0 && !slot.closing) RefuseOversized(slot);
                 if (slot.peer && slot.closing && !slot.forced && now > slot.closeDeadlineMs) ForceClose(slot);
                 if (slot.peer && !slot.greeted && !slot.closing &&
                     now - slot.connectedMs > settings.helloTimeoutMs) {
@@ -501,13 +554,22 @@ struct Server::State {
         }
     }
 
+    // ENet never takes a packet above its limit, so the sender's reliable channel is stuck behind it
+    // for good: the peer is told why and closed rather than left to time out.
+    void RefuseOversized(PeerSlot& slot) {
+        metrics.Count(Refusal::PacketTooLarge);
+        Close(slot, net::DisconnectReason::ServerLogic,
+              "a packet of " + std::to_string(slot.oversize.bytes) + " bytes is over the limit of " +
+                  std::to_string(host->maximumPacketSize) + " bytes");
+    }
+
     void FlushLobbies(std::int64_t now) {
         for (auto it = lobbies.begin(); it != lobbies.end();) {
             Lobby& lobby = it->second;
             if (!lobby.pending.Empty() && now - lobby.lastSentMs >= settings.lobbyUpdateIntervalMs) {
                 lobby.lastSentMs = now;
                 auto members = rooms.find(it->first);
-                if (members != rooms.end() && members->second->lobby.empty()) {
+                if (members != rooms.end() && members->second->isLobby) {
                     net::ParameterTable p;
                     p.Set(net::ParamKey::Data, lobby.pending);
                     SendToMembers(*members->second,
@@ -560,6 +622,7 @@ bool Server::Open() {
     // Room for a payload at the limit plus the message around it; bigger packets are refused by ENet.
     s.host->maximumPacketSize = settings_.maxEventPayloadBytes + 64 * 1024;
     s.host->maximumWaitingData = 4 * s.host->maximumPacketSize;
+    InstallPacketSizeGuard(s.host);
     enet_socket_set_option(s.host->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
     enet_socket_set_option(s.host->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
     s.slots.resize(slots);

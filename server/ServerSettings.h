@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace rooms {
 
@@ -22,6 +23,9 @@ struct ServerSettings {
     std::uint32_t peerTimeoutMs = 10000;  // a peer that stops answering is dropped after this
     std::uint32_t helloTimeoutMs = 5000;  // a peer must name its application within this
     std::uint32_t lobbyUpdateIntervalMs = 500;
+    // The lobbies this server serves; the first is the lobby of a room joined without one. A lobby
+    // name is never a room name, and a join naming another lobby is refused.
+    std::vector<std::string> lobbies = {"Butterfly_lobby"};
     std::uint16_t metricsPort = 0;  // 0: no metrics endpoint
     bool debugLog = false;          // also log the quiet refusals (unknown target players)
 };

@@ -34,6 +34,10 @@ void PrintHelp(const rooms::ServerSettings& d) {
         << "  --peer-timeout-ms N      drop a peer that stops answering after this (default "
         << d.peerTimeoutMs << ")\n"
         << "  --application NAME       application name clients must give (default " << d.application << ")\n"
+        << "  --lobby NAME             a lobby this server serves; repeat for more, the first is where "
+           "rooms\n"
+           "                           joined without a lobby are listed (default "
+        << d.lobbies.front() << ")\n"
         << "  --metrics-port N         Prometheus text at http://ADDR:N/metrics, 0 = off (default "
         << d.metricsPort << ")\n"
         << "  --log-file F             also append the log to this file (default: none, stderr only)\n"
@@ -62,6 +66,7 @@ int Usage(const std::string& message) {
 int main(int argc, char** argv) {
     rooms::ServerSettings settings;
     std::string logFile;
+    bool lobbyGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view flag = argv[i];
         if (flag == "--help" || flag == "-h") {
@@ -81,6 +86,7 @@ int main(int argc, char** argv) {
                                                            "--bytes-per-second",
                                                            "--peer-timeout-ms",
                                                            "--application",
+                                                           "--lobby",
                                                            "--metrics-port",
                                                            "--log-file"};
         if (std::find(std::begin(kValueFlags), std::end(kValueFlags), flag) == std::end(kValueFlags)) {
@@ -113,6 +119,11 @@ int main(int argc, char** argv) {
             ok = ParseNumber<std::uint32_t>(value, settings.peerTimeoutMs, 100, 600000);
         } else if (flag == "--application") {
             settings.application = value;
+        } else if (flag == "--lobby") {
+            if (!lobbyGiven) settings.lobbies.clear();  // the flags replace the default
+            lobbyGiven = true;
+            ok = !value.empty() && value.size() <= 128;
+            settings.lobbies.emplace_back(value);
         } else if (flag == "--metrics-port") {
             ok = ParseNumber<std::uint16_t>(value, settings.metricsPort, 0, 65535);
         } else if (flag == "--log-file") {

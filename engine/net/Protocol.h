@@ -57,6 +57,11 @@ inline constexpr std::uint8_t RoomList = 252;
 inline constexpr std::uint8_t PropertiesChanged = 253;
 inline constexpr std::uint8_t Leave = 254;
 inline constexpr std::uint8_t Join = 255;
+// 251 and up are the service's own events: a client may not raise them.
+inline constexpr std::uint8_t FirstServerCode = RoomListUpdate;
+inline constexpr bool IsServerCode(std::int32_t code) {
+    return code >= FirstServerCode && code <= 255;
+}
 }  // namespace EventCode
 
 namespace ReturnCode {
@@ -65,6 +70,7 @@ inline constexpr std::int32_t InvalidOperation = -2;   // unknown operation code
 inline constexpr std::int32_t InvalidParameters = -3;  // a parameter is missing or of the wrong type
 inline constexpr std::int32_t NotInRoom = -4;
 inline constexpr std::int32_t PayloadTooLarge = -5;
+inline constexpr std::int32_t ReservedEventCode = -6;  // raise of a code only the service sends
 inline constexpr std::int32_t RoomFull = 32765;
 }  // namespace ReturnCode
 

@@ -5,14 +5,23 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/net/Protocol.h"
 #include "engine/net/RoomPeer.h"
 
 namespace game {
 
-enum class LiteLobbyOpCode : std::uint8_t { Join = 255 };
-enum class LiteLobbyOpKey : std::uint8_t { RoomName = 255, LobbyName = 242, ActorProperties = 249 };
-enum class LiteLobbyEventKey : std::uint8_t { RoomsArray = 245 };
-enum class LiteLobbyEventCode : std::uint8_t { RoomList = 252, RoomListUpdate = 251 };
+// The lobby's names for codes whose values the wire defines (engine/net/Protocol.h).
+enum class LiteLobbyOpCode : std::uint8_t { Join = eng::net::OpCode::Join };
+enum class LiteLobbyOpKey : std::uint8_t {
+    RoomName = eng::net::ParamKey::RoomName,
+    LobbyName = eng::net::ParamKey::LobbyName,
+    ActorProperties = eng::net::ParamKey::ActorProperties
+};
+enum class LiteLobbyEventKey : std::uint8_t { RoomsArray = eng::net::ParamKey::Data };
+enum class LiteLobbyEventCode : std::uint8_t {
+    RoomList = eng::net::EventCode::RoomList,
+    RoomListUpdate = eng::net::EventCode::RoomListUpdate
+};
 
 class LiteLobbyPeer : public eng::net::RoomPeer {
   public:

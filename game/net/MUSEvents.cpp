@@ -34,10 +34,13 @@ constexpr eng::Color kPink{1, 0.733f, 0.733f, 1};
 constexpr eng::Color kLightCyan{0.733f, 1, 1, 1};
 constexpr float kHotForYouSeconds = 30;
 
+// Sent as the event's row of the protocol table says; `reliable` can only make it less reliable.
 void Raise(std::uint8_t code, const eng::net::Hashtable& payload,
            const std::vector<std::int32_t>& targets = {}) {
     if (!MUSScript::Peer) return;
-    MUSScript::Peer->OpRaiseEvent(code, payload, MUSScript::reliable, eng::net::kEventChannel, targets);
+    const GameEventSpec* spec = FindGameEvent(code);
+    const bool reliable = MUSScript::reliable && (!spec || spec->delivery == Delivery::Reliable);
+    MUSScript::Peer->OpRaiseEvent(code, payload, reliable, eng::net::kEventChannel, targets);
 }
 
 void PlayAtLocalCreature(const GameScript::SoundRef& sound) {
@@ -73,15 +76,15 @@ std::string WingPictureText() {
 
 void OnPickUp(BaddyScript* sender, const eng::net::Hashtable& nData) {
     if (!sender) return;
-    const std::string& id = payload::Text(nData, "id");
+    const std::string& id = payload::Text(nData, key::id);
     if (MUSScript::gPickUpReceiver)
-        MUSScript::gPickUpReceiver(id, payload::Has(nData, "modus"), sender->transform());
+        MUSScript::gPickUpReceiver(id, payload::Has(nData, key::modus), sender->transform());
 }
 
 void OnTalk(BaddyScript* sender, const eng::net::Hashtable& nData) {
     if (GoodyScript::gThis)
-        GoodyScript::Feedback(payload::Text(nData, "talk"),
-                              MUSScript::StringToColor(payload::Text(nData, "team")));
+        GoodyScript::Feedback(payload::Text(nData, key::talk),
+                              MUSScript::StringToColor(payload::Text(nData, key::team)));
     if (sender) sender->Talk();
 }
 
@@ -97,13 +100,13 @@ void OnWhere(BaddyScript* sender, std::int32_t nSender, const eng::net::Hashtabl
     }
     if (eng::World::Get().activeSceneName() == GameScript::kTitleScene) return;
     eng::net::Hashtable withId = nData;
-    withId.Set("id", nSender);
+    withId.Set(key::id, nSender);
     BaddyScript::NewBaddy(withId, true);
 }
 
 void OnUpvote(BaddyScript* sender, const eng::net::Hashtable& nData) {
     if (!sender) return;
-    const std::int32_t id = payload::Int32(nData, "id");
+    const std::int32_t id = payload::Int32(nData, key::id);
     if (id == GameScript::gID) {
         GameScript::gUpvotes += 1;
         GoodyScript::Feedback(sender->pName + " just upvoted you :)", kLightCyan);
@@ -115,11 +118,11 @@ void OnUpvote(BaddyScript* sender, const eng::net::Hashtable& nData) {
 
 void OnLove(BaddyScript* sender, const eng::net::Hashtable& nData) {
     if (!sender) return;
-    const std::int32_t id = payload::Int32(nData, "id");
+    const std::int32_t id = payload::Int32(nData, key::id);
     BaddyScript* target = BaddyScript::FindBaddy(id);
     const bool toMe = id == GameScript::gID;
     const bool thirdParty = GoodyScript::gThis && target;
-    if (payload::Has(nData, "bb")) {
+    if (payload::Has(nData, key::baby)) {
         if (toMe) {
             if (GameScript::gModus == "butterfly" && GoodyScript::gThis) {
                 GoodyScript::gThis->MakeLove(sender->pID);
@@ -145,14 +148,14 @@ void OnLove(BaddyScript* sender, const eng::net::Hashtable& nData) {
 }
 
 void OnGetInfo(const eng::net::Hashtable& nData) {
-    if (payload::TextInt(nData, "id") != GameScript::gID) return;
-    MUSScript::SubmitInfo(payload::TextInt(nData, "asker"));
+    if (payload::TextInt(nData, key::id) != GameScript::gID) return;
+    MUSScript::SubmitInfo(payload::TextInt(nData, key::asker));
 }
 
 void OnMe(BaddyScript* sender, const eng::net::Hashtable& nData) {
     if (!sender) return;
-    sender->pTime = payload::TextInt(nData, "age");
-    sender->pName = payload::Text(nData, "name");
+    sender->pTime = payload::TextInt(nData, key::age);
+    sender->pName = payload::Text(nData, key::name);
 }
 
 void OnLeaveRoom(BaddyScript* sender) {
@@ -172,8 +175,8 @@ void MUSScript::ResetEventStatics() {
 
 void MUSScript::SubmitPickUp(const std::string& nID, bool nModus) {
     eng::net::Hashtable data;
-    data.Set("id", nID);
-    if (nModus) data.Set("modus", "");
+    data.Set(key::id, nID);
+    if (nModus) data.Set(key::modus, "");
     Raise(PICKUP, data);
 }
 
@@ -183,8 +186,8 @@ void MUSScript::SubmitLeaf(const eng::net::Hashtable& nData) {
 
 void MUSScript::SubmitTalk(const std::string& nMessage, const eng::Color& nCol) {
     eng::net::Hashtable data;
-    data.Set("talk", nMessage);
-    data.Set("team", ColorToString(nCol));
+    data.Set(key::talk, nMessage);
+    data.Set(key::team, ColorToString(nCol));
     Raise(TALK, data);
 }
 
@@ -194,20 +197,20 @@ void MUSScript::SubmitWhere(const eng::net::Hashtable& nData) {
 
 void MUSScript::SubmitState(const std::string& nStr) {
     eng::net::Hashtable data;
-    data.Set("state", nStr);
+    data.Set(key::state, nStr);
     Raise(STATECHANGE, data);
 }
 
 void MUSScript::SubmitUpvote(std::int32_t nID) {
     eng::net::Hashtable data;
-    data.Set("id", nID);
+    data.Set(key::id, nID);
     Raise(UPVOTE, data);
 }
 
 void MUSScript::SendTeleport(const eng::Vector3& nPos, const eng::Quaternion& nRot) {
     eng::net::Hashtable data;
-    VecToHash(data, nPos, "p");
-    QuatToHash(data, nRot, "r");
+    VecToHash(data, nPos, key::teleportPos);
+    QuatToHash(data, nRot, key::teleportRot);
     Raise(TELE, data);
 }
 
@@ -217,34 +220,39 @@ void MUSScript::SubmitBrain(const eng::net::Hashtable& nData) {
 
 void MUSScript::SubmitLove(std::int32_t nID, bool nBaby) {
     eng::net::Hashtable data;
-    data.Set("id", nID);
-    if (nBaby) data.Set("bb", "");
+    data.Set(key::id, nID);
+    if (nBaby) data.Set(key::baby, "");
     Raise(LOVE, data);
 }
 
 void MUSScript::SubmitInfo(std::int32_t nAsker) {
     if (!GoodyScript::gThis || !GoodyScript::gTrans) return;
     eng::net::Hashtable data;
-    VecToHash(data, GoodyScript::gTrans->position(), "pos");
-    QuatToHash(data, GoodyScript::gTrans->localRotation(), "rot");
-    data.Set("name", GameScript::GetName());
-    data.Set("age", IntToString(GameScript::gTime));
-    data.Set("upv", IntToString(GameScript::gUpvotes));
-    data.Set("type", GameScript::gModus);
-    data.Set("w", IntToString(GameScript::gWing));
+    VecToHash(data, GoodyScript::gTrans->position(), key::pos);
+    QuatToHash(data, GoodyScript::gTrans->localRotation(), key::rot);
+    data.Set(key::name, GameScript::GetName());
+    data.Set(key::age, IntToString(GameScript::gTime));
+    data.Set(key::upvotes, IntToString(GameScript::gUpvotes));
+    data.Set(key::type, GameScript::gModus);
+    data.Set(key::wing, IntToString(GameScript::gWing));
     // A creature without any wing picture still tells who it is.
-    if (std::string picture = WingPictureText(); !picture.empty()) data.Set("img", std::move(picture));
+    if (std::string picture = WingPictureText(); !picture.empty()) data.Set(key::image, std::move(picture));
     Raise(SETINFO, data, {nAsker});
 }
 
 void MUSScript::GetInfo(std::int32_t nID) {
     eng::net::Hashtable data;
-    data.Set("id", IntToString(nID));
-    data.Set("asker", IntToString(GameScript::gID));
+    data.Set(key::id, IntToString(nID));
+    data.Set(key::asker, IntToString(GameScript::gID));
     Raise(GETINFO, data);
 }
 
 void MUSScript::OnEvent(const eng::net::EventData& event) {
+    const GameEventSpec* spec = FindGameEvent(event.code);
+    if (spec && spec->sender == Sender::Server && !IsFromService(event)) {
+        eng::Log::Warning("event " + IntToString(event.code) + " carries a player's stamp: ignored");
+        return;
+    }
     if (event.code == RLSTART || event.code == RLUPDATE) {
         if (const eng::net::Hashtable* rooms =
                 event.parameters.FindHashtable(static_cast<std::uint8_t>(LiteLobbyEventKey::RoomsArray)))
@@ -276,13 +284,15 @@ void MUSScript::HandleGameEvent(std::uint8_t nCode, std::int32_t nSender, const 
                 OnWhere(sender, nSender, nData);
                 break;
             case STATECHANGE:
-                if (sender) sender->StateChange(payload::Text(nData, "state"));
+                if (sender) sender->StateChange(payload::Text(nData, key::state));
                 break;
             case UPVOTE:
                 OnUpvote(sender, nData);
                 break;
             case TELE:
-                if (sender) sender->Teleport(payload::Vector(nData, "p"), payload::Rotation(nData, "r"));
+                if (sender)
+                    sender->Teleport(payload::Vector(nData, key::teleportPos),
+                                     payload::Rotation(nData, key::teleportRot));
                 break;
             case BRAIN:
                 if (gBrainReceiver) gBrainReceiver(nData);

@@ -13,6 +13,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/net/RoomPeer.h"
+#include "game/net/GameProtocol.h"
 #include "game/net/WireEncoding.h"
 
 namespace eng {
@@ -24,7 +25,8 @@ namespace game {
 
 class LiteLobbyPeer;
 
-class MUSScript : public eng::Component, public eng::net::RoomPeerListener {
+// The event codes (MUSScript::WHERE and the rest) come from the one table in GameProtocol.h.
+class MUSScript : public eng::Component, public eng::net::RoomPeerListener, public GameEventCodes {
   public:
     static constexpr const char* LobbyForGame = "Butterfly_lobby";
     static constexpr const char* kApplication = "LiteLobby";
@@ -35,13 +37,6 @@ class MUSScript : public eng::Component, public eng::net::RoomPeerListener {
     static constexpr const char* kEmbedded = "embedded";
     // Stored setting holding the server address ("embedded" or HOST:PORT).
     static constexpr const char* kServerKey = "RoomServer";
-
-    // Event codes.
-    static constexpr std::uint8_t PICKUP = 13, LEAF = 16, TALK = 17, DEAD = 18, WHERE = 19, HEART = 20,
-                                  FOLK = 22, HURTS = 23, TEAM = 24, STATECHANGE = 25, UPVOTE = 26, INFO = 27,
-                                  TELE = 28, BRAIN = 29, LOVE = 30, SETINFO = 35, GETINFO = 36, ME = 37,
-                                  RLUPDATE = 251, RLSTART = 252, PLAYPROPSCHANGED = 253, LEAVEROOM = 254,
-                                  JOINROOM = 255;
 
     static MUSScript* gMUS;
     static std::unique_ptr<LiteLobbyPeer> Peer;

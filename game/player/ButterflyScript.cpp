@@ -23,6 +23,7 @@
 #include "game/core/GameScript.h"
 #include "game/core/GameTile.h"
 #include "game/items/FlowerScript.h"
+#include "game/net/GameProtocol.h"
 #include "game/net/MUSScript.h"
 
 namespace game {
@@ -122,8 +123,8 @@ void ButterflyScript::MakeLove(std::int32_t nID) {
 }
 
 eng::net::Hashtable& ButterflyScript::GoodMUSXtra(eng::net::Hashtable& nData) {
-    nData.Set("anim", pAnimName);
-    if (gBurning > 0) nData.Set("b", std::string());
+    nData.Set(key::animation, pAnimName);
+    if (gBurning > 0) nData.Set(key::burning, std::string());
     return nData;
 }
 

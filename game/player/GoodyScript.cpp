@@ -20,6 +20,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/core/GameScript.h"
+#include "game/net/GameProtocol.h"
 #include "game/net/MUSScript.h"
 
 namespace game {
@@ -336,20 +337,20 @@ std::optional<eng::net::Hashtable> GoodyScript::NextBroadcast() {
     pMUSTime = 1.0f / MUSScript::gMUSSteps;
 
     eng::net::Hashtable data;
-    MUSScript::VecToHash(data, transform().position(), "pos");
-    MUSScript::QuatToHash(data, transform().localRotation(), "rot");
-    data.Set("name", GameScript::GetName());
-    data.Set("uid", GameScript::gUID);
+    MUSScript::VecToHash(data, transform().position(), key::pos);
+    MUSScript::QuatToHash(data, transform().localRotation(), key::rot);
+    data.Set(key::name, GameScript::GetName());
+    data.Set(key::uid, GameScript::gUID);
     if (GameScript::gUpvotes != gOldUpvotes || gMUSAll) {
-        data.Set("upv", MUSScript::IntToString(GameScript::gUpvotes));
+        data.Set(key::upvotes, MUSScript::IntToString(GameScript::gUpvotes));
         gOldUpvotes = GameScript::gUpvotes;
     }
     if (GameScript::gModus != gOldType || gMUSAll) {
-        data.Set("type", GameScript::gModus);
+        data.Set(key::type, GameScript::gModus);
         gOldType = GameScript::gModus;
     }
     if (GameScript::gWing != gOldWing || gMUSAll) {
-        data.Set("w", MUSScript::IntToString(GameScript::gWing));
+        data.Set(key::wing, MUSScript::IntToString(GameScript::gWing));
         gOldWing = GameScript::gWing;
     }
     GoodMUSXtra(data);

@@ -9,6 +9,7 @@
 #include "engine/net/Value.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/GameScript.h"
+#include "game/net/GameProtocol.h"
 
 namespace game {
 
@@ -42,7 +43,7 @@ void PlainButterflyScript::CamMove() {
 }
 
 eng::net::Hashtable& PlainButterflyScript::GoodMUSXtra(eng::net::Hashtable& nData) {
-    nData.Set("anim", pAnimName);
+    nData.Set(key::animation, pAnimName);
     return nData;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/net/EventPayload.h"
+#include "game/net/GameProtocol.h"
 #include "game/net/MUSScript.h"
 #include "game/player/GoodyScript.h"
 
@@ -53,19 +54,20 @@ bool IsWingRenderer(eng::MeshRenderer& renderer) {
 
 void BaddyButterflyScript::InitBaddy(const eng::net::Hashtable& nData, bool nNew) {
     using namespace payload;
-    if (const std::string* name = OptionalText(nData, "name")) pName = *name;
-    if (const std::string* uid = OptionalText(nData, "uid")) pUID = *uid;
-    if (Has(nData, "posx")) pPos = Vector(nData, "pos");
-    if (Has(nData, "rotx")) pRot = Rotation(nData, "rot");
+    if (const std::string* name = OptionalText(nData, key::name)) pName = *name;
+    if (const std::string* uid = OptionalText(nData, key::uid)) pUID = *uid;
+    if (Has(nData, key::posx)) pPos = Vector(nData, key::pos);
+    if (Has(nData, key::rotx)) pRot = Rotation(nData, key::rot);
     pTarPos = pPos;
     pTarRot = pRot;
     pFullTime = 1.0f / MUSScript::gMUSSteps;
-    pID = Int32(nData, "id");
-    if (const std::string* img = OptionalText(nData, "img")) StateChange(*img);
+    pID = Int32(nData, key::id);
+    if (const std::string* img = OptionalText(nData, key::image)) StateChange(*img);
     pWing = 1;
     ApplyWing(nData);
-    if (const std::string* anim = OptionalText(nData, "anim"); anim && *anim != pAnimName) pAnimName = *anim;
-    if (const std::string* type = OptionalText(nData, "type")) pType = *type;
+    if (const std::string* anim = OptionalText(nData, key::animation); anim && *anim != pAnimName)
+        pAnimName = *anim;
+    if (const std::string* type = OptionalText(nData, key::type)) pType = *type;
     pTrans->SetPosition(pPos);
     if (GoodyScript::gThis && nNew) GoodyScript::Feedback(pName + " has joined ", eng::Color::white());
     FindModelParts();

@@ -17,6 +17,7 @@
 #include "engine/render/Texture2D.h"
 #include "game/core/GameScript.h"
 #include "game/net/EventPayload.h"
+#include "game/net/GameProtocol.h"
 #include "game/net/MUSScript.h"
 
 namespace game {
@@ -39,7 +40,7 @@ const GameScript::PrefabRef& TemplateFor(const std::string& kind) {
 
 BaddyScript* BaddyScript::NewBaddy(const eng::net::Hashtable& nData, bool nNew) {
     std::string kind = "butterfly";
-    if (const eng::net::Value* type = nData.Find("type"))
+    if (const eng::net::Value* type = nData.Find(key::type))
         if (const std::string* text = type->AsText(); text && IsKnownKind(*text)) kind = *text;
     const GameScript::PrefabRef& prefab = TemplateFor(kind);
     if (!prefab) {
@@ -138,8 +139,8 @@ void BaddyScript::Interpolate(bool nWithRotation) {
 }
 
 void BaddyScript::ApplyWing(const eng::net::Hashtable& nData) {
-    if (!payload::Has(nData, "w")) return;
-    pWing = payload::TextInt(nData, "w");
+    if (!payload::Has(nData, key::wing)) return;
+    pWing = payload::TextInt(nData, key::wing);
     if (pWing != pOldWing) {
         GameScript::WingChange(pWing, gameObject());
         pOldWing = pWing;
@@ -148,33 +149,34 @@ void BaddyScript::ApplyWing(const eng::net::Hashtable& nData) {
 
 void BaddyScript::NewStuff(const eng::net::Hashtable& nData) {
     using namespace payload;
-    if (const std::string* name = OptionalText(nData, "name")) pName = *name;
-    if (const std::string* uid = OptionalText(nData, "uid")) pUID = *uid;
-    if (Has(nData, "age")) pTime = TextInt(nData, "age");
-    if (Has(nData, "upv")) pUpvotes = TextInt(nData, "upv");
+    if (const std::string* name = OptionalText(nData, key::name)) pName = *name;
+    if (const std::string* uid = OptionalText(nData, key::uid)) pUID = *uid;
+    if (Has(nData, key::age)) pTime = TextInt(nData, key::age);
+    if (Has(nData, key::upvotes)) pUpvotes = TextInt(nData, key::upvotes);
     pMUSTime = pFullTime;
-    if (Has(nData, "posx")) pTarPos = Vector(nData, "pos");
-    if (Has(nData, "rotx")) pTarRot = Rotation(nData, "rot");
+    if (Has(nData, key::posx)) pTarPos = Vector(nData, key::pos);
+    if (Has(nData, key::rotx)) pTarRot = Rotation(nData, key::rot);
     ApplyWing(nData);
-    pBurning = Has(nData, "b");
-    if (const std::string* anim = OptionalText(nData, "anim"); anim && *anim != pAnimName) pAnimName = *anim;
-    if (const std::string* img = OptionalText(nData, "img")) StateChange(*img);
+    pBurning = Has(nData, key::burning);
+    if (const std::string* anim = OptionalText(nData, key::animation); anim && *anim != pAnimName)
+        pAnimName = *anim;
+    if (const std::string* img = OptionalText(nData, key::image)) StateChange(*img);
 
-    const std::string* type = OptionalText(nData, "type");
+    const std::string* type = OptionalText(nData, key::type);
     if (!type || *type == pType) return;
     // A new kind is a new model: the creature is made again from what is known of it.
     eng::net::Hashtable changed;
-    changed.Set("id", pID);
-    MUSScript::VecToHash(changed, pPos, "pos");
-    MUSScript::QuatToHash(changed, pRot, "rot");
-    if (Has(nData, "w")) changed.Set("w", MUSScript::IntToString(pWing));
-    changed.Set("name", pName);
-    if (Has(nData, "uid")) changed.Set("uid", pUID);
-    if (const std::string* img = OptionalText(nData, "img")) changed.Set("img", *img);
-    changed.Set("age", MUSScript::IntToString(pTime));
-    changed.Set("upv", MUSScript::IntToString(pUpvotes));
-    changed.Set("anim", pAnimName);
-    changed.Set("type", *type);
+    changed.Set(key::id, pID);
+    MUSScript::VecToHash(changed, pPos, key::pos);
+    MUSScript::QuatToHash(changed, pRot, key::rot);
+    if (Has(nData, key::wing)) changed.Set(key::wing, MUSScript::IntToString(pWing));
+    changed.Set(key::name, pName);
+    if (Has(nData, key::uid)) changed.Set(key::uid, pUID);
+    if (const std::string* img = OptionalText(nData, key::image)) changed.Set(key::image, *img);
+    changed.Set(key::age, MUSScript::IntToString(pTime));
+    changed.Set(key::upvotes, MUSScript::IntToString(pUpvotes));
+    changed.Set(key::animation, pAnimName);
+    changed.Set(key::type, *type);
     RemoveMe(this);
     NewBaddy(changed, false);
 }

@@ -64,7 +64,7 @@ TEST(RoomsProcessTest, HelpListsEveryFlagAndUnknownFlagsAreAnError) {
     ASSERT_EQ(RunProgram({LUMIWING_ROOMS_PATH, "--help"}, &help), 0);
     for (const char* flag : {"--bind", "--port", "--max-peers", "--room-capacity", "--metrics-port",
                              "--log-file", "--max-payload-bytes", "--ops-per-second", "--bytes-per-second",
-                             "--peer-timeout-ms", "--application", "--debug", "--help"}) {
+                             "--peer-timeout-ms", "--application", "--lobby", "--debug", "--help"}) {
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
     }
     EXPECT_NE(help.find("default 5055"), std::string::npos);

@@ -238,10 +238,11 @@ TEST_F(MUSEventsTest, OnEventReadsTheSenderStampAndThePayload) {
     auto* mus = world().CreateObject("Room connection")->AddComponent<MUSScript>();
     mus->OnEvent(event);
     ASSERT_NE(BaddyScript::FindBaddy(kBob), nullptr);
-    // Without a payload the table is empty: LEAVEROOM needs nothing else.
+    // Without a payload the table is empty: LEAVEROOM needs nothing but the service's numbers.
     eng::net::EventData leave;
     leave.code = MUSScript::LEAVEROOM;
     leave.parameters.Set(eng::net::ParamKey::ActorNr, kBob);
+    leave.parameters.Set(eng::net::ParamKey::ActorList, eng::net::IntArray{1});
     mus->OnEvent(leave);
     EXPECT_EQ(BaddyScript::FindBaddy(kBob), nullptr);
     EXPECT_EQ(Message(0), "Bob exits");
