@@ -55,6 +55,8 @@ void AddSpawns(eng::World& world, const GardenBase& base, Garden garden) {
         const float z = -260.0f + 520.0f * Hash01(i, 18, static_cast<std::uint32_t>(garden));
         const float ground = GroundHeight(base, x, z);
         if (water > 0 && ground < water + 3) continue;  // never start in the pond
+        // The "Spawns" object is itself one of the places a creature can start: it sits on the first.
+        if (made == 0) spawns->transform().SetPosition(Vector3(x, ground + 20, z));
         eng::GameObject* spawn = world.CreateObject("Spawn" + std::to_string(made++));
         spawn->transform().SetParent(&spawns->transform(), false);
         spawn->transform().SetPosition(Vector3(x, ground + 20, z));

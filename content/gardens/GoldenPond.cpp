@@ -68,11 +68,6 @@ void BuildGoldenPond(eng::World& world) {
     const float level = LevelRecipe(Garden::GoldenPond).WaterLevel();
     AddSea(world, level, LookOf(Garden::GoldenPond).sky);
     AddLilyPads(world, base, level);
-    eng::GameObject* ambience = world.CreateObject("Ambience");
-    auto* source = ambience->AddComponent<eng::AudioSource>();
-    source->SetClip(eng::Resources::Load<eng::AudioClip>("Sounds/AmbienceEvening"));
-    source->SetLoop(true);
-    source->SetVolume(0.5f);
     FinishGarden(world, base, Garden::GoldenPond);
 }
 

@@ -27,11 +27,6 @@ void BuildJardinDeNuit(eng::World& world) {
                 candle->transform().SetPosition(eng::Vector3(x, GroundHeight(base, x, z) - 0.5f, z));
             }
         }
-    eng::GameObject* ambience = world.CreateObject("Ambience");
-    auto* source = ambience->AddComponent<eng::AudioSource>();
-    source->SetClip(eng::Resources::Load<eng::AudioClip>("Sounds/AmbienceNight"));
-    source->SetLoop(true);
-    source->SetVolume(0.5f);
     FinishGarden(world, base, Garden::JardinDeNuit);
 }
 

@@ -11,11 +11,6 @@ namespace content {
 
 void BuildOldSycamore(eng::World& world) {
     const GardenBase base = BuildGardenBase(world, Garden::OldSycamore);
-    eng::GameObject* ambience = world.CreateObject("Ambience");
-    auto* source = ambience->AddComponent<eng::AudioSource>();
-    source->SetClip(eng::Resources::Load<eng::AudioClip>("Sounds/AmbienceDay"));
-    source->SetLoop(true);
-    source->SetVolume(0.5f);
     FinishGarden(world, base, Garden::OldSycamore);
 }
 

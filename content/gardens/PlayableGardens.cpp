@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "content/gardens/GardenItems.h"
 #include "content/gardens/Gardens.h"
 #include "content/models/PlantModels.h"
 #include "content/plain/PlainPrefabs.h"
@@ -60,6 +61,8 @@ void FinishGardenForPlay(eng::World& world, const GardenSetup& setup) {
     // The players' name labels and the night garden's small decorations, as in every level.
     AddPlayerLabels(world);
     AddGardenEffects(world, GardenName(setup.garden));
+    AddHeadsUpDisplay(world, setup);
+    AddPickUps(world, setup);
 
     if (setup.garden == Garden::GoldenPond) {
         auto* builder = setup.terrain->AddComponent<game::TerrainAddColliders>();
@@ -74,6 +77,7 @@ void FinishGardenForPlay(eng::World& world, const GardenSetup& setup) {
 
 void RegisterPlayableGardens() {
     RegisterGardens();
+    RegisterItemTemplates();
     SetGardenFinisher(FinishGardenForPlay);
 }
 

@@ -17,6 +17,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/ui/GUISkin.h"
+#include "game/items/LeafScript.h"
+#include "game/items/PickUpScript.h"
 #include "game/net/MUSScript.h"
 #include "game/player/GoodyScript.h"
 #include "game/remote/BaddyScript.h"
@@ -100,7 +102,8 @@ void GameScript::ResetAll() {
     gAudioCheekyGiven = LoadLogged<eng::AudioClip>("Sounds/CheekyGiven");
     gAudioUpvote = LoadLogged<eng::AudioClip>("Sounds/Upvote");
     BaddyScript::ResetBaddies();
-    // The pickup and brain registries empty themselves here once they exist.
+    PickUpScript::ResetPickUps();
+    // The brain registry empties itself here once it exists.
 }
 
 void GameScript::Awake() {
@@ -153,6 +156,7 @@ void GameScript::MakeGoody() {
         eng::Log::Error("Make Goody: no butterfly template (Prefabs/ButterflyPrefab)");
     }
     gTime = AgeStamp(MUSScript::GetServerTime());
+    LeafScript::NewLeaf();
     gState = "Play";
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "game/core/GameStateSnapshot.h"
+#include "game/hud/HudSnapshot.h"
 #include "game/net/EmbeddedRoomService.h"
 #include "game/net/LiteLobbyPeer.h"
 #include "game/net/MUSScript.h"
@@ -40,6 +41,7 @@ void GameStartup::Prepare(const eng::LaunchOptions& options, bool headless, eng:
     PlayerSnapshot::Install();
     // After the providers that write "creature": it adds the butterfly's keys to that entry.
     ButterflySnapshot::Install();
+    HudSnapshot::Install();
     SetServerOverride(options.server);
     BrowserLink::SetEnabled(!headless);
     if (options.name) {

@@ -14,6 +14,7 @@
 #include "engine/render/Texture2D.h"
 #include "game/core/GameScript.h"
 #include "game/net/EventPayload.h"
+#include "game/net/ItemEventKeys.h"
 #include "game/net/LiteLobbyPeer.h"
 #include "game/net/MUSScript.h"
 #include "game/player/GoodyScript.h"
@@ -79,6 +80,15 @@ void OnPickUp(BaddyScript* sender, const eng::net::Hashtable& nData) {
     const std::string& id = payload::Text(nData, key::id);
     if (MUSScript::gPickUpReceiver)
         MUSScript::gPickUpReceiver(id, payload::Has(nData, key::modus), sender->transform());
+}
+
+// The placer a leaf event names is the sender the service stamped, whatever the payload claims:
+// otherwise any player could make the room's leaf someone else's.
+void OnLeaf(std::int32_t nSender, const eng::net::Hashtable& nData) {
+    if (!MUSScript::gLeafReceiver || nSender == 0) return;
+    eng::net::Hashtable stamped = nData;
+    stamped.Set(itemkeys::kLeafPlacer, nSender);
+    MUSScript::gLeafReceiver(stamped);
 }
 
 void OnTalk(BaddyScript* sender, const eng::net::Hashtable& nData) {
@@ -275,7 +285,7 @@ void MUSScript::HandleGameEvent(std::uint8_t nCode, std::int32_t nSender, const 
                 OnPickUp(sender, nData);
                 break;
             case LEAF:
-                if (gLeafReceiver) gLeafReceiver(nData);
+                OnLeaf(nSender, nData);
                 break;
             case TALK:
                 OnTalk(sender, nData);

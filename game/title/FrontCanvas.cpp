@@ -1,6 +1,8 @@
 // The title flow: menus, the name check and connect, and the room buttons.
 #include "game/title/FrontCanvas.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -13,6 +15,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameScript.h"
+#include "game/items/LeafScript.h"
 #include "game/net/MUSScript.h"
 #include "game/title/BrowserLink.h"
 #include "game/title/FrontMenuScript.h"
@@ -21,6 +24,9 @@ namespace game {
 
 void FrontCanvas::Start() {
     FrontMenuScript::LoadRudeWords();
+    // The leaves collected in earlier runs count towards wing shapes again.
+    if (eng::Prefs::HasKey(LeafScript::kLeavesKey))
+        GameScript::gLeaves = std::max(0, eng::Prefs::GetInt(LeafScript::kLeavesKey));
     menuScreens.clear();
     for (eng::Transform* child : transform().children())
         menuScreens.emplace_back(&child->gameObject());
