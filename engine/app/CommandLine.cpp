@@ -117,7 +117,8 @@ const std::vector<Flag>& Flags() {
          "wing service endpoint, e.g. http://host:8095/butterfly/butterfly.php (default: the stored "
          "setting WingService, none)",
          [](LaunchOptions& o, std::string_view v) -> std::string {
-             if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0) return "expects an http:// or https:// address";
+             if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+                 return "expects an http:// or https:// address";
              o.wingService = std::string(v);
              return {};
          }},

@@ -51,6 +51,10 @@ void PHPScript::SetServiceOverride(std::string url) {
     ServiceOverride() = std::move(url);
 }
 
+void PHPScript::ResetStatics() {
+    ServiceOverride().reset();
+}
+
 void PHPScript::LoadSettings() {
     pURL = ServiceOverride() ? *ServiceOverride() : eng::Prefs::GetString(kServiceKey);
     const int seconds = eng::Prefs::GetInt(kTimeoutKey, kDefaultTimeoutSeconds);
@@ -84,6 +88,7 @@ eng::Routine PHPScript::WaitForRequest(std::shared_ptr<eng::WebRequest> request,
         ++pFailed;
         eng::Log::Info("web: " + request->url() + ": " + request->error());
     }
+    ++pDone;
     if (callback) callback(WWW(*request));
 }
 

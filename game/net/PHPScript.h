@@ -54,14 +54,17 @@ class PHPScript : public eng::Component {
     void LoadSettings();
     bool HasService() const { return !pURL.empty(); }
     static void SetServiceOverride(std::string url);
+    // Forgets the override (test fixtures).
+    static void ResetStatics();
 
     void Request(const eng::WebForm& nForm, Callback nCallback);
     void RequestTexture(const std::string& nURL, CallbackTexture nCallback);
     // MD5 of the UTF-8 bytes, 32 lower-case hexadecimal digits.
     static std::string Md5Sum(std::string_view strToEncrypt);
 
-    // Counts for the state snapshots: requests started, ended with an error.
+    // Counts for the state snapshots: requests started, handed to their handlers, ended with an error.
     int pSent = 0;
+    int pDone = 0;
     int pFailed = 0;
 
     void Awake() override;

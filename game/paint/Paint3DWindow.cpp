@@ -254,7 +254,8 @@ void Paint3D::OnDestroy() {
 
 void Paint3D::Update() {
     pToolsRect = ToolsRect(eng::Screen::width, eng::Screen::height);
-    if (!gPainting && eng::Time::deltaTime > 0) pFPS = std::to_string(static_cast<int>(1.0f / eng::Time::deltaTime + 0.5f));
+    if (!gPainting && eng::Time::deltaTime > 0)
+        pFPS = std::to_string(static_cast<int>(1.0f / eng::Time::deltaTime + 0.5f));
     if (gPainting && pTexture) {
         if (Input::GetMouseButton(1) && (pMode == "paint" || pMode == "fill")) pBrushRot += 5.0f;
         PrepareBrush();

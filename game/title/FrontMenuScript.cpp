@@ -130,7 +130,8 @@ bool FrontMenuScript::IsIdentity(std::string_view nText) {
 void FrontMenuScript::SetUID(const WWW& nWWW) {
     const std::string text = nWWW.text();
     if (!nWWW.error().empty() || !IsIdentity(text)) {
-        eng::Log::Info("wing service identity not set: " + (nWWW.error().empty() ? "bad reply" : nWWW.error()));
+        eng::Log::Info("wing service identity not set: " +
+                       (nWWW.error().empty() ? "bad reply" : nWWW.error()));
         return;
     }
     GameScript::gUID = text;
