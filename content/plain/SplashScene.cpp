@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "game/core/GameScript.h"
 #include "game/net/MUSScript.h"
+#include "game/net/PHPScript.h"
 
 namespace content {
 
@@ -16,6 +17,7 @@ void BuildSplash(eng::World& world) {
     auto* game = core->AddComponent<game::GameScript>();
     game->pW = GameWingMeshes();
     core->AddComponent<game::MUSScript>();
+    core->AddComponent<game::PHPScript>();
     core->SetActive(true);
 }
 

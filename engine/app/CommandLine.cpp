@@ -113,6 +113,15 @@ const std::vector<Flag>& Flags() {
         {"--server", "HOST:PORT|embedded", "room service to use (default: the stored setting, 'embedded')",
          ApplyServer},
         {"--name", "NAME", "type this name into the title's name field", Text(&LaunchOptions::name)},
+        {"--wing-service", "URL",
+         "wing service endpoint, e.g. http://host:8095/butterfly/butterfly.php (default: the stored "
+         "setting WingService, none)",
+         [](LaunchOptions& o, std::string_view v) -> std::string {
+             if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+                 return "expects an http:// or https:// address";
+             o.wingService = std::string(v);
+             return {};
+         }},
         {"--room", "INDEX", "then press this room (0 to 15) in the room list",
          WholeNumber(0, kRoomCount - 1, &LaunchOptions::room)},
         {"--frames", "N", "stop after N frames", WholeNumber(1, 1 << 30, &LaunchOptions::frames)},
@@ -222,7 +231,7 @@ std::string CommandLine::HelpText(std::string_view program) {
         << " [--headless] [--server HOST:PORT|embedded] [--name NAME] [--room INDEX]\n"
            "       [--frames N | --seconds S] [--fps N] [--fixed-dt] [--seed N] [--input FILE]\n"
            "       [--state-out FILE] [--state-every S] [--screenshot FILE] [--data-dir DIR] [--size WxH]\n"
-           "       [--scene NAME]\n\n";
+           "       [--scene NAME] [--wing-service URL]\n\n";
     for (const Flag& f : Flags()) {
         std::string left = f.name;
         if (f.value) left += std::string(" ") + f.value;

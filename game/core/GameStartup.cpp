@@ -1,4 +1,5 @@
 // Start-up and shut-down of the game inside the program.
+#include "game/net/PHPScript.h"
 #include "game/core/GameStartup.h"
 
 #include "engine/app/LaunchOptions.h"
@@ -43,6 +44,7 @@ void GameStartup::Prepare(const eng::LaunchOptions& options, bool headless, eng:
     ButterflySnapshot::Install();
     HudSnapshot::Install();
     SetServerOverride(options.server);
+    if (options.wingService) PHPScript::SetServiceOverride(*options.wingService);
     BrowserLink::SetEnabled(!headless);
     if (options.name) {
         input.AddBackend(std::make_shared<TitleAutopilot>(*options.name, options.room));

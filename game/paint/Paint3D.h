@@ -17,6 +17,7 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector2Int.h"
+#include "game/net/WingForms.h"
 #include "game/paint/PaintOwner.h"
 
 namespace eng {
@@ -33,6 +34,8 @@ namespace game {
 
 class PaintOwner;
 class PhotoSharer;
+class PHPScript;
+class WWW;
 
 class Paint3D : public eng::Component {
   public:
@@ -171,6 +174,26 @@ class Paint3D : public eng::Component {
     static TextureRef MixWings(const eng::Texture2D& a, const eng::Texture2D& b, MixMode mode);
     void TakePhoto();
 
+    // --- Wing service ---
+    // The game core's web client, looked up at creation; null without one.
+    eng::Ref<PHPScript> PHP;
+    // The frame rate as text, copied every frame while the window is closed; sent with saves.
+    std::string pFPS = "0";
+    // Requests of the wing service. Each needs a service (the "WingService" setting); without one
+    // nothing is sent.
+    void GetInfo();
+    void GetOwnWing();
+    void SaveText();
+    void SavePNG();
+    void SaveJPEG();
+    WingForms::Saver SaverFields() const;
+    // Their reply handlers.
+    void GetInfoReply(const WWW& nWWW);
+    void RenderReply(const WWW& nWWW);
+    void ImageSavedReply(const WWW& nWWW);
+    void PreSaveReply(const WWW& nWWW);
+    void ImageGetReply(const WWW& nWWW);
+
     // --- Window ---
     static eng::Rect ToolsRect(int screenWidth, int screenHeight);
     bool MakeButton(const eng::Rect& nRect, const TextureRef& nTex);
@@ -212,6 +235,7 @@ class Paint3D : public eng::Component {
     void DrawPhotoOverlay();
     void ToolButtonRow(const std::vector<TextureRef>& icons, const std::vector<std::string>& modes,
                        bool actionRow, float m, float b);
+    eng::Routine SaveJPEGRoutine();
     eng::Routine ShareScreenshot(std::string screenshotName, std::string shareSubject,
                                  std::string shareMessage);
 

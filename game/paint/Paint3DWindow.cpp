@@ -30,12 +30,14 @@
 #include "engine/ui/GUI.h"
 #include "game/core/GameScript.h"
 #include "game/net/MUSScript.h"
+#include "game/net/PHPScript.h"
 #include "game/paint/ButterflyPaintOwner.h"
 #include "game/paint/Paint3D.h"
 #include "game/paint/PaintOwner.h"
 #include "game/paint/PhotoSharer.h"
 #include "game/player/ButterflyScript.h"
 #include "game/remote/BaddyScript.h"
+#include "game/title/FrontMenuScript.h"
 
 namespace game {
 
@@ -164,6 +166,11 @@ void Paint3D::Start() {
     }
 
     SetPalette(0);
+    PHP = PHPScript::Find(gameObject().world());
+    // The service knows players by name: ask which identity this name has, so the state
+    // broadcasts carry it and other players can fetch this wing.
+    if (PHP && PHP->HasService() && !GameScript::gName.empty())
+        PHP->Request(WingForms::GetInfo(GameScript::gName), &FrontMenuScript::SetUID);
     if (eng::GameObject* bodyMesh = FindDescendant(gameObject(), "bodymesh")) {
         pMeshBody = bodyMesh;
         if (!pBodyMeshMesh)
@@ -247,6 +254,8 @@ void Paint3D::OnDestroy() {
 
 void Paint3D::Update() {
     pToolsRect = ToolsRect(eng::Screen::width, eng::Screen::height);
+    if (!gPainting && eng::Time::deltaTime > 0)
+        pFPS = std::to_string(static_cast<int>(1.0f / eng::Time::deltaTime + 0.5f));
     if (gPainting && pTexture) {
         if (Input::GetMouseButton(1) && (pMode == "paint" || pMode == "fill")) pBrushRot += 5.0f;
         PrepareBrush();
@@ -330,6 +339,7 @@ void Paint3D::SaveAndClose() {
         if (GameScript::gMultiplayer) pOwner->SendTalk(line, Color::white());
     }
     SaveImageMUS();
+    if (PHP && PHP->HasService()) SavePNG();
 }
 
 void Paint3D::DroidUp() {

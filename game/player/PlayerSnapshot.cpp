@@ -33,6 +33,8 @@ nlohmann::json Remote(const BaddyScript& baddy) {
     entry["age"] = baddy.pTime;
     entry["upvotes"] = baddy.pUpvotes;
     entry["fireworks"] = baddy.pFireworks;
+    entry["serviceWingHash"] =
+        baddy.pServiceWingHash.empty() ? nlohmann::json() : nlohmann::json(baddy.pServiceWingHash);
     return entry;
 }
 

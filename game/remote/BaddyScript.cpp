@@ -19,6 +19,9 @@
 #include "game/net/EventPayload.h"
 #include "game/net/GameProtocol.h"
 #include "game/net/MUSScript.h"
+#include "game/net/PHPScript.h"
+#include "game/net/WingForms.h"
+#include "game/player/PlayerSnapshot.h"
 
 namespace game {
 
@@ -98,6 +101,7 @@ BaddyScript* BaddyScript::GetOldestBaddy() {
 
 void BaddyScript::Awake() {
     pTrans = &transform();
+    PHP = PHPScript::Find(gameObject().world());
     pTeam = eng::Color::white();
     ChildAwake();
     pTexture = std::make_shared<eng::Texture2D>(256, 256);
@@ -121,6 +125,57 @@ void BaddyScript::Update() {
     }
     const std::vector<eng::Camera*> cameras = eng::Camera::allCameras();
     if (!cameras.empty()) pScreenPos = cameras.front()->WorldToScreenPoint(pPos);
+    // Once per identity that the room events carried: the service may hold a newer wing.
+    if (!pUID.empty() && pUID != pRequestedUID && PHP && PHP->HasService()) GetWing();
+}
+
+void BaddyScript::GetWing() {
+    pRequestedUID = pUID;
+    if (!PHP) return;
+    PHP->Request(WingForms::Render(pUID), [ref = eng::Ref<BaddyScript>(this)](const WWW& www) {
+        if (BaddyScript* b = ref.Get()) b->RenderReply(www);
+    });
+}
+
+void BaddyScript::RenderReply(const WWW& nWWW) {
+    const std::string text = nWWW.text();
+    if (!nWWW.error().empty()) {
+        eng::Log::Info("baddy image request failed for " + pName + ": " + nWWW.error());
+        return;
+    }
+    if (text == "0") {
+        eng::Log::Info("baddy imgage not found of: " + pName + " >" + text);
+        return;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!pTexture || !eng::Base64::Decode(text, bytes) || !pTexture->LoadImage(bytes)) {
+        eng::Log::Info("baddy image from the service is not a picture: " + pName);
+        return;
+    }
+    pTexture->Apply();
+    pServiceWingHash = PlayerSnapshot::WingHash(*pTexture);
+    PaintMe();
+}
+
+void BaddyScript::PreSaveReply(const WWW& nWWW) {
+    if (!nWWW.error().empty()) {
+        eng::Log::Info("tis> " + nWWW.error());
+        return;
+    }
+    if (nWWW.text() != "1") PaintMe();
+}
+
+void BaddyScript::ImageGetReply(const WWW& nWWW) {
+    std::string why;
+    auto tex = nWWW.texture(&why);
+    if (!tex) {
+        eng::Log::Info("baddy image load failed" + pName);
+        PaintMe();
+        return;
+    }
+    pTexture = std::move(tex);
+    eng::Log::Info("baddy jpg loaded " + pName);
+    PaintMe();
 }
 
 void BaddyScript::OnDestroy() {

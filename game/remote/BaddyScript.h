@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -21,6 +22,9 @@ class Hashtable;
 }  // namespace eng
 
 namespace game {
+
+class PHPScript;
+class WWW;
 
 class BaddyScript : public eng::Component {
   public:
@@ -57,6 +61,17 @@ class BaddyScript : public eng::Component {
     // a new picture was celebrated and not just swapped in.
     std::int32_t pFireworks = 0;
     std::shared_ptr<eng::Texture2D> pTexture;
+
+    // The wing service (when the game has one): the identity last asked for, and the hash of the
+    // picture it answered with (empty until one arrived).
+    eng::Ref<PHPScript> PHP;
+    std::string pRequestedUID;
+    std::string pServiceWingHash;
+    // Asks the service for this player's wing ("render" with pUID).
+    void GetWing();
+    void RenderReply(const WWW& nWWW);
+    void PreSaveReply(const WWW& nWWW);
+    void ImageGetReply(const WWW& nWWW);
 
     // Makes a remote creature of the payload's kind ("butterfly" for a missing or unknown kind) and
     // appends it. nNew announces a newcomer; a kind change passes false. Null (logged) when the

@@ -1,11 +1,14 @@
 // The title menus' text helpers.
 #include "game/title/FrontMenuScript.h"
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "game/core/GameScript.h"
+#include "game/net/PHPScript.h"
 
 namespace game {
 namespace {
@@ -115,6 +118,24 @@ const std::vector<std::string>& FrontMenuScript::DefaultRudeWords() {
         "prick", "bollock", "bastard", "slut",  "whore", "arse", "fag",  "ass",
     };
     return words;
+}
+
+bool FrontMenuScript::IsIdentity(std::string_view nText) {
+    if (nText.empty() || nText.size() > 64) return false;
+    return std::all_of(nText.begin(), nText.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+}
+
+void FrontMenuScript::SetUID(const WWW& nWWW) {
+    const std::string text = nWWW.text();
+    if (!nWWW.error().empty() || !IsIdentity(text)) {
+        eng::Log::Info("wing service identity not set: " +
+                       (nWWW.error().empty() ? "bad reply" : nWWW.error()));
+        return;
+    }
+    GameScript::gUID = text;
+    eng::Prefs::SetString(PHPScript::kIdentityKey, text);
 }
 
 }  // namespace game

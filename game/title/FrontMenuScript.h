@@ -8,6 +8,8 @@
 
 namespace game {
 
+class WWW;
+
 class FrontMenuScript {
   public:
     // Stored setting that replaces the built-in word list: lower-case words separated by ",".
@@ -30,6 +32,13 @@ class FrontMenuScript {
     // Reads the stored setting again (start-up and tests).
     static void LoadRudeWords();
     static const std::vector<std::string>& DefaultRudeWords();
+
+    // Reply handlers of the wing service. SetUID keeps the identity the service gave for the name
+    // (in the game core and under "ButterflyID"); an error or a reply that is not an identity
+    // leaves the old one.
+    static void SetUID(const WWW& nWWW);
+    // Letters and digits only, 1 to 64 of them: identities travel in every state broadcast.
+    static bool IsIdentity(std::string_view nText);
 };
 
 }  // namespace game

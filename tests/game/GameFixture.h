@@ -16,6 +16,7 @@
 #include "game/core/GameScript.h"
 #include "game/core/GameTile.h"
 #include "game/net/MUSScript.h"
+#include "game/net/PHPScript.h"
 #include "game/title/FrontMenuScript.h"
 
 // Every process-wide piece a game test can touch, back to its start; fixtures of game code call it in
@@ -24,6 +25,7 @@ inline void ResetGameState() {
     eng::World::Reset();
     game::GameScript::ResetStatics();
     game::MUSScript::ResetStatics();
+    game::PHPScript::ResetStatics();
     game::GameTile::ResetStatics();
     game::FrontMenuScript::SetRudeWords(game::FrontMenuScript::DefaultRudeWords());
     eng::Terrain::ResetActive();

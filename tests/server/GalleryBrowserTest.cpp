@@ -1,0 +1,165 @@
+// The gallery page as a browser shows it: headless Chromium opens lumiwing-wings' /gallery, and
+// both its screenshot and its rendered page must show the saved wings, newest first, with names.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/image/PixelImage.h"
+#include "engine/image/PngCodec.h"
+#include "server/wings/WingService.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path FindChromium() {
+    for (const char* name : {"/usr/bin/chromium", "/usr/bin/chromium-browser"})
+        if (fs::exists(name)) return name;
+    return {};
+}
+
+// Runs the browser with its output in `out`; killed if it does not finish within a minute.
+int RunBrowser(const fs::path& browser, std::vector<std::string> args, const fs::path& out) {
+    std::vector<std::string> all = {browser.string(),
+                                    "--headless",
+                                    "--disable-gpu",
+                                    "--disable-quic",
+                                    "--no-first-run",
+                                    "--disable-background-networking",
+                                    "--disable-component-update",
+                                    "--disable-sync"};
+    // The sandbox cannot start as root; anyone else keeps it.
+    if (::geteuid() == 0) all.push_back("--no-sandbox");
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::uint8_t> SolidPng(int side, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    eng::PixelImage image;
+    image.width = image.height = side;
+    image.rgba.resize(static_cast<std::size_t>(side) * side * 4);
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+        image.rgba[i] = r;
+        image.rgba[i + 1] = g;
+        image.rgba[i + 2] = b;
+        image.rgba[i + 3] = 255;
+    }
+    return eng::PngCodec::Encode(image);
+}
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(GalleryBrowserTest, ChromiumShowsTheSavedWingsNewestFirstWithTheirPlayersNames) {
+    const fs::path browser = FindChromium();
+    if (browser.empty()) GTEST_SKIP() << "chromium is not installed (scripts/setup --tests installs it)";
+    const fs::path dir = fs::temp_directory_path() / ("lumiwing-gallery-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    wings::WingsSettings settings;
+    settings.bindAddress = "127.0.0.1";
+    settings.port = 0;
+    settings.dataDir = dir / "data";
+    wings::WingService service(settings);
+    ASSERT_TRUE(service.Open());
+    service.Start();
+    // Bob saved first (a green wing), Ann later (magenta).
+    ASSERT_NE(service.store().Save("Bob", 2, "60", false, "png", SolidPng(64, 0, 200, 0), 20), 0);
+    ASSERT_NE(service.store().Save("Ann", 3, "60", false, "png", SolidPng(64, 255, 0, 255), 20), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(service.Port()) + "/gallery";
+
+    const fs::path shot = dir / "gallery.png";
+    ASSERT_EQ(RunBrowser(browser,
+                         {"--user-data-dir=" + (dir / "profile-shot").string(), "--window-size=800,500",
+                          "--hide-scrollbars", "--screenshot=" + shot.string(), url},
+                         dir / "shot.txt"),
+              0);
+    ASSERT_EQ(RunBrowser(browser, {"--user-data-dir=" + (dir / "profile-dom").string(), "--dump-dom", url},
+                         dir / "dom.html"),
+              0);
+    service.Stop();
+
+    // The page as rendered: Ann's figure (newer) before Bob's, each with name and wing shape.
+    const std::string dom = Slurp(dir / "dom.html");
+    const auto ann = dom.find("<span class=\"name\">Ann</span><br>wing shape 3");
+    const auto bob = dom.find("<span class=\"name\">Bob</span><br>wing shape 2");
+    ASSERT_NE(ann, std::string::npos) << dom;
+    ASSERT_NE(bob, std::string::npos) << dom;
+    EXPECT_LT(ann, bob);
+
+    // The screenshot: Ann's magenta wing left of Bob's green one, the names' light text under them.
+    const std::string png = Slurp(shot);
+    eng::PixelImage image;
+    std::string error;
+    ASSERT_TRUE(
+        eng::PngCodec::Decode({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()}, image, error))
+        << error;
+    long magenta = 0, green = 0, magentaX = 0, greenX = 0, magentaBottom = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+            if (p[0] > 240 && p[1] < 20 && p[2] > 240) {
+                ++magenta;
+                magentaX += x;
+                magentaBottom = std::max<long>(magentaBottom, y);
+            } else if (p[0] < 20 && p[1] > 180 && p[2] < 20) {
+                ++green;
+                greenX += x;
+            }
+        }
+    // Each picture is drawn 192 pixels square.
+    EXPECT_GT(magenta, 150 * 150);
+    EXPECT_GT(green, 150 * 150);
+    if (magenta > 0 && green > 0) {
+        EXPECT_LT(magentaX / magenta, greenX / green);
+    }
+    long light = 0;
+    for (int y = static_cast<int>(magentaBottom) + 1; y < std::min<int>(image.height, magentaBottom + 40);
+         ++y)
+        for (int x = 0; x < image.width / 3; ++x) {
+            const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+            if (p[0] > 200 && p[1] > 200 && p[2] > 180) ++light;
+        }
+    EXPECT_GT(light, 30) << "no caption text under the wing";
+    fs::remove_all(dir);
+}
+
+}  // namespace
