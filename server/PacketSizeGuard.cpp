@@ -30,10 +30,14 @@ ENetPeer* Sender(ENetHost* host, std::uint16_t headerPeerID) {
     return peer;
 }
 
+// An ENet sender cuts a large packet into fragments of its whole MTU (576 bytes at least), and every
+// fragment names the packet's total size, so smaller datagrams (nearly all of them) need no look.
+constexpr std::size_t kSmallestFragmentDatagram = ENET_PROTOCOL_MINIMUM_MTU;
+
 int ENET_CALLBACK CheckDatagram(ENetHost* host, ENetEvent*) {
     const enet_uint8* data = host->receivedData;
     const std::size_t size = host->receivedDataLength;
-    if (size < 2) return 0;
+    if (size < kSmallestFragmentDatagram) return 0;
     std::uint16_t rawPeerID = 0;
     std::memcpy(&rawPeerID, data, 2);
     rawPeerID = ENET_NET_TO_HOST_16(rawPeerID);

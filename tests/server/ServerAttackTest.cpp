@@ -14,6 +14,7 @@
 #include "server/EmbeddedServer.h"
 #include "server/Metrics.h"
 #include "server/MetricsEndpoint.h"
+#include "server/RoomNames.h"
 #include "tests/server/RoomTestClient.h"
 
 namespace {
@@ -237,6 +238,36 @@ TEST_F(ServerAttackTest, APacketAboveTheLimitIsRefusedVisibly) {
     EXPECT_EQ(M().Get(rooms::Refusal::PacketTooLarge), 1u);
     ASSERT_TRUE(PumpUntil({&b}, [&] { return !b.EventsWithCode(net::EventCode::Leave).empty(); }))
         << "the room hears the sender go at once, not after a time-out";
+}
+
+TEST(RoomNamesTest, LobbyNamesAreNeverRoomsAndEveryRoomHasAServedLobby) {
+    const std::vector<std::string> served = {"Main_lobby", "Other_lobby"};
+    const std::string main = "Main_lobby", other = "Other_lobby", stray = "Stray_lobby";
+    struct Case {
+        std::string room;
+        const std::string* lobby;
+        bool ok, isLobby;
+        std::string listedIn;
+    };
+    const Case cases[] = {
+        {"Main_lobby", nullptr, true, true, ""},
+        {"Other_lobby", nullptr, true, true, ""},
+        {"Main_lobby", &other, false, false, ""},
+        {"Pond1", nullptr, true, false, "Main_lobby"},
+        {"Pond1", &other, true, false, "Other_lobby"},
+        {"Pond1", &stray, false, false, ""},
+        {"Stray_lobby", nullptr, true, false, "Main_lobby"},
+    };
+    for (const Case& c : cases) {
+        const rooms::JoinTarget t = rooms::ResolveJoin(served, c.room, c.lobby);
+        SCOPED_TRACE(c.room + " / " + (c.lobby ? *c.lobby : "-"));
+        EXPECT_EQ(t.ok, c.ok);
+        EXPECT_EQ(t.isLobby, c.isLobby);
+        if (t.ok && !t.isLobby) {
+            EXPECT_EQ(t.lobby, c.listedIn);
+        }
+    }
+    EXPECT_FALSE(rooms::ResolveJoin({}, "Pond1", nullptr).ok) << "no lobby to list it in";
 }
 
 // ---- the metrics endpoint ----
