@@ -87,7 +87,9 @@ TEST_F(PlayersTest, ANewcomerIsListedSendsItsStateWhenAskedAndItsLeaveIsAnnounce
         listed = true;
         EXPECT_EQ((*remote)["id"], bobEnd["playerNumber"]);
         // Until Bob's first broadcast with his kind arrives his kind is not known yet.
-        if ((*remote)["kind"] != "") EXPECT_EQ((*remote)["kind"], "butterfly");
+        if ((*remote)["kind"] != "") {
+            EXPECT_EQ((*remote)["kind"], "butterfly");
+        }
         // Only the answer to the newcomer's question carries the age and the wing picture.
         if ((*remote)["age"] == bobEnd["age"] && (*remote)["wingHash"] != UnpaintedWingHash())
             answered = true;
