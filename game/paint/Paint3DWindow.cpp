@@ -35,6 +35,7 @@
 #include "game/paint/PaintOwner.h"
 #include "game/paint/PhotoSharer.h"
 #include "game/player/ButterflyScript.h"
+#include "game/player/PlayerSnapshot.h"
 #include "game/remote/BaddyScript.h"
 
 namespace game {
@@ -225,7 +226,7 @@ void Paint3D::MakeLove(std::int32_t nID) {
 void Paint3D::OnApplicationQuit() {
     if (!pTexture) return;
     // The exit snapshot is taken after this: it reports the wing as painted, not the blank.
-    gQuitWingHash = WingHash(*pTexture);
+    gQuitWingHash = PlayerSnapshot::WingHash(*pTexture);
     if (pBlank && pBlank->width() == pTexture->width() && pBlank->height() == pTexture->height())
         pTexture->pixels32() = pBlank->pixels32();  // no upload: the process is ending
 }
