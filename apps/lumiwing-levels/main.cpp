@@ -25,7 +25,8 @@ constexpr const char* kUsage =
     "  GARDEN    \"Old Sycamore\", \"Golden Pond\", \"Jardin de Nuit\" or its folder name\n"
     "  --content the content folder holding levels/ (default: this source tree's)\n"
     "usage: lumiwing-levels pictures DIR\n"
-    "  pictures  write every picture of the game (wings, brushes, icons, ground, rooms) as PNGs\n";
+    "  pictures  write every picture of the game (wings, brushes, icons, ground, rooms) as PNGs\n"
+    "usage: lumiwing-levels --help\n";
 
 bool Generate(content::Garden garden, const std::filesystem::path& contentDir) {
     const auto folder = content::LevelBuilder::LevelFolder(contentDir, garden);
@@ -110,6 +111,10 @@ int main(int argc, char** argv) {
             args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
             break;
         }
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
     if (args.size() == 2 && args[0] == "pictures") return WritePictures(args[1]);
     if (args.size() != 2 || (args[0] != "generate" && args[0] != "build")) {
         std::cerr << kUsage;

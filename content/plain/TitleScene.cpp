@@ -130,6 +130,13 @@ void BuildRoomPanel(eng::World& world, GameObject* canvas, game::FrontCanvas& fr
     grid->columns = 4;
     eng::Button* back = ButtonAt(world, panel, "BackButton", "Back", 640, 200);
     back->onClick.AddListener([&front] { front.BackButton("Name"); });
+    GameObject* notice = eng::ui::CreateText(world, panel, "Notice", Rect(0, 0, 0, 0), "", 18);
+    CentreTop(notice, 692, 900, 26);
+    auto* noticeText = notice->GetComponent<eng::Text>();
+    noticeText->alignment = eng::TextAnchor::MiddleCenter;
+    noticeText->bold = true;
+    noticeText->color = Color(0.72f, 0.22f, 0.16f, 1);
+    front.roomNotice = noticeText;
     front.buttonPrefab = RoomButtonTemplate();
     front.roomChoicePics = RoomPictures();
 }

@@ -18,6 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/math/IntHash.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Rigidbody.h"
@@ -60,16 +61,8 @@ const char* const kButtercup = "Prefabs/Physics Test/Buttercup";
 const char* const kLilac = "Prefabs/Physics Test/Lilac";
 const char* const kBush = "Prefabs/Physics Test/Bush";
 
-std::uint32_t Hash(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
 float Unit(std::uint32_t& state) {
-    state = Hash(state + 0x9e3779b9U);
+    state = eng::IntHash(state + 0x9e3779b9U);
     return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
 }
 float SmoothStep(float edge0, float edge1, float x) {

@@ -280,4 +280,42 @@ std::shared_ptr<eng::Texture2D> MakeBlackBlank() {
     return p.ToTexture("Textures/BlackBlank", false);
 }
 
+std::shared_ptr<eng::Texture2D> MakePhotoStamp() {
+    constexpr float w = kPhotoStampWidth, h = kPhotoStampHeight;
+    constexpr float margin = 8, hole = 4.5f, pitch = 14;
+    P p(kPhotoStampWidth, kPhotoStampHeight);
+    // The paper, with round bites along every edge like a torn-off postage stamp.
+    const Distance paper = P::RoundRect(margin, margin, w - 2 * margin, h - 2 * margin, 2);
+    const Distance perforated = [paper](float x, float y) {
+        float bite = 1e9f;
+        const auto nearest = [](float v, float from, float step) {
+            return from + std::round((v - from) / step) * step;
+        };
+        const float hx = nearest(x, margin, pitch), hy = nearest(y, margin, pitch);
+        bite = std::min(bite, std::hypot(x - hx, y - margin));
+        bite = std::min(bite, std::hypot(x - hx, y - (h - margin)));
+        bite = std::min(bite, std::hypot(x - margin, y - hy));
+        bite = std::min(bite, std::hypot(x - (w - margin), y - hy));
+        return std::max(paper(x, y), hole - bite);
+    };
+    p.Fill([&](float x, float y) { return perforated(x - 2, y + 2); }, kShadow, 3.0f);
+    p.Fill(perforated, kCream);
+    // The picture: sky over a green hill, a butterfly in the middle.
+    const float ix = margin + 10, iy = margin + 10, iw = w - 2 * (margin + 10), ih = h - 2 * (margin + 10);
+    p.Fill(P::RoundRect(ix, iy, iw, ih, 3), kSkyBlue);
+    p.Fill([&](float x, float y) { return std::max(P::Circle(w * 0.3f, iy - 60, 95)(x, y), iy - y); },
+           kLeafGreen);
+    const float cx = w * 0.5f, cy = h * 0.55f;
+    for (const float side : {-1.0f, 1.0f}) {
+        Shape(p, P::Circle(cx + side * 15, cy + 8, 13), kOrange);
+        Shape(p, P::Circle(cx + side * 11, cy - 12, 9), kRose);
+        p.Fill(P::Circle(cx + side * 17, cy + 11, 3.5f), kCream);
+    }
+    p.Fill(P::Segment(cx, cy - 20, cx, cy + 18, 3), kInk);
+    Line(p, cx, cy + 18, cx - 7, cy + 28);
+    Line(p, cx, cy + 18, cx + 7, cy + 28);
+    p.Stroke(P::RoundRect(ix, iy, iw, ih, 3), kLeafGreen, 3);
+    return p.ToTexture("Textures/PhotoStamp", false);
+}
+
 }  // namespace content

@@ -35,5 +35,10 @@ std::shared_ptr<eng::Texture2D> MakeBarBackground();
 std::shared_ptr<eng::Texture2D> MakeDeathOverlay();
 // An opaque black square, the backdrop of the brush preview.
 std::shared_ptr<eng::Texture2D> MakeBlackBlank();
+// The stamp in the corner of a photo: a perforated cream postage stamp with a butterfly on a sky,
+// kPhotoStampWidth x kPhotoStampHeight.
+inline constexpr int kPhotoStampWidth = 160;
+inline constexpr int kPhotoStampHeight = 120;
+std::shared_ptr<eng::Texture2D> MakePhotoStamp();
 
 }  // namespace content

@@ -54,6 +54,7 @@ void RegisterTextures() {
     Register("Textures/BarBackground", MakeBarBackground);
     Register("Textures/DeathOverlay", MakeDeathOverlay);
     Register("Textures/BlackBlank", MakeBlackBlank);
+    Register("Textures/PhotoStamp", MakePhotoStamp);
     Register("Textures/White", MakeWhiteTexture);
     Register("Textures/TitleCover", MakeTitleCover);
     Register("Textures/SycamoreLeaves", MakeSycamoreLeafTexture);

@@ -3,17 +3,10 @@
 
 #include <cmath>
 
+#include "engine/math/IntHash.h"
+
 namespace content {
 namespace {
-
-std::uint32_t Mix(std::uint32_t h) {
-    h ^= h >> 16;
-    h *= 0x7feb352du;
-    h ^= h >> 15;
-    h *= 0x846ca68bu;
-    h ^= h >> 16;
-    return h;
-}
 
 int Wrap(int i, int period) {
     const int m = i % period;
@@ -27,7 +20,8 @@ float Smooth(float t) {
 }  // namespace
 
 float Hash01(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    const std::uint32_t h = Mix(a * 0x9e3779b1u ^ Mix(b * 0x85ebca77u ^ Mix(c + 0x27d4eb2fu)));
+    const std::uint32_t h =
+        eng::IntHash(a * 0x9e3779b1u ^ eng::IntHash(b * 0x85ebca77u ^ eng::IntHash(c + 0x27d4eb2fu)));
     return static_cast<float>(h >> 8) / 16777216.0f;
 }
 

@@ -12,7 +12,9 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/KeyCode.h"
 #include "engine/input/ScriptedInputBackend.h"
 #include "engine/input/SdlInputBackend.h"
 #include "engine/render/GlDevice.h"
@@ -56,6 +58,14 @@ bool InstallEngineSystems(World& world, Platform& platform, const LaunchOptions&
                                 {"path", c.path},
                                 {"rect", {c.rect.x, c.rect.y, c.rect.width, c.rect.height}}});
         snapshot["interface"] = std::move(controls);
+        // The keys held now by their script names, so a test can tell when a scripted press began.
+        nlohmann::json held = nlohmann::json::array();
+        for (int k = 0; k < kKeyCodeCount; ++k) {
+            const auto key = static_cast<KeyCode>(k);
+            if (const std::string_view name = KeyName(key); !name.empty() && Input::GetKey(key))
+                held.push_back(std::string(name));
+        }
+        snapshot["keysHeld"] = std::move(held);
     });
 
     systems.input = std::make_shared<InputSystem>();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/IntHash.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Texture2D.h"
 #include "engine/terrain/TerrainData.h"
@@ -13,17 +14,8 @@
 namespace eng {
 namespace {
 
-std::uint32_t Hash(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
-
 float Unit(std::uint32_t& state) {
-    state = Hash(state + 0x9e3779b9U);
+    state = IntHash(state + 0x9e3779b9U);
     return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
 }
 
@@ -56,7 +48,7 @@ const std::vector<GrassTuft>& TerrainGrass::Patch(const TerrainData& data, int l
         for (int c = 0; c < counts.columns; ++c) {
             const int n = counts.at(r, c);
             const int cx = x0 + c, cz = z0 + r;
-            std::uint32_t state = Hash(static_cast<std::uint32_t>((cz * res + cx) * 33 + layer));
+            std::uint32_t state = IntHash(static_cast<std::uint32_t>((cz * res + cx) * 33 + layer));
             for (int i = 0; i < n; ++i) {
                 const float u = (static_cast<float>(cx) + Unit(state)) / static_cast<float>(res);
                 const float v = (static_cast<float>(cz) + Unit(state)) / static_cast<float>(res);

@@ -12,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Mesh.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/GUISkin.h"
 #include "game/items/LeafScript.h"
 #include "game/items/PickUpScript.h"
+#include "game/net/LiteLobbyPeer.h"
 #include "game/net/MUSScript.h"
 #include "game/player/GoodyScript.h"
 #include "game/remote/BaddyScript.h"
@@ -38,6 +40,7 @@ std::int32_t GameScript::gTime = 0;
 std::int32_t GameScript::gLeaves = 0;
 bool GameScript::gAndroid = false;
 bool GameScript::gMultiplayer = true;
+std::string GameScript::gRoomNotice;
 eng::Ref<eng::GameObject> GameScript::gGoody;
 std::shared_ptr<eng::GUISkin> GameScript::gGUISkin;
 GameScript::PrefabRef GameScript::gPickUpPrefab, GameScript::gLeafPrefab, GameScript::gFireworkPrefab,
@@ -74,6 +77,7 @@ void GameScript::ResetStatics() {
     gLeaves = 0;
     gAndroid = false;
     gMultiplayer = true;
+    gRoomNotice.clear();
     gGoody = nullptr;
     gGUISkin.reset();
     for (PrefabRef* p : {&gPickUpPrefab, &gLeafPrefab, &gFireworkPrefab, &gButterflyPrefab,
@@ -131,7 +135,32 @@ void GameScript::Update() {
     RunStateMachine();
 }
 
+void GameScript::BackToRoomList(std::string notice) {
+    eng::Log::Info("back to the room list: " + notice);
+    gRoomNotice = std::move(notice);
+    // Often called from inside the client's own callbacks: only asked to go here, pumped no more
+    // once the title connects afresh.
+    if (MUSScript::Peer) MUSScript::Peer->Disconnect();
+    MUSScript::STATE_CURRENT = "disconnecting";
+    MUSScript::gMUSConnected = false;
+    gState = "Waiting";
+    eng::World::Get().LoadScene(kTitleScene);
+}
+
+void GameScript::BackToTitle() {
+    MUSScript::ForceQuit();
+    gRoomNotice.clear();
+    gState.clear();
+    eng::World::Get().LoadScene(kTitleScene);
+}
+
 void GameScript::RunStateMachine() {
+    // A garden still being entered has no creature to read Escape: it always leads back out.
+    const bool entering = gState == "wait" || gState == "Make Goody";
+    if (entering && !LocalCreatureExists() && eng::Input::GetKeyDown(eng::KeyCode::Escape)) {
+        BackToTitle();
+        return;
+    }
     if (gState == "LoadLevel") {
         ResetAll();
         gameObject().world().LoadScene(gLevel);

@@ -48,6 +48,9 @@ class GameScript : public eng::Component {
     static std::int32_t gLeaves;
     static bool gAndroid;
     static bool gMultiplayer;
+    // Why the last garden could not be entered (or the room service reached), shown on the room
+    // list; "" when there is nothing to say.
+    static std::string gRoomNotice;
     // The local creature made by "Make Goody"; empty once it is destroyed.
     static eng::Ref<eng::GameObject> gGoody;
 
@@ -86,6 +89,11 @@ class GameScript : public eng::Component {
     // Whole seconds of server time, sign dropped, truncated toward zero.
     static std::int32_t AgeStamp(std::int32_t serverTimeMs);
     static bool LocalCreatureExists() { return static_cast<bool>(gGoody); }
+    // Entering a garden failed: the connection is dropped and the title opens at the room list
+    // (the name is kept) with `notice` saying why.
+    static void BackToRoomList(std::string notice);
+    // Leaves a garden that has no creature yet (Escape while it is still being entered) for the title.
+    static void BackToTitle();
 
     // Everything static back to its start value (test fixtures).
     static void ResetStatics();

@@ -35,7 +35,9 @@ nlohmann::json Rooms() {
 nlohmann::json Title() {
     auto* canvas = eng::World::Get().FindObjectOfType<FrontCanvas>();
     if (!canvas) return nullptr;
-    nlohmann::json title = {{"menu", canvas->menuState}, {"roomChoices", canvas->roomChoices}};
+    nlohmann::json title = {{"menu", canvas->menuState},
+                            {"roomChoices", canvas->roomChoices},
+                            {"notice", GameScript::gRoomNotice}};
     if (eng::InputField* field = canvas->NameInputField.Get()) {
         title["nameText"] = field->text();
         eng::Text* hint = field->placeholder.Get();

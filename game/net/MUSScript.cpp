@@ -9,11 +9,13 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/math/Color.h"
 #include "engine/net/Protocol.h"
 #include "game/core/GameScript.h"
 #include "game/core/GameStartup.h"
 #include "game/net/EmbeddedRoomService.h"
 #include "game/net/LiteLobbyPeer.h"
+#include "game/player/GoodyScript.h"
 
 namespace game {
 
@@ -25,6 +27,8 @@ std::string MUSScript::gRoomName;
 std::array<std::string, MUSScript::pMaxRooms> MUSScript::pRoomIDs;
 std::array<std::string, MUSScript::pMaxRooms> MUSScript::pRoomType;
 std::array<std::int32_t, MUSScript::pMaxRooms> MUSScript::pRoomCounts{};
+bool MUSScript::gRoomCountsKnown = false;
+bool MUSScript::gReconnecting = false;
 float MUSScript::lastSend = 0;
 bool MUSScript::reliable = true;
 bool MUSScript::sendInstantly = true;
@@ -64,6 +68,8 @@ void MUSScript::ResetStatics() {
     pRoomIDs = {};
     pRoomType = {};
     pRoomCounts = {};
+    gRoomCountsKnown = false;
+    gReconnecting = false;
     lastSend = 0;
     reliable = true;
     sendInstantly = true;
@@ -78,6 +84,7 @@ void MUSScript::BuildRooms() {
         pRoomIDs[i] = pRoomType[i] + IntToString(i / 3 + 1);
         pRoomCounts[i] = 0;
     }
+    gRoomCountsKnown = false;
 }
 
 void MUSScript::LoadServerSetting() {
@@ -96,6 +103,8 @@ void MUSScript::SetupMUS() {
         return;
     }
     Peer = std::make_unique<LiteLobbyPeer>(*gMUS);
+    Peer->SetTimeoutMs(kSilenceLimitMs);
+    gRoomCountsKnown = false;  // a new lobby visit sends them again
     STATE_CURRENT = "noname";
 }
 
@@ -156,7 +165,9 @@ std::vector<std::string> MUSScript::ShowRooms1() {
     for (int i = 0; i < pMaxRooms; ++i) {
         const std::int32_t count = pRoomCounts[static_cast<std::size_t>(i)];
         const std::string& id = pRoomIDs[static_cast<std::size_t>(i)];
-        if (count < pMaxPlayers)
+        if (!gRoomCountsKnown)
+            texts.push_back(id + "_____?/" + IntToString(pMaxPlayers));
+        else if (count < pMaxPlayers)
             texts.push_back(id + "_____" + IntToString(count) + "/" + IntToString(pMaxPlayers));
         else
             texts.push_back(id + "_____FULL");
@@ -198,6 +209,7 @@ void MUSScript::RoomsToLists(const eng::net::Hashtable& table) {
         for (int i = 0; i < pMaxRooms; ++i)
             if (pRoomIDs[static_cast<std::size_t>(i)] == id) pRoomCounts[static_cast<std::size_t>(i)] = count;
     }
+    gRoomCountsKnown = true;
 }
 
 void MUSScript::Awake() {
@@ -249,6 +261,7 @@ void MUSScript::OnStatusChanged(int statusCode) {
     namespace sc = eng::net::StatusCode;
     switch (statusCode) {
         case sc::Connect:
+            if (GameScript::gRoomNotice.rfind("Cannot reach", 0) == 0) GameScript::gRoomNotice.clear();
             if (gameObject().world().activeSceneName() == GameScript::kTitleScene) {
                 if (Peer) Peer->OpJoin(LobbyForGame);
                 STATE_CURRENT = "joininglobby";
@@ -267,8 +280,9 @@ void MUSScript::OnStatusChanged(int statusCode) {
         case sc::DisconnectByServer:
         case sc::DisconnectByServerUserLimit:
         case sc::DisconnectByServerLogic:
-            gMUSConnected = false;
             eng::Log::Info("room service status " + IntToString(statusCode));
+            OnConnectionLost();
+            gMUSConnected = false;
             break;
         default:
             break;
@@ -287,6 +301,12 @@ void MUSScript::OnJoinResponse(const eng::net::OperationResponse& response) {
     const std::int32_t* number = response.parameters.FindInt(eng::net::ParamKey::ActorNr);
     if (!number) {
         eng::Log::Info("join refused (return code " + IntToString(response.returnCode) + ")");
+        // Refused on the way into a garden: back to the list, saying why, rather than an empty garden.
+        if (STATE_CURRENT == "joining" && !GameScript::LocalCreatureExists())
+            GameScript::BackToRoomList(response.returnCode == eng::net::ReturnCode::RoomFull
+                                           ? "That room is full: choose another one"
+                                           : "That room did not let you in (code " +
+                                                 IntToString(response.returnCode) + ")");
         return;
     }
     GameScript::SetID(*number);
@@ -298,6 +318,27 @@ void MUSScript::OnJoinResponse(const eng::net::OperationResponse& response) {
     if (!GameScript::LocalCreatureExists()) GameScript::gState = "Make Goody";
     gMUSConnected = true;
     STATE_CURRENT = "joined";
+    if (gReconnecting) {
+        gReconnecting = false;
+        GoodyScript::Feedback(kReconnected, eng::Color::green());
+    }
+}
+
+void MUSScript::OnConnectionLost() {
+    const bool inTitle = gameObject().world().activeSceneName() == GameScript::kTitleScene;
+    if (gMUSConnected && GameScript::LocalCreatureExists()) {
+        // The creature's broadcast connects again every 91 frames while the connection is down.
+        if (!gReconnecting) GoodyScript::Feedback(kConnectionLost, eng::Color(1, 0.85f, 0.4f, 1));
+        gReconnecting = true;
+        return;
+    }
+    if (gReconnecting) return;  // a reconnect attempt that failed: already said
+    const std::string address = ResolveServerAddress();
+    const std::string notice = "Cannot reach " + (address.empty() ? pServer : address);
+    if (inTitle)
+        GameScript::gRoomNotice = notice;
+    else if (GameScript::gState == "wait")
+        GameScript::BackToRoomList(notice);
 }
 
 void MUSScript::DebugReturn(eng::net::DebugLevel, std::string_view) {}

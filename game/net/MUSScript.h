@@ -37,6 +37,11 @@ class MUSScript : public eng::Component, public eng::net::RoomPeerListener, publ
     static constexpr const char* kEmbedded = "embedded";
     // Stored setting holding the server address ("embedded" or HOST:PORT).
     static constexpr const char* kServerKey = "RoomServer";
+    // A service that has not answered for this long is gone (and a connect attempt has failed).
+    static constexpr std::uint32_t kSilenceLimitMs = 4000;
+    // The message lines of a lost and a recovered connection while playing.
+    static constexpr const char* kConnectionLost = "connection lost \u2014 reconnecting";
+    static constexpr const char* kReconnected = "reconnected";
 
     static MUSScript* gMUS;
     static std::unique_ptr<LiteLobbyPeer> Peer;
@@ -46,6 +51,11 @@ class MUSScript : public eng::Component, public eng::net::RoomPeerListener, publ
     static std::array<std::string, pMaxRooms> pRoomIDs;
     static std::array<std::string, pMaxRooms> pRoomType;
     static std::array<std::int32_t, pMaxRooms> pRoomCounts;
+    // The lobby has sent counts since the rooms were built or the last connect; until then the
+    // room list shows "?" rather than counts it has not received.
+    static bool gRoomCountsKnown;
+    // The connection was lost while playing and is being made again.
+    static bool gReconnecting;
     static float lastSend;
     static bool reliable;
     static bool sendInstantly;
@@ -66,7 +76,8 @@ class MUSScript : public eng::Component, public eng::net::RoomPeerListener, publ
     static void ForceQuit();
     static std::int32_t GetServerTime();
 
-    // "Golden Pond2_____3/16", or "Golden Pond2_____FULL" at 16 players or more.
+    // "Golden Pond2_____3/16", or "Golden Pond2_____FULL" at 16 players or more; "Golden Pond2_____?/16"
+    // before the lobby has sent counts.
     static std::vector<std::string> ShowRooms1();
     // A window of nHowmany display texts from nIndex, moved back to end at the last room.
     static std::vector<std::string> ShowRooms(std::int32_t nIndex, std::int32_t nHowmany);
@@ -150,6 +161,8 @@ class MUSScript : public eng::Component, public eng::net::RoomPeerListener, publ
 
   private:
     void OnJoinResponse(const eng::net::OperationResponse& response);
+    // The connection went (or never came): tells the player and leaves a garden being entered.
+    void OnConnectionLost();
 };
 
 }  // namespace game

@@ -3,8 +3,6 @@
 // Paint3DWindow.cpp.
 #include "game/paint/Paint3D.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -21,6 +19,7 @@
 #include "engine/render/Texture2D.h"
 #include "game/core/GameScript.h"
 #include "game/paint/PhotoSharer.h"
+#include "game/player/PlayerSnapshot.h"
 
 namespace game {
 
@@ -47,21 +46,6 @@ void Paint3D::ResetStatics() {
     SetPhotoSharer(nullptr);
 }
 
-std::string Paint3D::WingHash(const Texture2D& wing) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    const auto& px = wing.pixels32();
-    if (EVP_Digest(px.data(), px.size() * sizeof(Color32), digest, &length, EVP_md5(), nullptr) != 1)
-        return {};
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 15];
-    }
-    return hex;
-}
-
 void Paint3D::AddSnapshotKeys() {
     // Replacing the earlier provider keeps the keys once, also after the snapshot's providers were reset.
     static int provider = -1;
@@ -71,7 +55,7 @@ void Paint3D::AddSnapshotKeys() {
         if (!gQuitWingHash.empty())
             snapshot["wingHash"] = gQuitWingHash;
         else if (gThis && gThis->pTexture)
-            snapshot["wingHash"] = WingHash(*gThis->pTexture);
+            snapshot["wingHash"] = PlayerSnapshot::WingHash(*gThis->pTexture);
         else
             snapshot["wingHash"] = nullptr;
     });

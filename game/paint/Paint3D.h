@@ -215,8 +215,6 @@ class Paint3D : public eng::Component {
     // Statics back to their start values (test fixtures).
     static void ResetStatics();
 
-    // MD5 of a texture's RGBA bytes (row by row from the bottom row), as lowercase hex.
-    static std::string WingHash(const eng::Texture2D& wing);
     // Adds "painting" (the window is open) and "wingHash" (of the own wing, null without one) to
     // the state snapshots. A second call replaces the first.
     static void AddSnapshotKeys();

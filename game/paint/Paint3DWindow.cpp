@@ -36,6 +36,7 @@
 #include "game/paint/PaintOwner.h"
 #include "game/paint/PhotoSharer.h"
 #include "game/player/ButterflyScript.h"
+#include "game/player/PlayerSnapshot.h"
 #include "game/remote/BaddyScript.h"
 #include "game/title/FrontMenuScript.h"
 
@@ -232,7 +233,7 @@ void Paint3D::MakeLove(std::int32_t nID) {
 void Paint3D::OnApplicationQuit() {
     if (!pTexture) return;
     // The exit snapshot is taken after this: it reports the wing as painted, not the blank.
-    gQuitWingHash = WingHash(*pTexture);
+    gQuitWingHash = PlayerSnapshot::WingHash(*pTexture);
     if (pBlank && pBlank->width() == pTexture->width() && pBlank->height() == pTexture->height())
         pTexture->pixels32() = pBlank->pixels32();  // no upload: the process is ending
 }
@@ -468,6 +469,7 @@ void Paint3D::DrawHeadsUpButtons() {
     if (landed && pTexture) {
         const TextureRef icon = pIcons.empty() ? nullptr : pIcons.front();
         const Rect brushButton{ws - 0.11f * hs, 10, 0.1f * hs, 0.1f * hs};
+        eng::GUI::SetNextControlName("PaintButton");
         const bool pressed =
             icon ? eng::GUI::Button(brushButton, icon) : eng::GUI::Button(brushButton, "Paint");
         if (pressed && pDoItOnce) {
@@ -480,6 +482,7 @@ void Paint3D::DrawHeadsUpButtons() {
     // Phones and touch screens get a photo button; desktops also have the F12 key.
     if (GameScript::gAndroid) {
         const Rect photoButton{ws - 0.11f * hs, 0.1f * hs + 20, 0.1f * hs, 0.1f * hs};
+        eng::GUI::SetNextControlName("PhotoButton");
         const bool pressed = pPhotoButton ? eng::GUI::Button(photoButton, pPhotoButton)
                                           : eng::GUI::Button(photoButton, "Photo");
         if (pressed && pDoItOnce) {
@@ -518,6 +521,7 @@ void Paint3D::ToolButtonRow(const std::vector<TextureRef>& icons, const std::vec
         const float fi = static_cast<float>(i);
         const Rect r = actionRow ? Rect{T.width - b - m - (m + b) * fi, T.height - b - m, b, b}
                                  : Rect{m + (m + b) * fi, 2 * m + 20, b, b};
+        eng::GUI::NameArea("tool-" + modes[i], r);
         if (pMode == modes[i]) {
             if (icons[i]) eng::GUI::DrawTexture(r, icons[i]);
             continue;
@@ -551,7 +555,9 @@ void Paint3D::PaintWindow() {
     scrollPosition = GUI::BeginScrollView(strip, scrollPosition, content, eng::ScrollBarMode::WhenNeeded,
                                           eng::ScrollBarMode::WhenNeeded);
     for (std::size_t k = 0; k < pBrushes.size(); ++k) {
-        if (MakeButton(Rect{static_cast<float>(k) * (m + cell), 0, cell, cell}, pBrushes[k]) && pDoItOnce) {
+        const Rect cellRect{static_cast<float>(k) * (m + cell), 0, cell, cell};
+        GUI::NameArea("brush-" + std::to_string(k), cellRect);
+        if (MakeButton(cellRect, pBrushes[k]) && pDoItOnce) {
             ChooseBrush(pBrushes[k]);
             pMode = "paint";
         }
@@ -572,6 +578,7 @@ void Paint3D::PaintWindow() {
     // Palette.
     const float y1 = y0 + m + 0.6f * T.width;
     const float p = 0.4f * T.width - 2 * m;
+    GUI::NameArea("Palette", Rect{m, y1, p, p});
     if (StretchButton(Rect{m, y1, p, p}, pPalette)) {
         const eng::Vector2 mouse = eng::Event::current().mousePosition;
         PickPalette(mouse.x, mouse.y, m, y1, p);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Resources.h"
 #include "engine/math/Color.h"
 #include "engine/math/Color32.h"
@@ -277,6 +278,9 @@ void PaintStandIns::Equip(Paint3D& paint) {
     if (!paint.pBlank) paint.pBlank = Loaded("Textures/Wing/Blank");
     if (!paint.pBlank) paint.pBlank = BlankWing(256);
     if (!paint.pPhotoButton) paint.pPhotoButton = Loaded("Textures/Icons/photo");
+    if (!paint.pStampPhotoTexture) paint.pStampPhotoTexture = Loaded("Textures/PhotoStamp");
+    if (!paint.pPhotoAudio && eng::Resources::Has("Sounds/Shutter"))
+        paint.pPhotoAudio = eng::Resources::Load<eng::AudioClip>("Sounds/Shutter");
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // probe, flight or walking, and the camera.
 #include "game/player/ButterflyScript.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/Animation.h"
@@ -17,6 +18,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
@@ -321,9 +323,37 @@ void ButterflyScript::WrapAroundTile() {
     const eng::Vector3 before = me.position();
     const eng::Vector3 after = GameTile::Tile(before);
     if (after == before) return;
+    if (WrapLandsInSomething(after)) {
+        // What is seen across the edge is solid where the wrap would land (the copy there has no
+        // collider): stop at the edge as at a wall. Landing inside it would push the butterfly back
+        // across the edge, to wrap again the next step, over and over.
+        const eng::Rect& tile = GameTile::gTileRect;
+        eng::Vector3 held = before;
+        eng::Vector3 velocity = pRB->velocity();
+        if (after.x != before.x) {
+            held.x = std::clamp(before.x, tile.xMin(), tile.xMax());
+            if ((before.x > tile.xMax()) == (velocity.x > 0)) velocity.x = 0;
+        }
+        if (after.z != before.z) {
+            held.z = std::clamp(before.z, tile.yMin(), tile.yMax());
+            if ((before.z > tile.yMax()) == (velocity.z > 0)) velocity.z = 0;
+        }
+        me.SetPosition(held);
+        pRB->SetVelocity(velocity);
+        return;
+    }
     me.SetPosition(after);
     if (gCamObj) gCamObj->transform().SetPosition(gCamObj->transform().position() + (after - before));
     MUSScript::SendTeleport(after, me.rotation());
+}
+
+bool ButterflyScript::WrapLandsInSomething(const eng::Vector3& at) const {
+    const auto* sphere = gameObject().GetComponent<eng::SphereCollider>();
+    const float radius = sphere ? sphere->radius() : 1.0f;
+    for (const eng::Collider* c : eng::Physics::OverlapSphere(at, radius, eng::Physics::kAllLayers,
+                                                              eng::QueryTriggerInteraction::Ignore))
+        if (!c->transform().IsChildOf(transform())) return true;
+    return false;
 }
 
 void ButterflyScript::ProbeGround() {

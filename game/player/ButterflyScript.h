@@ -113,6 +113,8 @@ class ButterflyScript : public GoodyScript {
 
     // Per physics step.
     void WrapAroundTile();
+    // Something solid (not the butterfly itself) within the butterfly's radius of `at`.
+    bool WrapLandsInSomething(const eng::Vector3& at) const;
     void ProbeGround();
     void Fly(float dt);
     void Walk();

@@ -221,17 +221,24 @@ void GoodyScript::RunDeathSequence() {
     if (GameScript::gModus != "butterfly") ChangeModus("butterfly");
 }
 
+std::vector<eng::Transform*> GoodyScript::SpawnPoints(eng::World& world) {
+    std::vector<eng::Transform*> list;
+    eng::GameObject* spawns = world.Find("Spawns");
+    if (!spawns) return list;
+    // Only the points: the "Spawns" parent stands wherever its builder put it (the gardens' is at
+    // the origin, under the ground), so it is a spawn only when it has no points.
+    for (eng::Transform* child : spawns->transform().children())
+        CollectTransforms(*child, list);
+    if (list.empty()) list.push_back(&spawns->transform());
+    return list;
+}
+
 void GoodyScript::ReposMe(bool /*nFlag*/) {
     eng::Transform& me = transform();
     eng::Transform* spawn = nullptr;
-    if (eng::GameObject* spawns = gameObject().world().Find("Spawns")) {
-        std::vector<eng::Transform*> list;
-        CollectTransforms(spawns->transform(), list);
-        // The last listed spawn point is never drawn.
-        const int index = eng::Random::Range(0, static_cast<int>(list.size()) - 1);
-        if (index >= 0 && index < static_cast<int>(list.size()))
-            spawn = list[static_cast<std::size_t>(index)];
-    }
+    const std::vector<eng::Transform*> list = SpawnPoints(gameObject().world());
+    if (!list.empty())
+        spawn = list[static_cast<std::size_t>(eng::Random::Range(0, static_cast<int>(list.size())))];
     if (spawn) {
         me.SetPositionAndRotation(spawn->position(), spawn->rotation());
         me.RotateAround(me.position(), eng::Vector3::up(), -50);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -20,6 +21,7 @@ namespace eng {
 class Camera;
 class GameObject;
 class Transform;
+class World;
 }  // namespace eng
 
 namespace game {
@@ -63,6 +65,9 @@ class GoodyScript : public eng::Component {
     static std::function<void()> gBeforeBroadcast;
 
     static void Hurt(float amount);
+    // Where ReposMe can put the creature: every point under "Spawns" (depth-first), or "Spawns"
+    // itself when it has none; empty without "Spawns".
+    static std::vector<eng::Transform*> SpawnPoints(eng::World& world);
     static bool IsCloser(const eng::Vector3& position, float range);
     static void Feedback(const std::string& text, const eng::Color& colour);
     // Replaces the creature by one of another kind, one unit above where it was, with fireworks.

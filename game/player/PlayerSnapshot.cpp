@@ -3,7 +3,6 @@
 
 #include <openssl/evp.h>
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/StateSnapshot.h"
@@ -76,13 +75,15 @@ std::string PlayerSnapshot::WingHash(const eng::Texture2D& texture) {
     const auto& pixels = texture.pixels32();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    EVP_Digest(pixels.data(), pixels.size() * sizeof(pixels[0]), digest, &length, EVP_md5(), nullptr);
+    if (EVP_Digest(pixels.data(), pixels.size() * sizeof(pixels[0]), digest, &length, EVP_md5(), nullptr) !=
+        1)
+        return {};
+    static constexpr char kHex[] = "0123456789abcdef";
     std::string hex;
     hex.reserve(2 * length);
-    char byte[3];
     for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(byte, sizeof byte, "%02x", digest[i]);
-        hex += byte;
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 15];
     }
     return hex;
 }

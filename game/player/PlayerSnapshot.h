@@ -18,7 +18,8 @@ class PlayerSnapshot {
     // Sets "messages", "remotes" and the creature's "lives" and "dead" (the creature object is made
     // with its kind and position when no earlier provider made it).
     static void Fill(nlohmann::json& snapshot);
-    // MD5 of the texture's RGBA bytes as lower-case hex.
+    // MD5 of the texture's RGBA bytes (row by row from the bottom row) as lower-case hex, "" if the
+    // digest fails: the "wingHash" of the own wing and of each remote.
     static std::string WingHash(const eng::Texture2D& texture);
 };
 

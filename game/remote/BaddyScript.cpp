@@ -58,6 +58,7 @@ BaddyScript* BaddyScript::NewBaddy(const eng::net::Hashtable& nData, bool nNew) 
         if (made) eng::World::Get().Destroy(made);
         return nullptr;
     }
+    baddy->builtAs_ = kind;
     try {
         baddy->InitBaddy(nData, nNew);
     } catch (...) {
@@ -219,6 +220,12 @@ void BaddyScript::NewStuff(const eng::net::Hashtable& nData) {
 
     const std::string* type = OptionalText(nData, key::type);
     if (!type || *type == pType) return;
+    // A creature whose kind was never given was made as the default kind: if that is the kind
+    // now given, it is already the right model.
+    if (pType.empty() && *type == builtAs_) {
+        pType = *type;
+        return;
+    }
     // A new kind is a new model: the creature is made again from what is known of it.
     eng::net::Hashtable changed;
     changed.Set(key::id, pID);

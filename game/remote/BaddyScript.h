@@ -115,6 +115,9 @@ class BaddyScript : public eng::Component {
     void Interpolate(bool nWithRotation);
     // Shared by the kinds' InitBaddy: applies a received wing shape to the model once per change.
     void ApplyWing(const eng::net::Hashtable& nData);
+
+  private:
+    std::string builtAs_;  // the kind whose template NewBaddy made this creature from
 };
 
 }  // namespace game

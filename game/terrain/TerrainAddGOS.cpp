@@ -7,7 +7,6 @@
 #include "engine/core/World.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainData.h"
-#include "game/core/GameTile.h"
 #include "game/net/MUSScript.h"
 #include "game/terrain/TerrainPlants.h"
 
@@ -37,21 +36,16 @@ void TerrainAddGOS::BuildPlants() {
     eng::Transform& parent = transform();
     const eng::Vector3 origin = parent.position();
     const eng::Vector3 size = pTerrainData->size();
-    int missing = 0;
-    for (const eng::TreeInstance& plant : pTreeInstances) {
-        const eng::Vector3 at = terrain_plants::WorldPosition(plant, size, origin);
-        if (!GameTile::IsSolidTree(at)) continue;
-        const auto kind = static_cast<std::size_t>(plant.prototypeIndex);
-        if (plant.prototypeIndex < 0 || kind >= pGOS.size() || !pGOS[kind]) {
-            ++missing;
-            continue;
-        }
+    terrain_plants::PlantMaker maker;
+    maker.has = [this](std::size_t kind) { return kind < pGOS.size() && pGOS[kind]; };
+    maker.make = [&](const eng::TreeInstance& plant, std::size_t kind, const eng::Vector3& at) {
         eng::GameObject* made = world.Instantiate(*pGOS[kind], at, eng::Quaternion::identity());
-        if (!made) continue;
+        if (!made) return made;
         made->transform().SetLocalScale({plant.widthScale, plant.heightScale, plant.widthScale});
         made->transform().SetParent(&parent, true);
-        built_.emplace_back(made);
-    }
+        return made;
+    };
+    const int missing = terrain_plants::BuildSolidPlants(pTreeInstances, size, origin, maker, built_);
     if (missing > 0)
         eng::Log::Warning("terrain builder: " + std::to_string(missing) +
                           " plants of kinds without a template");

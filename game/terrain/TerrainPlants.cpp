@@ -6,6 +6,7 @@
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainData.h"
 #include "game/core/GameScript.h"
+#include "game/core/GameTile.h"
 
 namespace game::terrain_plants {
 
@@ -28,6 +29,23 @@ eng::Vector3 WorldPosition(const eng::TreeInstance& plant, const eng::Vector3& s
 void Tell(const char* message) {
     // Shown on the local creature's message lines once it has them; the log keeps them meanwhile.
     if (GameScript::LocalCreatureExists()) eng::Log::Info(message);
+}
+
+int BuildSolidPlants(const std::vector<eng::TreeInstance>& plants, const eng::Vector3& size,
+                     const eng::Vector3& origin, const PlantMaker& maker,
+                     std::vector<eng::Ref<eng::GameObject>>& built) {
+    int missing = 0;
+    for (const eng::TreeInstance& plant : plants) {
+        const eng::Vector3 at = WorldPosition(plant, size, origin);
+        if (!GameTile::IsSolidTree(at)) continue;
+        const auto kind = static_cast<std::size_t>(plant.prototypeIndex);
+        if (plant.prototypeIndex < 0 || !maker.has(kind)) {
+            ++missing;
+            continue;
+        }
+        if (eng::GameObject* made = maker.make(plant, kind, at)) built.emplace_back(made);
+    }
+    return missing;
 }
 
 }  // namespace game::terrain_plants

@@ -40,14 +40,23 @@ void FrontCanvas::Start() {
         }
     }
     BuildRoomList();
+    // Back from a garden that could not be entered: straight to the room list, saying why.
+    if (!GameScript::gRoomNotice.empty() && !GameScript::gName.empty()) {
+        SetMenu("Room");
+        GameScript::gState = "Waiting";
+        MUSScript::ConnectToServer();
+    }
 }
 
 void FrontCanvas::Update() {
     const double now = eng::Time::time;
-    if (menuState == "Room" && now > pingTime) {
+    // Rebuilt every period, and at once when the lobby's first counts arrive.
+    if (menuState == "Room" && (now > pingTime || countsShown_ != MUSScript::gRoomCountsKnown)) {
         pingTime = static_cast<float>(now) + kRoomListPeriod;
         BuildRoomList();
     }
+    if (eng::Text* notice = roomNotice.Get(); notice && notice->text != GameScript::gRoomNotice)
+        notice->text = GameScript::gRoomNotice;
 }
 
 void FrontCanvas::SetMenu(const std::string& menuButtonSelected) {
@@ -85,6 +94,7 @@ void FrontCanvas::CheckName() {
 void FrontCanvas::RoomChosen(std::int32_t msg) {
     eng::Log::Info("room" + std::to_string(msg));
     pRoomIndexChosen = msg;
+    GameScript::gRoomNotice.clear();
     GameScript::gState = "moo";
     MUSScript::LoadLevel(msg);
 }
@@ -123,6 +133,7 @@ void FrontCanvas::BuildRoomList() {
     }
 
     const std::vector<std::string> texts = MUSScript::ShowRooms1();
+    countsShown_ = MUSScript::gRoomCountsKnown;
     roomChoices.assign(texts.size() + 1, std::string());
     roomAllowed.assign(texts.size() + 1, false);
     for (std::size_t i = 0; i < texts.size(); ++i) {

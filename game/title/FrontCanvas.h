@@ -15,6 +15,7 @@ namespace eng {
 class GameObject;
 class InputField;
 class Prefab;
+class Text;
 class Texture2D;
 }  // namespace eng
 
@@ -35,6 +36,7 @@ class FrontCanvas : public eng::Component {
     // Set by the scene.
     std::shared_ptr<eng::Prefab> buttonPrefab;  // a button with a "Text" label and a "Picture" image
     eng::Ref<eng::InputField> NameInputField;
+    eng::Ref<eng::Text> roomNotice;  // on the room list: why the last garden could not be entered
     std::array<std::shared_ptr<eng::Texture2D>, 3> roomChoicePics;
 
     std::vector<eng::Ref<eng::GameObject>> menuScreens;
@@ -62,6 +64,7 @@ class FrontCanvas : public eng::Component {
   private:
     eng::Texture2D* PictureFor(const std::string& text) const;
     double lastRoomListTime_ = -1;
+    bool countsShown_ = false;  // the list on show has the lobby's counts
 };
 
 }  // namespace game

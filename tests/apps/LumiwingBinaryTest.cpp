@@ -9,6 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -36,19 +37,20 @@ class LumiwingBinary : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir_); }
 
     // Runs the binary in the test folder with stdout and stderr captured to files.
-    Outcome Run(const std::vector<std::string>& args) {
+    Outcome Run(const std::vector<std::string>& args) { return RunProgram(LUMIWING_BINARY, args); }
+    Outcome RunProgram(const char* program, const std::vector<std::string>& args) {
         const pid_t pid = fork();
         if (pid == 0) {
             if (chdir(dir_.c_str()) != 0) _exit(127);
             std::freopen("out.txt", "w", stdout);
             std::freopen("err.txt", "w", stderr);
             std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(LUMIWING_BINARY));
+            argv.push_back(const_cast<char*>(program));
             for (const auto& a : args)
                 argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             setenv("XDG_DATA_HOME", (dir_ / "xdg").c_str(), 1);
-            execv(LUMIWING_BINARY, argv.data());
+            execv(program, argv.data());
             _exit(127);
         }
         int status = 0;
@@ -129,6 +131,23 @@ TEST_F(LumiwingBinary, HelpListsTheFlagsAndSucceeds) {
     const Outcome o = Run({"--help"});
     EXPECT_EQ(o.exitCode, 0);
     EXPECT_NE(o.stdoutText.find("--state-every"), std::string::npos);
+}
+
+// Every program that ships answers --help on stdout with success; a level command without a
+// garden is a usage error.
+TEST_F(LumiwingBinary, EveryProgramAnswersHelp) {
+    const std::pair<const char*, const char*> programs[] = {{LUMIWING_BINARY, "--state-every"},
+                                                            {LUMIWING_ROOMS_PATH, "--port"},
+                                                            {LUMIWING_LOADGEN_PATH, "--clients"},
+                                                            {LUMIWING_LEVELS_PATH, "generate"}};
+    for (const auto& [program, mentions] : programs) {
+        const Outcome o = RunProgram(program, {"--help"});
+        EXPECT_EQ(o.exitCode, 0) << program << o.stderrText;
+        EXPECT_NE(o.stdoutText.find(mentions), std::string::npos) << program << o.stdoutText;
+    }
+    const Outcome bare = RunProgram(LUMIWING_LEVELS_PATH, {"generate"});
+    EXPECT_EQ(bare.exitCode, 2);
+    EXPECT_NE(bare.stderrText.find("GARDEN|all"), std::string::npos) << bare.stderrText;
 }
 
 }  // namespace

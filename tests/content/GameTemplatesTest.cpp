@@ -8,8 +8,11 @@
 #include "content/Scenes.h"
 #include "content/plain/GameScenes.h"
 #include "content/plain/PlainPrefabs.h"
+#include "content/textures/Icons.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -26,6 +29,7 @@
 #include "engine/render/Texture2D.h"
 #include "game/core/GameScript.h"
 #include "game/net/MUSScript.h"
+#include "game/paint/Paint3D.h"
 #include "game/player/ButterflyScript.h"
 #include "game/remote/BaddyButterflyScript.h"
 #include "tests/game/GameFixture.h"
@@ -65,7 +69,8 @@ TEST_F(GameTemplatesTest, BothButterfliesCarryTheArtModelsParts) {
         const char* path;
         bool local;
     };
-    for (const Case c : {Case{"Prefabs/ButterflyPrefab", true}, Case{"Prefabs/BaddyButterflyPrefab", false}}) {
+    for (const Case c :
+         {Case{"Prefabs/ButterflyPrefab", true}, Case{"Prefabs/BaddyButterflyPrefab", false}}) {
         SCOPED_TRACE(c.path);
         eng::GameObject* butterfly = Make(c.path);
         ASSERT_NE(butterfly, nullptr);
@@ -121,6 +126,25 @@ TEST_F(GameTemplatesTest, BothButterfliesCarryTheArtModelsParts) {
             EXPECT_EQ(butterfly->GetComponent<eng::Rigidbody>(), nullptr);
         }
     }
+}
+
+// F12 on the real butterfly: the overlay carries the stamp picture and the shutter sounds.
+TEST_F(GameTemplatesTest, ThePhotoShowsTheStampAndPlaysTheShutter) {
+    eng::GameObject* butterfly = Make("Prefabs/ButterflyPrefab");
+    ASSERT_NE(butterfly, nullptr);
+    auto* paint = butterfly->GetComponent<game::Paint3D>();
+    ASSERT_NE(paint, nullptr);
+    ASSERT_NE(paint->pStampPhotoTexture, nullptr);
+    EXPECT_EQ(paint->pStampPhotoTexture->width(), kPhotoStampWidth);
+    ASSERT_NE(paint->pPhotoAudio, nullptr);
+    EXPECT_EQ(paint->pPhotoAudio->name(), "Sounds/Shutter");
+    game::GameScript::gModus = "butterfly";
+    paint->TakePhoto();
+    bool shutter = false;
+    for (auto* source : eng::World::Get().FindObjectsOfType<eng::AudioSource>())
+        shutter = shutter || (source->clip() == paint->pPhotoAudio && source->isPlaying());
+    EXPECT_TRUE(shutter);
+    EXPECT_TRUE(game::Paint3D::gPhoto);
 }
 
 TEST_F(GameTemplatesTest, TheCoreWearsTheArtsWingShapesAndTheTitleItsRoomPictures) {

@@ -3,6 +3,9 @@
 // or colliders in Golden Pond) and then goes online.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
 #include "content/Scenes.h"
 #include "content/gardens/PlayableGardens.h"
 #include "engine/core/Log.h"
@@ -14,12 +17,14 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainData.h"
 #include "game/core/GameScript.h"
 #include "game/core/GameTile.h"
 #include "game/items/FlowerScript.h"
 #include "game/net/MUSScript.h"
+#include "game/player/GoodyScript.h"
 #include "game/terrain/TerrainAddColliders.h"
 #include "game/terrain/TerrainAddGOS.h"
 #include "tests/game/GameFixture.h"
@@ -101,6 +106,47 @@ TEST_F(PlayableGardensTest, EachGardenBuildsTheTilesPlantsAndGoesOnline) {
             EXPECT_GT(flowers, solid / 2) << "most plants are flowers to drink from";
         }
         EXPECT_EQ(MUSScript::STATE_CURRENT, "connecting");
+    }
+}
+
+// Every place a player can be given, at the start and on respawn, is open air with ground below.
+TEST_F(PlayableGardensTest, EverySpawnOfEveryGardenIsInTheOpenAboveTheGround) {
+    for (const char* scene : {"Old Sycamore", "Golden Pond", "Jardin de Nuit"}) {
+        SCOPED_TRACE(scene);
+        Reset();
+        RegisterScenes();
+        eng::Time::SetFixedFrameTime(1.0f / 60);
+        eng::World& world = eng::World::Get();
+        MUSScript::pServer = "127.0.0.1:1";
+        world.LoadScene(scene);
+        for (int i = 0; i < 3; ++i)
+            world.Frame();
+        auto* terrain = world.Find("Terrain")->GetComponent<eng::Terrain>();
+        eng::GameObject* creature = world.CreateObject("Creature");
+        auto* goody = creature->AddComponent<game::GoodyScript>();
+
+        const auto points = game::GoodyScript::SpawnPoints(world);
+        ASSERT_GE(points.size(), 5u);
+        std::set<std::tuple<float, float, float>> drawn;
+        for (int draw = 0; draw < 300; ++draw) {
+            goody->ReposMe(false);
+            const eng::Vector3 p = creature->transform().position();
+            drawn.insert({p.x, p.y, p.z});
+        }
+        EXPECT_EQ(drawn.size(), points.size()) << "every spawn point is drawn, nothing else";
+        for (eng::Transform* point : points) {
+            const eng::Vector3 p = point->position();
+            SCOPED_TRACE(testing::Message() << p.x << " " << p.y << " " << p.z);
+            EXPECT_TRUE(drawn.count({p.x, p.y, p.z}));
+            EXPECT_GT(p.y, terrain->SampleHeight(p) + 5);
+            eng::RaycastHit hit;
+            EXPECT_TRUE(eng::Physics::Raycast(p, eng::Vector3(0, -1, 0), hit, 500)) << "ground below";
+            EXPECT_GT(hit.distance, 2.0f);  // a plant may stand below, not around it
+            EXPECT_TRUE(eng::Physics::OverlapSphere(p, 3, eng::Physics::kAllLayers,
+                                                    eng::QueryTriggerInteraction::Ignore)
+                            .empty())
+                << "inside a plant";
+        }
     }
 }
 

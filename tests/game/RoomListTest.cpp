@@ -19,7 +19,7 @@ class RoomListTest : public GameTest {
     }
 };
 
-TEST_F(RoomListTest, SixteenRoomsInLevelOrderShowZeroOfSixteen) {
+TEST_F(RoomListTest, SixteenRoomsInLevelOrderShowNoCountUntilTheLobbySendsOne) {
     const std::vector<std::string> expected = {
         "Old Sycamore1",   "Golden Pond1",    "Jardin de Nuit1", "Old Sycamore2",
         "Golden Pond2",    "Jardin de Nuit2", "Old Sycamore3",   "Golden Pond3",
@@ -29,8 +29,10 @@ TEST_F(RoomListTest, SixteenRoomsInLevelOrderShowZeroOfSixteen) {
     ASSERT_EQ(texts.size(), 16u);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(MUSScript::pRoomIDs[i], expected[i]);
-        EXPECT_EQ(texts[i], expected[i] + "_____0/16");
+        EXPECT_EQ(texts[i], expected[i] + "_____?/16");
     }
+    MUSScript::RoomsToLists(eng::net::Hashtable());  // an empty list is a list: nobody anywhere
+    EXPECT_EQ(MUSScript::ShowRooms1()[3], "Old Sycamore2_____0/16");
     EXPECT_EQ(MUSScript::pRoomType[15], "Old Sycamore");
     EXPECT_EQ(MUSScript::pRoomType[13], "Golden Pond");
     EXPECT_EQ(MUSScript::pRoomType[14], "Jardin de Nuit");

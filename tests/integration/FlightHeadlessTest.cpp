@@ -13,14 +13,18 @@ namespace {
 using gametest::GameProcess;
 using gametest::TestFolder;
 
-// Forward from a moment the title flow has long reached the garden, for four seconds.
-constexpr double kPressAt = 4.5, kReleaseAt = 8.5;
-
+// Forward for four seconds, from half a second after the butterfly is in the garden.
 std::string FlyScript(const std::string& folder) {
     std::filesystem::create_directories(folder);
     const std::string path = folder + "/fly.txt";
-    std::ofstream(path) << kPressAt << " key down w\n" << kReleaseAt << " key up w\n";
+    std::ofstream(path) << "0 wait gameState Play\n0.5 key down w\n4.5 key up w\n";
     return path;
+}
+
+bool Holding(const nlohmann::json& s) {
+    for (const auto& key : s["keysHeld"])
+        if (key == "w") return true;
+    return false;
 }
 
 double Horizontal(const nlohmann::json& a, const nlohmann::json& b) {
@@ -34,7 +38,7 @@ bool Playing(const nlohmann::json& s) {
 TEST(FlightHeadlessTest, HoldingForwardFliesAcrossTheGardenAndLettingGoLands) {
     const std::string script = FlyScript(TestFolder("flight-script"));
     GameProcess ann(TestFolder("flight-ann"),
-                    {"--headless", "--name", "Ann", "--room", "0", "--seconds", "16", "--input", script,
+                    {"--headless", "--name", "Ann", "--room", "0", "--seconds", "18", "--input", script,
                      "--state-every", "0.5", "--seed", "1"});
     ASSERT_TRUE(ann.started());
     ASSERT_EQ(ann.Wait(), 0) << ann.errors();
@@ -42,28 +46,35 @@ TEST(FlightHeadlessTest, HoldingForwardFliesAcrossTheGardenAndLettingGoLands) {
 
     // While forward is held the butterfly flies, and covers ground (the tile wrap aside, it goes
     // straight on, so compare neighbouring lines).
-    double covered = 0;
+    // (From the second line with the key held on: the first may come from the frame of the press.)
+    double covered = 0, releasedAt = -1;
+    int heldLines = 0;
     const nlohmann::json* previous = nullptr;
     for (const auto& s : lines) {
         const double t = s["time"].get<double>();
-        if (!Playing(s) || t <= kPressAt + 0.5 || t > kReleaseAt) continue;
-        EXPECT_TRUE(s["creature"]["flying"].get<bool>()) << t;
-        if (previous)
-            covered +=
-                std::min(Horizontal((*previous)["creature"]["position"], s["creature"]["position"]), 100.0);
-        previous = &s;
+        if (Holding(s)) {
+            if (!Playing(s) || ++heldLines < 2) continue;
+            EXPECT_TRUE(s["creature"]["flying"].get<bool>()) << t;
+            if (previous)
+                covered += std::min(
+                    Horizontal((*previous)["creature"]["position"], s["creature"]["position"]), 100.0);
+            previous = &s;
+        } else if (heldLines > 0 && releasedAt < 0) {
+            releasedAt = t;
+        }
     }
     EXPECT_GT(covered, 20);
+    ASSERT_GT(releasedAt, 0) << "forward was never held and let go";
 
     // Let go, it lands within a few seconds and stays down, standing idle.
     double landed = -1;
     for (const auto& s : lines)
-        if (Playing(s) && s["time"].get<double>() > kReleaseAt && !s["creature"]["flying"].get<bool>()) {
+        if (Playing(s) && s["time"].get<double>() >= releasedAt && !s["creature"]["flying"].get<bool>()) {
             landed = s["time"].get<double>();
             break;
         }
     ASSERT_GT(landed, 0) << "never landed";
-    EXPECT_LT(landed - kReleaseAt, 5.0);
+    EXPECT_LT(landed - releasedAt, 5.0);
     const nlohmann::json last = lines.back()["creature"];
     EXPECT_FALSE(last["flying"].get<bool>());
     EXPECT_EQ(last["anim"], "idle");
@@ -76,10 +87,10 @@ TEST(FlightHeadlessTest, AnotherPlayerSeesTheFlightOfTheRemoteButterfly) {
     const std::string server = rooms.Address();
     const std::string script = FlyScript(TestFolder("flight-script2"));
     GameProcess ann(TestFolder("flight-ann2"),
-                    {"--headless", "--server", server, "--name", "Ann", "--room", "0", "--seconds", "16",
+                    {"--headless", "--server", server, "--name", "Ann", "--room", "0", "--seconds", "19",
                      "--input", script, "--state-every", "0.5", "--seed", "1"});
     GameProcess bob(TestFolder("flight-bob2"), {"--headless", "--server", server, "--name", "Bob", "--room",
-                                                "0", "--seconds", "17", "--state-every", "0.5"});
+                                                "0", "--seconds", "20", "--state-every", "0.5"});
     ASSERT_EQ(ann.Wait(), 0) << ann.errors();
     ASSERT_EQ(bob.Wait(), 0) << bob.errors();
 

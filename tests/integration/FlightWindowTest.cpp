@@ -40,13 +40,14 @@ Wings FindWings(const eng::PixelImage& image) {
     return w;
 }
 
-// Flies forward, turning left from 1.2 s on, and takes a screenshot at `seconds`.
+// Flies forward from 0.2 s after the butterfly is up, turning left a second later, and takes a
+// screenshot at `seconds`.
 Wings ShootAt(const std::string& name, const std::string& seconds) {
     const auto folder = TestFolder("flight-window-" + name);
     const auto inputs = TestFolder("flight-window-input");
     std::filesystem::create_directories(inputs);
     const std::string script = (inputs / "fly.txt").string();
-    std::ofstream(script) << "0.2 key down w\n1.2 key down a\n";
+    std::ofstream(script) << "0 wait creature.flying true\n0.2 key down w\n1.2 key down a\n";
     const std::string shot = (folder.parent_path() / ("flight-" + name + ".png")).string();
     GameProcess game(folder,
                      {"--scene", "flight test", "--seconds", seconds, "--fixed-dt", "--size", "1280x720",

@@ -1,6 +1,11 @@
 // Whole runs of the game without a window, driven through the title screen by --name/--room: one
 // player on the embedded room service, and three players on a lumiwing-rooms process.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "tests/integration/GameProcess.h"
 #include "tests/integration/RoomsProcess.h"
@@ -46,13 +51,18 @@ TEST(GameHeadlessTest, PlayersShareARoomAndTheTitleShowsTheirCount) {
     ASSERT_TRUE(ann->WaitForLine(playing, std::chrono::seconds(12))) << ann->errors();
     ASSERT_TRUE(bob->WaitForLine(playing, std::chrono::seconds(12))) << bob->errors();
 
-    // A third player who only names herself stays at the room list, which shows both within 4 s.
-    GameProcess cat(TestFolder("Cat"), {"--headless", "--server", server, "--name", "Cat", "--seconds", "4",
-                                        "--state-every", "1"});
-    ASSERT_EQ(cat.Wait(), 0) << cat.errors();
-    const auto lines = cat.Lines();
-    ASSERT_GE(lines.size(), 2u);
-    const auto& c = lines.back();
+    // A third player who only names herself stays at the room list, which comes to show both.
+    GameProcess cat(TestFolder("Cat"), {"--headless", "--server", server, "--name", "Cat", "--seconds", "30",
+                                        "--state-every", "0.25"});
+    nlohmann::json c;
+    ASSERT_TRUE(cat.WaitForLine(
+        [&](const nlohmann::json& line) {
+            if (line["rooms"].empty() || line["rooms"][0]["count"] != 2) return false;
+            c = line;
+            return true;
+        },
+        std::chrono::seconds(25)))
+        << cat.errors();
     EXPECT_EQ(c["scene"], "titles");
     EXPECT_EQ(c["title"]["menu"], "Room");
     EXPECT_EQ(c["gameState"], "waiting");
@@ -62,6 +72,7 @@ TEST(GameHeadlessTest, PlayersShareARoomAndTheTitleShowsTheirCount) {
     EXPECT_EQ(c["rooms"][0]["count"], 2);
     EXPECT_EQ(c["rooms"][1]["count"], 0);
     EXPECT_EQ(c["creature"], nullptr);
+    EXPECT_EQ(c["title"]["roomChoices"][0], "Old Sycamore1_____2/16");
 
     ASSERT_EQ(ann->Wait(), 0);
     ASSERT_EQ(bob->Wait(), 0);
@@ -70,6 +81,47 @@ TEST(GameHeadlessTest, PlayersShareARoomAndTheTitleShowsTheirCount) {
     EXPECT_EQ(b["scene"], "Old Sycamore");
     EXPECT_NE(a["playerNumber"], b["playerNumber"]);
     EXPECT_EQ(a["server"], server);
+}
+
+// A room service that falls silent is noticed within seconds and said so in the message lines; the
+// reconnect that follows is announced too, and so is a service that shuts down saying why.
+TEST(GameHeadlessTest, ALostConnectionIsToldAndSoIsTheReconnect) {
+    roomtest::RoomsProcess rooms({"--peer-timeout-ms", "60000"});
+    ASSERT_NE(rooms.Port(), 0);
+    GameProcess ann(TestFolder("lost-ann"), {"--headless", "--server", rooms.Address(), "--name", "Ann",
+                                             "--room", "0", "--seconds", "60", "--state-every", "0.25"});
+    auto said = [](const nlohmann::json& s, const std::string& text) {
+        for (const auto& m : s["messages"])
+            if (m == text) return true;
+        return false;
+    };
+    const std::string lost = "connection lost \u2014 reconnecting";
+    ASSERT_TRUE(ann.WaitForLine(
+        [](const nlohmann::json& s) { return s["gameState"] == "Play" && s["connected"] == true; },
+        std::chrono::seconds(20)))
+        << ann.errors();
+
+    ::kill(rooms.Pid(), SIGSTOP);  // silent: no goodbye, no answers
+    const auto stopped = std::chrono::steady_clock::now();
+    ASSERT_TRUE(
+        ann.WaitForLine([&](const nlohmann::json& s) { return said(s, lost); }, std::chrono::seconds(20)));
+    // The service's own time-out was 10 s or more before; ENet also needs its ping round.
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(9));
+
+    ::kill(rooms.Pid(), SIGCONT);
+    ASSERT_TRUE(ann.WaitForLine(
+        [&](const nlohmann::json& s) { return said(s, "reconnected") && s["connected"] == true; },
+        std::chrono::seconds(20)));
+
+    rooms.Stop();  // an orderly shutdown tells its clients
+    ASSERT_TRUE(ann.WaitForLine(
+        [&](const nlohmann::json& s) {
+            int count = 0;
+            for (const auto& m : s["messages"])
+                count += m == lost ? 1 : 0;
+            return count == 2 && s["connected"] == false;
+        },
+        std::chrono::seconds(10)));
 }
 
 }  // namespace

@@ -86,7 +86,10 @@ TEST_F(PlayersTest, ANewcomerIsListedSendsItsStateWhenAskedAndItsLeaveIsAnnounce
         if (!remote) continue;
         listed = true;
         EXPECT_EQ((*remote)["id"], bobEnd["playerNumber"]);
-        EXPECT_EQ((*remote)["kind"], "butterfly");
+        // Until Bob's first broadcast with his kind arrives his kind is not known yet.
+        if ((*remote)["kind"] != "") {
+            EXPECT_EQ((*remote)["kind"], "butterfly");
+        }
         // Only the answer to the newcomer's question carries the age and the wing picture.
         if ((*remote)["age"] == bobEnd["age"] && (*remote)["wingHash"] != UnpaintedWingHash())
             answered = true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "content/plain/GameScenes.h"
@@ -15,6 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/net/Protocol.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/InterfaceSystem.h"
@@ -22,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameScript.h"
 #include "game/core/GameTile.h"
+#include "game/net/LiteLobbyPeer.h"
 #include "game/net/MUSScript.h"
 #include "game/title/BrowserLink.h"
 #include "game/title/FrontCanvas.h"
@@ -160,17 +163,16 @@ TEST_F(TitleFlowTest, NamesAreCheckedBeforeAnythingIsStoredOrConnected) {
 TEST_F(TitleFlowTest, RoomListFollowsTheLobbyWhileShownAndLocksFullRooms) {
     OpenRoomMenu();
     ASSERT_NE(RoomButton(1), nullptr);
-    EXPECT_EQ(RoomButton(1)->label()->text, "Golden Pond1_____0/16 >      1");
+    // Nothing has answered: no counts are offered before the lobby sends them.
+    EXPECT_EQ(RoomButton(1)->label()->text, "Golden Pond1_____?/16 >      1");
     EXPECT_EQ(canvas_->roomChoices.size(), 17u);
 
     eng::net::Hashtable report;
     report.Set("Golden Pond1", 16);
     report.Set("Old Sycamore1", 3);
     MUSScript::RoomsToLists(report);
-    const double reported = eng::Time::time;
-    while (RoomButton(1)->label()->text != "FULL" && eng::Time::time < reported + 5)
-        Frames(1);
-    EXPECT_LE(eng::Time::time, reported + 3.05);
+    Frames(1);  // the first counts show at once
+    EXPECT_EQ(RoomButton(1)->label()->text, "FULL");
     EXPECT_FALSE(RoomButton(1)->interactable);
     EXPECT_FALSE(canvas_->roomAllowed[1]);
     EXPECT_EQ(RoomButton(0)->label()->text, "Old Sycamore1_____3/16 >      0");
@@ -189,6 +191,103 @@ TEST_F(TitleFlowTest, RoomListFollowsTheLobbyWhileShownAndLocksFullRooms) {
     MUSScript::RoomsToLists(report);
     Frames(300);
     EXPECT_EQ(canvas_->lastRoomListTime(), built);
+}
+
+// Real-time frames (the network keeps its own clock) until `done`, at most `seconds`.
+bool RealFramesUntil(const std::function<bool()>& done, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        eng::World::Get().Frame();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+// A garden that cannot be entered leads back to the room list with the reason, never to an empty
+// garden that waits for ever: a room service that does not answer, and a full room.
+TEST_F(TitleFlowTest, AGardenThatCannotBeEnteredLeadsBackToTheRoomListSayingWhy) {
+    OpenRoomMenu();
+    ASSERT_TRUE(RealFramesUntil([] { return !GameScript::gRoomNotice.empty(); }, 15));
+    EXPECT_EQ(GameScript::gRoomNotice, "Cannot reach 127.0.0.1:1");
+    Frames(1);
+    EXPECT_EQ(At("RoomPanel/Notice")->GetComponent<eng::Text>()->text, "Cannot reach 127.0.0.1:1");
+
+    Click(&RoomButton(0)->gameObject());
+    ASSERT_EQ(GameScript::gState, "wait");
+    ASSERT_TRUE(RealFramesUntil([] { return world().activeSceneName() == "titles"; }, 15));
+    canvas_ = world().FindObjectOfType<FrontCanvas>();
+    Frames(2);
+    ASSERT_NE(canvas_, nullptr);
+    EXPECT_EQ(canvas_->menuState, "Room");
+    EXPECT_EQ(GameScript::gRoomNotice, "Cannot reach 127.0.0.1:1");
+
+    // Rooms of one, and Golden Pond1 taken.
+    rooms::ServerSettings small;
+    small.roomCapacity = 1;
+    rooms::EmbeddedServer server;
+    ASSERT_TRUE(server.Start(0, small));
+    MUSScript::pServer = "127.0.0.1:" + std::to_string(server.Port());
+    struct Player : eng::net::RoomPeerListener {
+        Player() : peer(*this) {}
+        void OnStatusChanged(int code) override {
+            if (code == eng::net::StatusCode::Connect)
+                peer.OpJoinFromLobby("Golden Pond1", MUSScript::LobbyForGame, nullptr, false);
+        }
+        void OnOperationResponse(const eng::net::OperationResponse& r) override {
+            joined = r.parameters.FindInt(eng::net::ParamKey::ActorNr) != nullptr;
+        }
+        void OnEvent(const eng::net::EventData&) override {}
+        bool joined = false;
+        game::LiteLobbyPeer peer;
+    } other;
+    ASSERT_TRUE(other.peer.Connect(MUSScript::pServer, MUSScript::kApplication));
+    ASSERT_TRUE(RealFramesUntil(
+        [&] {
+            other.peer.Service();
+            return other.joined;
+        },
+        15));
+    MUSScript::ConnectToServer();
+    ASSERT_TRUE(RealFramesUntil(
+        [&] {
+            other.peer.Service();
+            return MUSScript::gRoomCountsKnown;
+        },
+        15));
+    EXPECT_EQ(GameScript::gRoomNotice, "") << "reaching the service again clears what could not be reached";
+    Frames(1);
+    Click(&RoomButton(1)->gameObject());  // 1/16 is shown: the service's own limit refuses the join
+    ASSERT_EQ(GameScript::gState, "wait");
+    ASSERT_TRUE(RealFramesUntil(
+        [&] {
+            other.peer.Service();
+            return world().activeSceneName() == "titles";
+        },
+        15));
+    Frames(2);
+    canvas_ = world().FindObjectOfType<FrontCanvas>();
+    ASSERT_NE(canvas_, nullptr);
+    EXPECT_EQ(canvas_->menuState, "Room");
+    EXPECT_EQ(GameScript::gRoomNotice, "That room is full: choose another one");
+    MUSScript::ForceQuit();
+}
+
+TEST_F(TitleFlowTest, EscapeInAGardenBeingEnteredReturnsToTheTitle) {
+    OpenRoomMenu();
+    Click(&RoomButton(2)->gameObject());
+    Frames(2);
+    ASSERT_EQ(world().activeSceneName(), "Jardin de Nuit");
+    ASSERT_EQ(GameScript::gState, "wait");
+    eng::InputEvent escape;
+    escape.type = eng::InputEvent::Type::KeyDown;
+    escape.key = eng::KeyCode::Escape;
+    hand_->pending = {escape};
+    Frames(3);
+    EXPECT_EQ(world().activeSceneName(), "titles");
+    canvas_ = world().FindObjectOfType<FrontCanvas>();
+    ASSERT_NE(canvas_, nullptr);
+    EXPECT_EQ(canvas_->menuState, "Splash");
 }
 
 TEST_F(TitleFlowTest, ChoosingARoomLoadsItsGarden) {

@@ -16,11 +16,14 @@ struct Rgb {
     int r, g, b;
 };
 
-// Pointer positions are the centres of the title's buttons and field at 1280 x 720.
-constexpr const char* kOpenName = "0.5 mouse move 640 326\n0.55 mouse down 0\n0.6 mouse up 0\n";
-constexpr const char* kPressOk = "1.6 mouse move 640 364\n1.65 mouse down 0\n1.7 mouse up 0\n";
+// The title's buttons and field by name, each once the screen before it is shown.
+constexpr const char* kOpenName =
+    "0 wait title.menu Splash\n0 mouse at Name\n0.05 mouse down 0\n0.1 mouse up 0\n0.1 wait title.menu "
+    "Name\n";
 constexpr const char* kTypeAnn =
-    "1.0 mouse move 640 286\n1.05 mouse down 0\n1.1 mouse up 0\n1.3 text \"Ann\"\n";
+    "0.3 mouse at NameField\n0.35 mouse down 0\n0.4 mouse up 0\n0.6 text \"Ann\"\n";
+constexpr const char* kPressOk =
+    "0.9 mouse at OkButton\n0.95 mouse down 0\n1.0 mouse up 0\n1.0 wait title.menu Room\n";
 
 class TitleScreenshotTest : public ::testing::Test {
   protected:
@@ -71,7 +74,7 @@ TEST_F(TitleScreenshotTest, FirstScreenNameScreenAndRoomList) {
     EXPECT_EQ(InkIn(0, 560, 1280, 720), 0) << "nothing below the buttons";
 
     ASSERT_TRUE(Shoot(
-        "name", std::string(kOpenName) + "1.0 mouse move 640 364\n1.05 mouse down 0\n1.1 mouse up 0\n", 2.0));
+        "name", std::string(kOpenName) + "0.3 mouse at OkButton\n0.35 mouse down 0\n0.4 mouse up 0\n", 2.0));
     const auto name = game_->Snapshot();
     EXPECT_EQ(name["title"]["menu"], "Name");
     EXPECT_EQ(name["title"]["nameHint"], "No blank name");

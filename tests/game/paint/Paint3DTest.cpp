@@ -34,6 +34,7 @@
 #include "game/paint/PaintOwner.h"
 #include "game/paint/PaintStandIns.h"
 #include "game/paint/PhotoSharer.h"
+#include "game/player/PlayerSnapshot.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
@@ -804,7 +805,7 @@ TEST_F(PaintTest, SnapshotCarriesPaintingAndTheWingsHash) {
 
     Paint3D& p = Butterfly(Solid(2, 1, Color32(0, 0, 0, 255)));
     // MD5 of the bytes 00 00 00 ff 00 00 00 ff.
-    EXPECT_EQ(Paint3D::WingHash(*p.pTexture), "8cff28a007be5a9aa4dbe6505dc75518");
+    EXPECT_EQ(game::PlayerSnapshot::WingHash(*p.pTexture), "8cff28a007be5a9aa4dbe6505dc75518");
     Paint3D::gPainting = true;
     snapshot = eng::StateSnapshot::Capture();
     EXPECT_EQ(snapshot["painting"], true);

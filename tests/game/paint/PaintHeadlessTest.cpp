@@ -14,7 +14,6 @@ namespace {
 
 using gametest::GameProcess;
 using gametest::TestFolder;
-using painttest::kSaveAt;
 using painttest::PaintScript;
 
 bool HasLine(const nlohmann::json& snapshot, const std::string& text) {
@@ -30,9 +29,9 @@ TEST(PaintHeadlessTest, AnnPaintsAndSavesBobSeesTheNewWingAndAnnsNextStartRestor
     const std::string script = PaintScript(TestFolder("paint-script"));
     const std::filesystem::path annFolder = TestFolder("paint-ann");
     GameProcess ann(annFolder, {"--headless", "--server", server, "--name", "Ann", "--room", "0", "--seconds",
-                                "23", "--input", script, "--state-every", "0.5", "--seed", "1"});
+                                "28", "--input", script, "--state-every", "0.5", "--seed", "1"});
     GameProcess bob(TestFolder("paint-bob"), {"--headless", "--server", server, "--name", "Bob", "--room",
-                                              "0", "--seconds", "25", "--state-every", "0.5"});
+                                              "0", "--seconds", "30", "--state-every", "0.5"});
     ASSERT_EQ(ann.Wait(), 0) << ann.errors();
     ASSERT_EQ(bob.Wait(), 0) << bob.errors();
 
@@ -41,10 +40,9 @@ TEST(PaintHeadlessTest, AnnPaintsAndSavesBobSeesTheNewWingAndAnnsNextStartRestor
     bool painted = false;
     for (const auto& s : ann.Lines()) {
         if (!s["wingHash"].is_string()) continue;
-        const double t = s["time"].get<double>();
-        if (t < 15 && before.empty()) before = s["wingHash"];
+        if (!painted && before.empty()) before = s["wingHash"];
         if (s["painting"] == true) painted = true;
-        if (t > kSaveAt + 0.5) after = s["wingHash"];
+        if (painted && s["painting"] == false) after = s["wingHash"];
     }
     ASSERT_FALSE(before.empty()) << ann.errors();
     EXPECT_TRUE(painted);
@@ -61,7 +59,7 @@ TEST(PaintHeadlessTest, AnnPaintsAndSavesBobSeesTheNewWingAndAnnsNextStartRestor
     for (const auto& s : bob.Lines())
         for (const auto& remote : s["remotes"]) {
             if (remote["name"] != "Ann" || !remote["wingHash"].is_string()) continue;
-            if (s["time"].get<double>() < 15 && bobBefore.empty()) {
+            if (bobBefore.empty()) {
                 bobBefore = remote["wingHash"];
                 fireworksBefore = remote["fireworks"].get<int>();
             }

@@ -21,35 +21,37 @@ std::string Slurp(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Interface coordinates on the default 1280 x 720 screen: the brush button, the fill tool, a green
-// of the palette, the undo and save buttons of the painting window, and spots on the wings.
+// The brush button, the fill tool, the palette, undo and save by name, whatever the layout; the
+// strokes land on the wings, which the painting view shows left of the window at 1280 x 720.
 constexpr const char* kScript = R"(
-0.30 mouse move 1236 46
-0.35 mouse down 0
-0.45 mouse up 0
-1.00 mouse move 180 260
-1.05 mouse down 0
-1.15 mouse move 220 262
-1.25 mouse move 260 272
-1.35 mouse move 300 282
-1.45 mouse move 340 300
-1.50 mouse up 0
-2.00 mouse move 946 72
+0    mouse at PaintButton
+0.05 mouse down 0
+0.15 mouse up 0
+0.15 wait painting true
+0.7  mouse move 180 260
+0.75 mouse down 0
+0.85 mouse move 220 262
+0.95 mouse move 260 272
+1.05 mouse move 300 282
+1.15 mouse move 340 300
+1.2  mouse up 0
+1.7  mouse at tool-fill
+1.75 mouse down 0
+1.8  mouse up 0
+2.0  mouse at Palette
 2.05 mouse down 0
-2.10 mouse up 0
-2.30 mouse move 935 625
+2.1  mouse up 0
+2.3  mouse move 263 453
 2.35 mouse down 0
-2.40 mouse up 0
-2.60 mouse move 263 453
-2.65 mouse down 0
-2.70 mouse up 0
-3.00 mouse move 1091 672
-3.05 mouse down 0
-3.10 mouse up 0
-3.50 mouse move 1232 672
-3.55 mouse down 0
-3.60 mouse up 0
-3.80 mouse move 600 650
+2.4  mouse up 0
+2.7  mouse at tool-undo
+2.75 mouse down 0
+2.8  mouse up 0
+3.2  mouse at tool-save
+3.25 mouse down 0
+3.3  mouse up 0
+3.3  wait painting false
+3.5  mouse move 600 650
 )";
 
 class PaintSceneRun : public ::testing::Test {

@@ -1,5 +1,5 @@
-// Test support: Ann's timed painting session of the whole-game paint tests. She flies, lands,
-// opens the painting window, paints a stroke, fills, undoes once and saves at kSaveAt.
+// Test support: Ann's painting session of the whole-game paint tests. She flies, lands, opens the
+// painting window, paints a stroke, fills, undoes once and saves; the script waits for the game.
 #pragma once
 
 #include <filesystem>
@@ -8,37 +8,40 @@
 
 namespace painttest {
 
-// Interface coordinates on the default 1280 x 720 screen. Ann flies forward for four seconds and
-// lands; the painting view then shows her from above, wings spread around the screen's middle
-// left of the tools panel. The panel's fill tool, undo and save buttons sit where the window's
-// layout puts them for this screen.
-inline constexpr double kSaveAt = 19.6;
+// Ann flies forward for four seconds once she is in the garden and, once landed, opens the painting
+// window by its button. The painting view then shows her from above, wings spread around the
+// screen's middle left of the tools panel (1280 x 720); the fill tool, undo and save are pressed by
+// name.
 inline constexpr const char* kPaintScript = R"(
-4.5 key down w
-8.5 key up w
-15.0 mouse move 1236 46
-15.05 mouse down 0
-15.15 mouse up 0
-16.0 mouse move 470 290
-16.05 mouse down 0
-16.15 mouse move 500 292
-16.25 mouse move 530 294
-16.35 mouse move 560 296
-16.45 mouse move 590 298
-16.5 mouse up 0
-17.0 mouse move 946 72
-17.05 mouse down 0
-17.1 mouse up 0
-17.5 mouse move 540 410
-17.55 mouse down 0
-17.6 mouse up 0
-18.5 mouse move 1091 672
-18.55 mouse down 0
-18.6 mouse up 0
-19.55 mouse move 1232 672
-19.6 mouse down 0
-19.65 mouse up 0
-20.0 mouse move 640 700
+0    wait gameState Play
+0.5  key down w
+4.5  key up w
+4.5  wait creature.flying false
+5.0  mouse at PaintButton
+5.05 mouse down 0
+5.15 mouse up 0
+5.15 wait painting true
+6.0  mouse move 470 290
+6.05 mouse down 0
+6.15 mouse move 500 292
+6.25 mouse move 530 294
+6.35 mouse move 560 296
+6.45 mouse move 590 298
+6.5  mouse up 0
+7.0  mouse at tool-fill
+7.05 mouse down 0
+7.1  mouse up 0
+7.5  mouse move 540 410
+7.55 mouse down 0
+7.6  mouse up 0
+8.5  mouse at tool-undo
+8.55 mouse down 0
+8.6  mouse up 0
+9.55 mouse at tool-save
+9.6  mouse down 0
+9.65 mouse up 0
+9.65 wait painting false
+10.0 mouse move 640 700
 )";
 
 inline std::string PaintScript(const std::string& folder) {

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/KeyCode.h"
 #include "engine/net/RoomPeer.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/items/FlowerScript.h"
 #include "game/net/LiteLobbyPeer.h"
 #include "server/EmbeddedServer.h"
@@ -109,6 +110,44 @@ TEST_F(ButterflyTest, CrossingTheTileEdgeMovesButterflyAndCameraOneTileAndTellsT
     watcher.peer.Disconnect();
     MUSScript::Peer.reset();
     server.Stop();
+}
+
+// A solid plant just inside the west edge: its copy is seen beyond the east edge. Flying into that
+// copy the butterfly stops at the edge as at a wall instead of wrapping into the plant and being
+// pushed back across the edge again and again.
+TEST_F(ButterflyTest, ASolidPlantJustAcrossTheEdgeStopsTheWrapInsteadOfBouncing) {
+    eng::GameObject* plant = world().CreateObject("EdgePlant");
+    plant->transform().SetPosition(Vector3(1.5f, 100, 320));
+    plant->AddComponent<eng::BoxCollider>()->SetSize(Vector3(3, 40, 12));
+    Place(Vector3(636, 100, 320), eng::Quaternion::Euler(0, 90, 0));
+    Frames(1);
+    body().SetVelocity(Vector3(30, 0, 0));
+    Key(KeyCode::W, true);
+    int jumps = 0;
+    float lastX = me().position().x;
+    for (int i = 0; i < 100; ++i) {
+        Frames(1);
+        if (std::abs(me().position().x - lastX) > 100) ++jumps;
+        lastX = me().position().x;
+    }
+    Key(KeyCode::W, false);
+    EXPECT_EQ(jumps, 0);
+    EXPECT_GT(me().position().x, 630);
+    EXPECT_LT(me().position().x, 641);  // at most one step past the edge before it is held there
+
+    // Beside the plant the way across is open: one wrap, then on along the far side.
+    Place(Vector3(636, 100, 340), eng::Quaternion::Euler(0, 90, 0));
+    Frames(1);
+    body().SetVelocity(Vector3(30, 0, 0));
+    jumps = 0;
+    lastX = me().position().x;
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        if (std::abs(me().position().x - lastX) > 100) ++jumps;
+        lastX = me().position().x;
+    }
+    EXPECT_EQ(jumps, 1);
+    EXPECT_LT(me().position().x, 30);
 }
 
 class NectarTest : public ButterflyTest {

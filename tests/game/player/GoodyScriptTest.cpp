@@ -199,12 +199,12 @@ TEST_F(GoodyScriptTest, ALongFrameAtTheEndOfTheDeathViewStillRespawns) {
     EXPECT_FLOAT_EQ(GoodyScript::gLives, 100);
 }
 
-TEST_F(GoodyScriptTest, ReposMeNeverDrawsTheLastSpawnAndFallsBackWithoutSpawns) {
+TEST_F(GoodyScriptTest, ReposMeDrawsEverySpawnPointButNeverTheirParent) {
     GoodyScript* me = MakeLocalButterfly();
     Frames(1);
     me->ReposMe(false);
     EXPECT_EQ(me->transform().position(), eng::Vector3(0, 300, 0));
-    // "Spawns" at the origin with spawn points 100, 200 and 300 away: the last one is never used.
+    // "Spawns" at the origin with spawn points 100, 200 and 300 away: all of them, never the parent.
     AddSpawns({0, 0, 0}, 3);
     bool seen[4] = {};
     for (int i = 0; i < 200; ++i) {
@@ -214,8 +214,8 @@ TEST_F(GoodyScriptTest, ReposMeNeverDrawsTheLastSpawnAndFallsBackWithoutSpawns) 
         ASSERT_LE(slot, 3);
         seen[slot] = true;
     }
-    EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
-    EXPECT_FALSE(seen[3]);
+    EXPECT_FALSE(seen[0]);
+    EXPECT_TRUE(seen[1] && seen[2] && seen[3]);
 }
 
 TEST_F(GoodyScriptTest, ADeadPupaComesBackAsAButterflyAboveTheSpawnWithFireworks) {

@@ -138,6 +138,27 @@ TEST_F(BaddyScriptTest, AKindChangeRemakesTheCreatureWhereItIsWithoutAnotherWelc
     EXPECT_TRUE(world().FindObjectsOfType<BaddyButterflyScript>().empty());
 }
 
+// A newcomer's first broadcasts often carry no kind: the butterfly it was made as is kept when
+// "butterfly" arrives, and only a real change of kind remakes it.
+TEST_F(BaddyScriptTest, TheFirstKindGivenIsTakenWithoutARemake) {
+    BaddyScript* bob = Arrive(kBob, "Bob", {0, 0, 0});
+    ASSERT_EQ(bob->pType, "");
+    const std::size_t fireworks = FireworksCount();
+    Hashtable butterfly = Where("Bob", {5, 0, 0});
+    butterfly.Set("type", "butterfly");
+    Dispatch(MUSScript::WHERE, kBob, butterfly);
+    EXPECT_EQ(BaddyScript::FindBaddy(kBob), bob);
+    EXPECT_EQ(bob->pType, "butterfly");
+    Frames(1);
+    EXPECT_EQ(FireworksCount(), fireworks);
+    EXPECT_EQ(world().FindObjectsOfType<BaddyButterflyScript>().size(), 1u);
+
+    Hashtable pupa = Where("Bob", {6, 0, 0});
+    pupa.Set("type", "pupa");
+    Dispatch(MUSScript::WHERE, kBob, pupa);
+    EXPECT_NE(dynamic_cast<TestPupaScript*>(BaddyScript::FindBaddy(kBob)), nullptr);
+}
+
 TEST_F(BaddyScriptTest, ATeleportJumpsAndTheNextBroadcastDoesNotSlideBack) {
     BaddyScript* bob = Arrive(kBob, "Bob", {0, 0, 0});
     Frames(2);
