@@ -25,13 +25,14 @@ endfunction()
 set(LUMIWING_PROGRAM_MACRO_lumiwing LUMIWING_BINARY)
 set(LUMIWING_PROGRAM_MACRO_lumiwing-rooms LUMIWING_ROOMS_PATH)
 set(LUMIWING_PROGRAM_MACRO_lumiwing-loadgen LUMIWING_LOADGEN_PATH)
+set(LUMIWING_PROGRAM_MACRO_lumiwing-levels LUMIWING_LEVELS_PATH)
 
 # lumiwing_add_test(NAME SOURCES... [DEPS targets...] [LABELS labels...] [ENV vars...] [TIMEOUT s]
 #                   [RUNS programs...])
 # A GoogleTest binary whose cases are listed to ctest one by one, so ctest -j spreads them. A test
 # that starts programs names them under RUNS: it is built after them and gets each one's path as a
 # macro (lumiwing: LUMIWING_BINARY, lumiwing-rooms: LUMIWING_ROOMS_PATH, lumiwing-loadgen:
-# LUMIWING_LOADGEN_PATH).
+# LUMIWING_LOADGEN_PATH, lumiwing-levels: LUMIWING_LEVELS_PATH).
 function(lumiwing_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS;ENV;RUNS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
