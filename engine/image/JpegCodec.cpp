@@ -39,16 +39,36 @@ std::size_t SkipEntropyData(std::span<const std::uint8_t> bytes, std::size_t at)
     return bytes.size();
 }
 
+// Blocks of 8 x 8 that a frame header declares over all its components, or 0 when it cannot say.
+// Every block's first coefficient costs at least one bit of Huffman-coded data.
+std::size_t DeclaredBlocks(std::span<const std::uint8_t> segment, long long width, long long height) {
+    const std::size_t components = segment.size() > 5 ? segment[5] : 0;
+    if (components == 0 || segment.size() < 6 + 3 * components) return 0;
+    int maxH = 1, maxV = 1;
+    for (std::size_t c = 0; c < components; ++c) {
+        maxH = std::max(maxH, segment[6 + 3 * c + 1] >> 4);
+        maxV = std::max(maxV, segment[6 + 3 * c + 1] & 0xf);
+    }
+    std::size_t blocks = 0;
+    for (std::size_t c = 0; c < components; ++c) {
+        const int h = std::max(1, segment[6 + 3 * c + 1] >> 4), v = std::max(1, segment[6 + 3 * c + 1] & 0xf);
+        const long long w = (width * h + maxH - 1) / maxH, hh = (height * v + maxV - 1) / maxV;
+        blocks += static_cast<std::size_t>((w + 7) / 8 * ((hh + 7) / 8));
+    }
+    return blocks;
+}
+
 // Walks every marker segment and scan before the decoder starts: each segment must fit in the file,
 // metadata and scans stay few, the file must reach its end marker, and the coded data must be long
-// enough for the declared picture (each block costs at least one bit, four blocks per side at most
-// share one code). A cut-off or inflated file is refused before anything is allocated for it.
+// enough for the declared picture (with Huffman coding each block costs at least one bit; with
+// arithmetic coding, which can cost less, each 32 x 32 square at least one bit). A cut-off or
+// inflated file is refused before anything is allocated for it.
 bool CheckStructure(std::span<const std::uint8_t> bytes, std::string& error) {
     auto refuse = [&](const std::string& why) {
         error = "JPEG refused: " + why;
         return false;
     };
-    std::size_t at = 2, metadata = 0, codedBytes = 0;
+    std::size_t at = 2, metadata = 0, codedBytes = 0, huffmanBlocks = 0;
     long long width = 0, height = 0;
     int scans = 0;
     while (true) {
@@ -72,6 +92,8 @@ bool CheckStructure(std::span<const std::uint8_t> bytes, std::string& error) {
         if (IsFrameHeader(marker) && length >= 7) {
             height = bytes[at + 3] << 8 | bytes[at + 4];
             width = bytes[at + 5] << 8 | bytes[at + 6];
+            const bool arithmetic = marker >= 0xc9;
+            if (!arithmetic) huffmanBlocks = DeclaredBlocks(bytes.subspan(at, length), width, height);
         }
         at += length;
         if (marker == 0xda) {
@@ -84,7 +106,8 @@ bool CheckStructure(std::span<const std::uint8_t> bytes, std::string& error) {
     if (scans == 0 || width == 0) return refuse("no picture before the end marker");
     std::string sizeError;
     if (!CheckImageSize(width, height, sizeError)) return refuse(sizeError);
-    const auto leastBits = static_cast<std::size_t>((width + 31) / 32 * ((height + 31) / 32));
+    const auto leastBits =
+        std::max(huffmanBlocks, static_cast<std::size_t>((width + 31) / 32 * ((height + 31) / 32)));
     if (codedBytes * 8 < leastBits)
         return refuse(std::to_string(codedBytes) + " bytes of coded data cannot hold the declared picture");
     return true;
