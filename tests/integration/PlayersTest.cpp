@@ -77,6 +77,14 @@ std::string LengthBombText() {
     return eng::Base64::Encode(png);
 }
 
+// A frame that handled a picture must not stand out. Sanitized games run several times slower, so
+// there every frame is longer; a freeze still shows.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kFrameLimitMs = 150;
+#else
+constexpr double kFrameLimitMs = 50;
+#endif
+
 // Peak resident memory of this process in kB.
 long PeakMemoryKb() {
     std::ifstream status("/proc/self/status");
@@ -259,7 +267,7 @@ TEST_F(PlayersTest, HostileWingPicturesDoNotFreezeTheReceiver) {
     double worstMs = 0, peakGrowthMb = 0;
     std::ifstream(watchFile) >> count >> worstMs >> peakGrowthMb;
     EXPECT_EQ(count, 12) << "every picture reached Ann and was refused";
-    EXPECT_LT(worstMs, 50) << "a frame that refused a picture";
+    EXPECT_LT(worstMs, kFrameLimitMs) << "a frame that refused a picture";
     EXPECT_LT(peakGrowthMb, 100);
     const json annEnd = ann.Lines().back();
     EXPECT_TRUE(RemoteNamed(annEnd, "Bob") || HasMessage(annEnd, "Bob exits")) << "Ann stayed in the room";
