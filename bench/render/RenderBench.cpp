@@ -1,5 +1,6 @@
 // Frame time of the render test scene with 2,000 instanced shapes at 1280 x 720, the cost of
-// Apply() plus upload of a 256 x 256 texture, and PNG / JPEG encoding of 256 x 256.
+// Apply() plus upload of a 256 x 256 texture, PNG / JPEG encoding and decoding of 256 x 256, and the
+// cost of refusing hostile pictures.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -11,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
+#include "engine/image/PixelImage.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Renderer.h"
@@ -110,5 +112,45 @@ void BM_EncodeJpg256(benchmark::State& state) {
         benchmark::DoNotOptimize(texture->EncodeToJPG(75));
 }
 BENCHMARK(BM_EncodeJpg256)->Unit(benchmark::kMillisecond);
+
+void Decode(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
+    eng::PixelImage image;
+    std::string error;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(eng::DecodeImage(bytes, image, error));
+}
+
+void BM_DecodePng256(benchmark::State& state) {
+    Decode(state, MakePattern(256)->EncodeToPNG());
+}
+BENCHMARK(BM_DecodePng256)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodeJpg256(benchmark::State& state) {
+    Decode(state, MakePattern(256)->EncodeToJPG(75));
+}
+BENCHMARK(BM_DecodeJpg256)->Unit(benchmark::kMicrosecond);
+
+// A valid 256 x 256 header, then a text chunk that declares 2^31 - 1 bytes and holds 100.
+void BM_RefuseLengthBombPng(benchmark::State& state) {
+    std::vector<std::uint8_t> bomb = MakePattern(256)->EncodeToPNG();
+    bomb.resize(33);
+    bomb.insert(bomb.end(), {0x7f, 0xff, 0xff, 0xff, 't', 'E', 'X', 't'});
+    bomb.resize(bomb.size() + 100, 'A');
+    Decode(state, bomb);
+}
+BENCHMARK(BM_RefuseLengthBombPng)->Unit(benchmark::kMicrosecond);
+
+// A real JPEG whose frame header is rewritten to 2048 x 2048 over its 256 x 256 of coded data.
+void BM_RefuseInflatedJpg(benchmark::State& state) {
+    std::vector<std::uint8_t> jpeg = MakePattern(256)->EncodeToJPG(75);
+    for (std::size_t i = 2; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xff && jpeg[i + 1] == 0xc0) {
+            jpeg[i + 5] = jpeg[i + 7] = 2048 >> 8;
+            jpeg[i + 6] = jpeg[i + 8] = 0;
+            break;
+        }
+    Decode(state, jpeg);
+}
+BENCHMARK(BM_RefuseInflatedJpg)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

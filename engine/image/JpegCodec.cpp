@@ -18,6 +18,101 @@ struct HandleCloser {
 };
 using TjHandle = std::unique_ptr<void, HandleCloser>;
 
+// Application data and comments: nothing here reads them.
+constexpr std::size_t kMaxJpegMetadataBytes = 256u << 10;
+// A progressive picture has about ten scans; thousands of tiny ones only cost time.
+constexpr int kMaxJpegScans = 100;
+
+bool IsStandalone(std::uint8_t marker) {
+    return marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7);  // TEM, RSTn
+}
+
+bool IsFrameHeader(std::uint8_t marker) {
+    return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+}
+
+// Returns the offset just past a scan's entropy-coded data: the next 0xFF that starts a marker.
+std::size_t SkipEntropyData(std::span<const std::uint8_t> bytes, std::size_t at) {
+    for (; at + 1 < bytes.size(); ++at)
+        if (bytes[at] == 0xff && bytes[at + 1] != 0x00 && !(bytes[at + 1] >= 0xd0 && bytes[at + 1] <= 0xd7))
+            return at;
+    return bytes.size();
+}
+
+// Blocks of 8 x 8 that a frame header declares over all its components, or 0 when it cannot say.
+// Every block's first coefficient costs at least one bit of Huffman-coded data.
+std::size_t DeclaredBlocks(std::span<const std::uint8_t> segment, long long width, long long height) {
+    const std::size_t components = segment.size() > 5 ? segment[5] : 0;
+    if (components == 0 || segment.size() < 6 + 3 * components) return 0;
+    int maxH = 1, maxV = 1;
+    for (std::size_t c = 0; c < components; ++c) {
+        maxH = std::max(maxH, segment[6 + 3 * c + 1] >> 4);
+        maxV = std::max(maxV, segment[6 + 3 * c + 1] & 0xf);
+    }
+    std::size_t blocks = 0;
+    for (std::size_t c = 0; c < components; ++c) {
+        const int h = std::max(1, segment[6 + 3 * c + 1] >> 4), v = std::max(1, segment[6 + 3 * c + 1] & 0xf);
+        const long long w = (width * h + maxH - 1) / maxH, hh = (height * v + maxV - 1) / maxV;
+        blocks += static_cast<std::size_t>((w + 7) / 8 * ((hh + 7) / 8));
+    }
+    return blocks;
+}
+
+// Walks every marker segment and scan before the decoder starts: each segment must fit in the file,
+// metadata and scans stay few, the file must reach its end marker, and the coded data must be long
+// enough for the declared picture (with Huffman coding each block costs at least one bit; with
+// arithmetic coding, which can cost less, each 32 x 32 square at least one bit). A cut-off or
+// inflated file is refused before anything is allocated for it.
+bool CheckStructure(std::span<const std::uint8_t> bytes, std::string& error) {
+    auto refuse = [&](const std::string& why) {
+        error = "JPEG refused: " + why;
+        return false;
+    };
+    std::size_t at = 2, metadata = 0, codedBytes = 0, huffmanBlocks = 0;
+    long long width = 0, height = 0;
+    int scans = 0;
+    while (true) {
+        while (at < bytes.size() && bytes[at] == 0xff && at + 1 < bytes.size() && bytes[at + 1] == 0xff) ++at;
+        if (at + 1 >= bytes.size()) return refuse("the file ends before its end marker");
+        if (bytes[at] != 0xff) return refuse("a marker is missing where one must start");
+        const std::uint8_t marker = bytes[at + 1];
+        at += 2;
+        if (marker == 0xd9) break;
+        if (IsStandalone(marker)) continue;
+        if (bytes.size() - at < 2) return refuse("the file ends inside a marker");
+        const std::size_t length = std::size_t{bytes[at]} << 8 | bytes[at + 1];
+        if (length < 2 || length > bytes.size() - at)
+            return refuse("a segment declares " + std::to_string(length) + " bytes, the file holds " +
+                          std::to_string(bytes.size() - at));
+        if ((marker >= 0xe0 && marker <= 0xef) || marker == 0xfe) {
+            metadata += length;
+            if (metadata > kMaxJpegMetadataBytes)
+                return refuse("more than " + std::to_string(kMaxJpegMetadataBytes) + " bytes of metadata");
+        }
+        if (IsFrameHeader(marker) && length >= 7) {
+            height = bytes[at + 3] << 8 | bytes[at + 4];
+            width = bytes[at + 5] << 8 | bytes[at + 6];
+            const bool arithmetic = marker >= 0xc9;
+            if (!arithmetic) huffmanBlocks = DeclaredBlocks(bytes.subspan(at, length), width, height);
+        }
+        at += length;
+        if (marker == 0xda) {
+            if (++scans > kMaxJpegScans) return refuse("more than " + std::to_string(kMaxJpegScans) + " scans");
+            const std::size_t end = SkipEntropyData(bytes, at);
+            codedBytes += end - at;
+            at = end;
+        }
+    }
+    if (scans == 0 || width == 0) return refuse("no picture before the end marker");
+    std::string sizeError;
+    if (!CheckImageSize(width, height, sizeError)) return refuse(sizeError);
+    const auto leastBits =
+        std::max(huffmanBlocks, static_cast<std::size_t>((width + 31) / 32 * ((height + 31) / 32)));
+    if (codedBytes * 8 < leastBits)
+        return refuse(std::to_string(codedBytes) + " bytes of coded data cannot hold the declared picture");
+    return true;
+}
+
 }  // namespace
 
 bool JpegCodec::Decode(std::span<const std::uint8_t> bytes, PixelImage& out, std::string& error) {
@@ -26,6 +121,7 @@ bool JpegCodec::Decode(std::span<const std::uint8_t> bytes, PixelImage& out, std
         error = "not a JPEG image";
         return false;
     }
+    if (!CheckStructure(bytes, error)) return false;
     TjHandle handle(tjInitDecompress());
     if (!handle) {
         error = "cannot start the JPEG decoder";
@@ -49,7 +145,7 @@ bool JpegCodec::Decode(std::span<const std::uint8_t> bytes, PixelImage& out, std
     decoded.height = height;
     decoded.rgba.resize(decoded.rowBytes() * height);
     if (tjDecompress2(handle.get(), bytes.data(), size, decoded.rgba.data(), width, 0, height, TJPF_RGBA,
-                      TJFLAG_STOPONWARNING) != 0) {
+                      TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0) {
         error = std::string("JPEG refused: ") + tjGetErrorStr2(handle.get());
         return false;
     }

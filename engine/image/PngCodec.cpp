@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <cctype>
 #include <csetjmp>
 #include <cstring>
 
@@ -11,6 +12,13 @@
 
 namespace eng {
 namespace {
+
+// Text, suggested palettes, colour profiles and the like: nothing here reads them, and a picture
+// that needs more than this for one of them is not a wing or a garden picture.
+constexpr std::uint32_t kMaxPngAncillaryChunk = 64u << 10;
+constexpr int kMaxPngChunks = 4096;
+// Deflate never compresses better than about 1032 to 1.
+constexpr std::uint64_t kMaxDeflateRatio = 1100;
 
 struct MemoryReader {
     const std::uint8_t* data = nullptr;
@@ -63,6 +71,11 @@ bool DecodeWithJump(png_structp png, png_infop info, DecodeState& state) {
     png_set_read_fn(png, &state.reader, ReadFromMemory);
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
     png_set_chunk_malloc_max(png, 8u << 20);
+    // Only the transparency chunk changes the pixels; every other ancillary chunk is skipped unread.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    static constexpr png_byte kIgnored[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+                                           "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnored, 17);
     png_read_info(png, info);
 
     std::string sizeError;
@@ -90,22 +103,72 @@ bool DecodeWithJump(png_structp png, png_infop info, DecodeState& state) {
     return true;
 }
 
-// The first chunk of a PNG must be IHDR; its size fields are read straight from the bytes so an
-// oversized picture is refused with its own numbers before libpng is even started.
-bool CheckDeclaredSize(std::span<const std::uint8_t> bytes, std::string& error) {
-    if (bytes.size() < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
-        error = "PNG refused: no IHDR header";
-        return false;
+std::uint32_t ReadU32(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+           std::uint32_t{bytes[at + 2]} << 8 | std::uint32_t{bytes[at + 3]};
+}
+
+bool IsAncillary(const std::uint8_t* type) {
+    return (type[0] & 0x20) != 0;  // a lower-case first letter
+}
+
+// Bits per pixel as stored, or 0 for a colour type and depth that PNG does not allow.
+int StoredBitsPerPixel(int colorType, int depth) {
+    const bool anyDepth = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    switch (colorType) {
+        case 0: return anyDepth ? depth : 0;                               // grey
+        case 3: return anyDepth && depth <= 8 ? depth : 0;                  // palette
+        case 2: return depth >= 8 && anyDepth ? 3 * depth : 0;             // RGB
+        case 4: return depth >= 8 && anyDepth ? 2 * depth : 0;             // grey + alpha
+        case 6: return depth >= 8 && anyDepth ? 4 * depth : 0;             // RGBA
+        default: return 0;
     }
-    auto readU32 = [&](std::size_t at) {
-        return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
-               std::uint32_t{bytes[at + 2]} << 8 | std::uint32_t{bytes[at + 3]};
+}
+
+// Walks the whole chunk list before libpng sees a byte. libpng trusts a chunk's declared length and
+// allocates for it before it finds the data missing, so every chunk must fit in the file, ancillary
+// chunks stay small, the picture must end with IEND, and the compressed pixel data must be able to
+// hold the declared picture at deflate's best ratio. The header's size is checked here too, so an
+// oversized picture is refused with its own numbers.
+bool CheckStructure(std::span<const std::uint8_t> bytes, std::string& error) {
+    auto refuse = [&](const std::string& why) {
+        error = "PNG refused: " + why;
+        return false;
     };
-    std::string sizeError;
-    if (!CheckImageSize(readU32(16), readU32(20), sizeError)) {
-        error = "PNG refused: " + sizeError;
-        return false;
+    std::size_t at = 8;
+    std::uint64_t pixelDataBytes = 0, neededPixelBytes = 0;
+    bool sawHeader = false;
+    for (int chunks = 0;; ++chunks) {
+        if (bytes.size() - at < 12) return refuse("the file ends before its IEND chunk");
+        if (chunks >= kMaxPngChunks) return refuse("more than " + std::to_string(kMaxPngChunks) + " chunks");
+        const std::uint32_t length = ReadU32(bytes, at);
+        const std::uint8_t* type = bytes.data() + at + 4;
+        const std::string name(reinterpret_cast<const char*>(type), 4);
+        for (int k = 0; k < 4; ++k)
+            if (!std::isalpha(type[k])) return refuse("a chunk with a type that is not four letters");
+        const std::size_t holds = bytes.size() - at - 8;  // what follows the length and type
+        if (std::uint64_t{length} + 4 > holds)
+            return refuse("chunk " + name + " declares " + std::to_string(length) + " bytes, the file holds " +
+                          std::to_string(holds));
+        if (!sawHeader) {
+            if (name != "IHDR" || length != 13) return refuse("no IHDR header");
+            std::string sizeError;
+            const std::uint32_t width = ReadU32(bytes, at + 8), height = ReadU32(bytes, at + 12);
+            if (!CheckImageSize(width, height, sizeError)) return refuse(sizeError);
+            const int bits = StoredBitsPerPixel(bytes[at + 17], bytes[at + 16]);
+            if (bits == 0) return refuse("an invalid colour type or bit depth");
+            neededPixelBytes = (std::uint64_t{width} * bits + 7) / 8 * height;
+            sawHeader = true;
+        } else if (IsAncillary(type) && length > kMaxPngAncillaryChunk) {
+            return refuse("chunk " + name + " holds " + std::to_string(length) + " bytes, more than " +
+                          std::to_string(kMaxPngAncillaryChunk));
+        }
+        if (name == "IDAT") pixelDataBytes += length;
+        at += 12 + std::size_t{length};
+        if (name == "IEND") break;
     }
+    if (pixelDataBytes * kMaxDeflateRatio < neededPixelBytes)
+        return refuse(std::to_string(pixelDataBytes) + " bytes of pixel data cannot hold the declared picture");
     return true;
 }
 
@@ -117,7 +180,7 @@ bool PngCodec::Decode(std::span<const std::uint8_t> bytes, PixelImage& out, std:
         error = "not a PNG image";
         return false;
     }
-    if (!CheckDeclaredSize(bytes, error)) return false;
+    if (!CheckStructure(bytes, error)) return false;
     DecodeState state;
     state.reader = {bytes.data(), bytes.size(), 0};
     state.out = &out;

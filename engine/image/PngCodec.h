@@ -13,8 +13,9 @@ namespace eng {
 
 class PngCodec {
   public:
-    // Any PNG (palette, grey, 16-bit, interlaced) becomes 8-bit RGBA. The header is read and checked
-    // against kMaxImageSide before any pixel memory is allocated.
+    // Any PNG (palette, grey, 16-bit, interlaced) becomes 8-bit RGBA. The whole chunk list is checked
+    // first (every chunk inside the file, ancillary chunks at most 64 KiB, an IEND, enough pixel data
+    // for the header's size within kMaxImageSide), so a hostile file is refused before libpng allocates.
     static bool Decode(std::span<const std::uint8_t> bytes, PixelImage& out, std::string& error);
 
     // Encodes RGBA8. `firstRow` is the top row of the picture; `rowStride` is the signed byte step

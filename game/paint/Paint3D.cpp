@@ -450,14 +450,14 @@ void Paint3D::PickPalette(float mx, float my, float left, float top, float p) {
 
 // --- Stored wing image ------------------------------------------------------------------------
 
-void Paint3D::SaveImageToPrefs() {
-    if (!pTexture) return;
+bool Paint3D::SaveImageToPrefs() {
+    if (!pTexture) return false;
     const auto png = pTexture->EncodeToPNG();
     if (png.empty()) {
         eng::Log::Warning("Paint3D: the wing could not be encoded; the stored wing is kept");
-        return;
+        return false;
     }
-    eng::Prefs::SetString(kDatumKey, eng::Base64::Encode(png));
+    return eng::Prefs::SetString(kDatumKey, eng::Base64::Encode(png));
 }
 
 bool Paint3D::GetImageFromPrefs() {
@@ -479,7 +479,8 @@ bool Paint3D::GetImageFromPrefs() {
         return false;
     }
     pTexture->Apply();
-    if (pTexture->width() > kMaxStoredWingSide) {
+    const int w = pTexture->width(), h = pTexture->height();
+    if (w > kMaxStoredWingSide || h > kMaxStoredWingSide || w != h) {
         TextureRef reduced = ScaleTexture(*pTexture, kMaxStoredWingSide, kMaxStoredWingSide);
         reduced->name = pTexture->name;
         if (pBodyRenderer)

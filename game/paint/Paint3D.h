@@ -59,6 +59,7 @@ class Paint3D : public eng::Component {
     static constexpr int kFullPaletteNectar = 127;
     static constexpr int kFullPaletteSide = 128;
     static constexpr int kMaxStoredWingSide = 256;
+    static constexpr const char* kNotSavedLine = "Your wing could not be saved; it is kept and saved later";
     static constexpr float kRayLength = 30.0f;
     static constexpr int kBroadcastJpegQuality = 75;
     // Six entries so blend and additive come twice as often as subtractive and multiply.
@@ -158,7 +159,11 @@ class Paint3D : public eng::Component {
     static int PaletteSide(int nectar);
     // The pointer at (mx, my) over the palette drawn as a p-sided square at (left, top).
     void PickPalette(float mx, float my, float left, float top, float p);
-    void SaveImageToPrefs();
+    // False when the settings could not take the wing now; they hold it and store it at their next
+    // write or at exit, and the wing on the butterfly stays as painted.
+    bool SaveImageToPrefs();
+    // A stored wing that is larger than kMaxStoredWingSide on either side, or not square, is brought
+    // to kMaxStoredWingSide square and stored again.
     // False (with one log line, the wing untouched) when there is nothing usable stored.
     bool GetImageFromPrefs();
 

@@ -326,7 +326,7 @@ void Paint3D::RunOneShotTool() {
 }
 
 void Paint3D::SaveAndClose() {
-    SaveImageToPrefs();
+    const bool saved = SaveImageToPrefs();
     gPainting = false;
     pDoItOnce = true;
     pMode = pOldMode;
@@ -338,6 +338,7 @@ void Paint3D::SaveAndClose() {
         pOwner->SetNectar(0);
         pOwner->Feedback(line, Color::white());
         if (GameScript::gMultiplayer) pOwner->SendTalk(line, Color::white());
+        if (!saved) pOwner->Feedback(kNotSavedLine, Color::red());
     }
     SaveImageMUS();
     if (PHP && PHP->HasService()) SavePNG();

@@ -1,14 +1,20 @@
 // Players seeing each other through a real lumiwing-rooms: a newcomer is listed after its first
 // broadcast and sends its full state when asked, a leave is announced, a player who goes quiet is
-// dropped, a jump is not smoothed over, and a change of kind re-makes the remote creature.
+// dropped, a jump is not smoothed over, a change of kind re-makes the remote creature, and hostile
+// wing pictures from another player cost the receiver nothing it would notice.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <fstream>
 #include <thread>
 
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/image/Base64.h"
 #include "engine/render/Texture2D.h"
 #include "game/net/EventPayload.h"
+#include "game/net/LiteLobbyPeer.h"
 #include "game/net/MUSScript.h"
 #include "game/player/PlayerSnapshot.h"
 #include "game/remote/BaddyScript.h"
@@ -59,6 +65,32 @@ std::string UnpaintedWingHash() {
     eng::Texture2D blank(256, 256);
     std::fill(blank.pixels32().begin(), blank.pixels32().end(), eng::Color32(255, 255, 255, 255));
     return game::PlayerSnapshot::WingHash(blank);
+}
+
+// The 141-byte picture that made libpng allocate and zero 2 GB: a valid 256x256 header, then a text
+// chunk declaring 2^31 - 1 bytes that holds 100.
+std::string LengthBombText() {
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                     0, 0, 1, 0, 0, 0, 1, 0, 8, 6, 0, 0, 0, 0x5c, 0x72, 0xa8, 0x66,
+                                     0x7f, 0xff, 0xff, 0xff, 't', 'E', 'X', 't'};
+    png.resize(png.size() + 100, 'A');
+    return eng::Base64::Encode(png);
+}
+
+// A frame that handled a picture must not stand out. Sanitized games run several times slower, so
+// there every frame is longer; a freeze still shows.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kFrameLimitMs = 150;
+#else
+constexpr double kFrameLimitMs = 50;
+#endif
+
+// Peak resident memory of this process in kB.
+long PeakMemoryKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
 }
 
 class PlayersTest : public ::testing::Test {
@@ -182,6 +214,66 @@ TEST_F(PlayersTest, AChangeOfKindRemakesTheRemoteCreature) {
     for (const auto& line : annEnd["messages"])
         welcomes += line == "Bob has joined " ? 1 : 0;
     EXPECT_EQ(welcomes, 1) << annEnd.dump();
+}
+
+TEST_F(PlayersTest, HostileWingPicturesDoNotFreezeTheReceiver) {
+    // Ann watches her own frames: how long each frame that refused a picture took, and how far her
+    // peak memory grew since she started playing.
+    static int refused = 0;
+    const auto watchFile = players::Folder("bomb-ann-watch.txt");
+    auto watchRefusals = [] {
+        eng::Log::SetSink([](eng::Log::Level, std::string_view line) {
+            if (line.find("is not a usable image") != std::string_view::npos) ++refused;
+        });
+    };
+    auto watch = [watchFile](double) {
+        using Clock = std::chrono::steady_clock;
+        static Clock::time_point last = Clock::now();
+        static const long startPeakKb = PeakMemoryKb();
+        static int seen = 0;
+        static double worstMs = 0;
+        const Clock::time_point now = Clock::now();
+        const double frameMs = std::chrono::duration<double, std::milli>(now - last).count();
+        last = now;
+        if (refused == seen) return;
+        seen = refused;
+        worstMs = std::max(worstMs, frameMs);
+        std::ofstream(watchFile) << refused << " " << worstMs << " " << (PeakMemoryKb() - startPeakKb) / 1024.0;
+    };
+    ForkedClient ann(players::Folder("bomb-ann"), rooms_.Address(), "Ann", 12, watch, watchRefusals);
+
+    // Bob sends the picture as his wing, alternately as a state change and as the answer to a
+    // question, twelve times, starting a second after he sees Ann (by then she knows him).
+    const std::string bomb = LengthBombText();
+    ForkedClient bob(players::Folder("bomb-bob"), rooms_.Address(), "Bob", 9, [bomb](double playTime) {
+        static double sawAnnAt = -1;
+        static int sent = 0;
+        if (sawAnnAt < 0 && !game::BaddyScript::gBaddies.empty()) sawAnnAt = playTime;
+        if (sawAnnAt < 0 || sent >= 12 || playTime < sawAnnAt + 1 + sent * 0.25) return;
+        if (sent % 2 == 0) {
+            game::MUSScript::SubmitState(bomb);
+        } else {
+            eng::net::Hashtable info;
+            game::MUSScript::VecToHash(info, game::GoodyScript::gTrans->position(), "pos");
+            game::MUSScript::QuatToHash(info, game::GoodyScript::gTrans->localRotation(), "rot");
+            info.Set("name", std::string("Bob"));
+            info.Set("type", std::string("butterfly"));
+            info.Set("img", bomb);
+            game::MUSScript::Peer->OpRaiseEvent(game::MUSScript::SETINFO, info, true);
+        }
+        ++sent;
+    });
+    ASSERT_EQ(bob.Wait(), 0);
+    ASSERT_EQ(ann.Wait(), 0);
+
+    int count = 0;
+    double worstMs = 0, peakGrowthMb = 0;
+    std::ifstream(watchFile) >> count >> worstMs >> peakGrowthMb;
+    EXPECT_EQ(count, 12) << "every picture reached Ann and was refused";
+    EXPECT_LT(worstMs, kFrameLimitMs) << "a frame that refused a picture";
+    EXPECT_LT(peakGrowthMb, 100);
+    const json annEnd = ann.Lines().back();
+    EXPECT_TRUE(RemoteNamed(annEnd, "Bob") || HasMessage(annEnd, "Bob exits")) << "Ann stayed in the room";
 }
 
 }  // namespace

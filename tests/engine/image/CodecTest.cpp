@@ -1,6 +1,9 @@
 // PNG and JPEG codecs: round trips, row order, and the refusals that keep untrusted bytes safe.
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
 #include <zlib.h>
+
+#include <array>
 
 #include <cstdlib>
 
@@ -181,6 +184,198 @@ TEST(ImageDecodeTest, CorruptedBytesDecodeOrFailCleanly) {
                 EXPECT_TRUE(decoded.rgba.empty());
             }
         }
+}
+
+// --- Pictures from strangers ------------------------------------------------------------------
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Append(Bytes& to, const Bytes& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+Bytes U32(std::uint32_t v) {
+    Bytes out(4);
+    PutU32(out, 0, v);
+    return out;
+}
+
+// One chunk with its CRC; `declared` overrides the length field.
+Bytes Chunk(const char* type, const Bytes& data, std::int64_t declared = -1) {
+    Bytes body(type, type + 4);
+    Append(body, data);
+    Bytes out = U32(declared < 0 ? static_cast<std::uint32_t>(data.size()) : static_cast<std::uint32_t>(declared));
+    Append(out, body);
+    Append(out, U32(static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size())))));
+    return out;
+}
+
+Bytes Header(std::uint32_t width, std::uint32_t height, int depth, int colorType, int interlace = 0) {
+    Bytes data = U32(width);
+    Append(data, U32(height));
+    Append(data, {static_cast<std::uint8_t>(depth), static_cast<std::uint8_t>(colorType), 0, 0,
+                  static_cast<std::uint8_t>(interlace)});
+    return Chunk("IHDR", data);
+}
+
+Bytes Deflated(const Bytes& raw) {
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    Bytes out(size);
+    compress(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
+    out.resize(size);
+    return out;
+}
+
+// A PNG of the given chunks between the signature and IEND.
+Bytes Png(std::initializer_list<Bytes> chunks) {
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    for (const Bytes& c : chunks) Append(out, c);
+    Append(out, Chunk("IEND", {}));
+    return out;
+}
+
+// The 141-byte picture that made libpng allocate and zero 2 GB: a valid 256x256 header, then a chunk
+// declaring 2^31 - 1 bytes that holds 100.
+Bytes LengthBomb(const char* type) {
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    Append(out, Header(256, 256, 8, 6));
+    Append(out, U32(0x7fffffff));
+    Append(out, Bytes(type, type + 4));
+    Append(out, Bytes(100, 'A'));
+    return out;
+}
+
+TEST(HostilePictureTest, ForeignButValidPngsDecodeToTheirColours) {
+    const Bytes text = Chunk("tEXt", {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'});
+    const struct {
+        const char* name;
+        Bytes png;
+        std::array<std::uint8_t, 4> firstPixel;
+    } cases[] = {
+        {"grey", Png({Header(2, 1, 8, 0), text, Chunk("IDAT", Deflated({0, 10, 20}))}), {10, 10, 10, 255}},
+        {"grey and alpha", Png({Header(1, 1, 8, 4), Chunk("IDAT", Deflated({0, 30, 40}))}), {30, 30, 30, 40}},
+        {"16-bit RGBA",
+         Png({Header(1, 1, 16, 6), Chunk("IDAT", Deflated({0, 200, 1, 100, 1, 50, 1, 255, 255}))}),
+         {200, 100, 50, 255}},
+        {"palette with transparency",
+         Png({Header(1, 1, 8, 3), Chunk("PLTE", {1, 2, 3, 4, 5, 6}), Chunk("tRNS", {255, 7}),
+              Chunk("IDAT", Deflated({0, 1}))}),
+         {4, 5, 6, 7}},
+        {"interlaced", Png({Header(1, 1, 8, 2, 1), Chunk("IDAT", Deflated({0, 9, 8, 7}))}), {9, 8, 7, 255}},
+        {"compressed text and a profile",
+         Png({Header(1, 1, 8, 2), Chunk("zTXt", {'k', 0, 0, 0x78, 0x9c, 3, 0, 0, 0, 0, 1}),
+              Chunk("iCCP", {'p', 0, 0, 0x78, 0x9c, 3, 0, 0, 0, 0, 1}), Chunk("IDAT", Deflated({0, 1, 2, 3}))}),
+         {1, 2, 3, 255}},
+    };
+    for (const auto& c : cases) {
+        PixelImage decoded;
+        std::string error;
+        ASSERT_TRUE(DecodeImage(c.png, decoded, error)) << c.name << ": " << error;
+        EXPECT_TRUE(std::equal(c.firstPixel.begin(), c.firstPixel.end(), decoded.rgba.begin())) << c.name;
+    }
+}
+
+TEST(HostilePictureTest, PngsWhoseChunksClaimMoreThanTheyHoldAreRefusedBeforeDecoding) {
+    Bytes cutIdat = Png({Header(64, 64, 8, 6), Chunk("IDAT", Deflated(Bytes(64 * 257, 0)))});
+    cutIdat.resize(cutIdat.size() - 20);
+    const struct {
+        const char* name;
+        Bytes png;
+        const char* reason;
+    } cases[] = {
+        {"tEXt length bomb", LengthBomb("tEXt"), "declares 2147483647 bytes, the file holds 100"},
+        {"zTXt length bomb", LengthBomb("zTXt"), "declares"},
+        {"iTXt length bomb", LengthBomb("iTXt"), "declares"},
+        {"sPLT length bomb", LengthBomb("sPLT"), "declares"},
+        {"IDAT cut short", cutIdat, "declares"},
+        {"oversized text",
+         Png({Header(1, 1, 8, 2), Chunk("tEXt", Bytes(70000, 'a')), Chunk("IDAT", Deflated({0, 1, 2, 3}))}),
+         "holds 70000 bytes"},
+        {"largest picture with a few bytes of pixels",
+         Png({Header(2048, 2048, 8, 6), Chunk("IDAT", Bytes(100, 0))}), "cannot hold the declared picture"},
+        {"no pixel data", Png({Header(16, 16, 8, 2)}), "cannot hold the declared picture"},
+        {"colour type that does not exist", Png({Header(1, 1, 8, 5), Chunk("IDAT", Deflated({0, 1}))}),
+         "colour type"},
+    };
+    for (const auto& c : cases) {
+        PixelImage decoded;
+        std::string error;
+        EXPECT_FALSE(DecodeImage(c.png, decoded, error)) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+        EXPECT_TRUE(decoded.rgba.empty()) << c.name;
+    }
+    EXPECT_EQ(LengthBomb("tEXt").size(), 141u);
+}
+
+// A JPEG made by TurboJPEG with extra flags (progressive, grey).
+Bytes TurboJpeg(const PixelImage& image, int subsampling, int flags) {
+    tjhandle handle = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    tjCompress2(handle, image.rgba.data(), image.width, 0, image.height, TJPF_RGBA, &jpeg, &size, subsampling, 85,
+                flags);
+    Bytes out(jpeg, jpeg + size);
+    tjFree(jpeg);
+    tjDestroy(handle);
+    return out;
+}
+
+// The offset of the first marker `code` after the start of image.
+std::size_t FindMarker(const Bytes& jpeg, std::uint8_t code) {
+    for (std::size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xff && jpeg[i + 1] == code) return i;
+    return 0;
+}
+
+TEST(HostilePictureTest, JpegsAreWalkedMarkerByMarkerBeforeDecoding) {
+    const PixelImage source = Gradient(40, 24);
+    for (const auto& [name, jpeg] : {std::pair{"progressive", TurboJpeg(source, TJSAMP_420, TJFLAG_PROGRESSIVE)},
+                                     std::pair{"grey", TurboJpeg(source, TJSAMP_GRAY, 0)}}) {
+        PixelImage decoded;
+        std::string error;
+        ASSERT_TRUE(DecodeImage(jpeg, decoded, error)) << name << ": " << error;
+        EXPECT_EQ(decoded.width, 40) << name;
+    }
+
+    const Bytes plain = JpegCodec::Encode(source, 80);
+    const std::size_t sof = FindMarker(plain, 0xc0), sos = FindMarker(plain, 0xda);
+    ASSERT_TRUE(sof && sos);
+    // An APP1 segment declaring 65,535 bytes at the end of a short file.
+    Bytes overlong(plain.begin(), plain.begin() + 2);
+    Append(overlong, {0xff, 0xe1, 0xff, 0xff, 'E', 'x', 'i', 'f'});
+    Append(overlong, Bytes(plain.begin() + 2, plain.begin() + 100));
+    // Five full comment segments: more metadata than any picture here needs.
+    Bytes chatty(plain.begin(), plain.begin() + 2);
+    for (int k = 0; k < 5; ++k) {
+        Append(chatty, {0xff, 0xfe, 0xff, 0xff});
+        Append(chatty, Bytes(0xfffd, 'c'));
+    }
+    Append(chatty, Bytes(plain.begin() + 2, plain.end()));
+    // The largest frame with the scan cut to a few bytes and an end marker after them.
+    Bytes inflated(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(sos) + 20);
+    inflated[sof + 5] = inflated[sof + 7] = 2048 >> 8;
+    inflated[sof + 6] = inflated[sof + 8] = 0;
+    Append(inflated, {0x12, 0x34, 0xff, 0xd9});
+    Bytes noScan(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(sos));
+    Append(noScan, {0xff, 0xd9});
+
+    const struct {
+        const char* name;
+        Bytes jpeg;
+        const char* reason;
+    } cases[] = {
+        {"segment longer than the file", overlong, "declares 65535 bytes"},
+        {"too much metadata", chatty, "bytes of metadata"},
+        {"largest frame with a few coded bytes", inflated, "cannot hold the declared picture"},
+        {"no scan", noScan, "no picture"},
+        {"no end marker", Bytes(plain.begin(), plain.end() - 2), "ends before its end marker"},
+    };
+    for (const auto& c : cases) {
+        PixelImage decoded;
+        std::string error;
+        EXPECT_FALSE(DecodeImage(c.jpeg, decoded, error)) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
 }
 
 TEST(ImageEncodeTest, RefusesSizesOutsideTheLimit) {

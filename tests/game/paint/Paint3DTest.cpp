@@ -1,7 +1,10 @@
 // Tests of game/paint/Paint3D: the stamp, fills, undo, brush preparation, palette, stored wing,
 // mixing, and the painting window's tools driven through ray hits on the wing colliders.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <deque>
 #include <filesystem>
@@ -564,21 +567,45 @@ TEST_F(PaintTest, StoredWingIsIgnoredWithoutAPlayerName) {
     EXPECT_EQ(Px(*p.pTexture, 5, 5), Color32(3, 3, 3, 255));
 }
 
-TEST_F(PaintTest, WideStoredWingIsReducedToTheWingSizeAndStoredAgain) {
+TEST_F(PaintTest, StoredWingOfAnotherSizeOrShapeIsBroughtToTheWingSizeAndStoredAgain) {
     world().CreateObject("core")->AddComponent<game::GameScript>();
     eng::Prefs::SetString(Paint3D::kNameKey, "Ann");
-    eng::Prefs::SetString(Paint3D::kDatumKey,
-                          eng::Base64::Encode(Solid(512, 512, Color32(0, 255, 0, 255))->EncodeToPNG()));
-    Paint3D& p = Butterfly(Solid(256, 256, Color32(3, 3, 3, 255)));
-    EXPECT_EQ(p.pTexture->width(), 256);
-    EXPECT_EQ(Px(*p.pTexture, 100, 100), Color32(0, 255, 0, 255));
-    EXPECT_EQ(p.pBodyRenderer->sharedMaterial()->mainTexture(), p.pTexture);
-    EXPECT_EQ(game::GameScript::gThis->pMyTexture, p.pTexture);
-    std::vector<std::uint8_t> png;
-    ASSERT_TRUE(eng::Base64::Decode(eng::Prefs::GetString(Paint3D::kDatumKey), png));
-    Texture2D stored(1, 1);
-    ASSERT_TRUE(stored.LoadImage(png));
-    EXPECT_EQ(stored.width(), 256);
+    const struct {
+        int w, h;
+    } sizes[] = {{512, 512}, {1, 2048}, {2048, 1}, {100, 37}, {300, 200}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+        eng::Prefs::SetString(Paint3D::kDatumKey,
+                              eng::Base64::Encode(Solid(size.w, size.h, Color32(0, 255, 0, 255))->EncodeToPNG()));
+        Paint3D& p = Butterfly(Solid(256, 256, Color32(3, 3, 3, 255)));
+        EXPECT_EQ(p.pTexture->width(), 256);
+        EXPECT_EQ(p.pTexture->height(), 256);
+        EXPECT_EQ(Px(*p.pTexture, 100, 100), Color32(0, 255, 0, 255));
+        EXPECT_EQ(p.pBodyRenderer->sharedMaterial()->mainTexture(), p.pTexture);
+        EXPECT_EQ(game::GameScript::gThis->pMyTexture, p.pTexture);
+        std::vector<std::uint8_t> png;
+        ASSERT_TRUE(eng::Base64::Decode(eng::Prefs::GetString(Paint3D::kDatumKey), png));
+        Texture2D stored(1, 1);
+        ASSERT_TRUE(stored.LoadImage(png));
+        EXPECT_EQ(stored.width(), 256);
+        EXPECT_EQ(stored.height(), 256);
+        world().Destroy(&p.gameObject());
+        world().Frame();
+    }
+}
+
+TEST_F(PaintTest, HostileStoredWingIsRefusedAndLeftAlone) {
+    // A real header followed by a text chunk that declares 2 GB and holds 100 bytes.
+    std::vector<std::uint8_t> bomb = Solid(256, 256, Color32(0, 255, 0, 255))->EncodeToPNG();
+    bomb.resize(33);
+    bomb.insert(bomb.end(), {0x7f, 0xff, 0xff, 0xff, 't', 'E', 'X', 't'});
+    bomb.resize(bomb.size() + 100, 'A');
+    const std::string value = eng::Base64::Encode(bomb);
+    eng::Prefs::SetString(Paint3D::kNameKey, "Ann");
+    eng::Prefs::SetString(Paint3D::kDatumKey, value);
+    Paint3D& p = Butterfly(Solid(16, 16, Color32(3, 3, 3, 255)));
+    EXPECT_EQ(Px(*p.pTexture, 5, 5), Color32(3, 3, 3, 255));
+    EXPECT_EQ(eng::Prefs::GetString(Paint3D::kDatumKey), value);
 }
 
 // --- The window's tools -----------------------------------------------------------------------
@@ -687,6 +714,47 @@ TEST_F(PaintWindowTest, StrokeFillUndoAndSaveThroughRayHits) {
     EXPECT_TRUE(owner.talk.empty());  // not in multiplayer
     EXPECT_EQ(owner.wings.size(), 1u);
     EXPECT_FALSE(eng::Prefs::GetString(Paint3D::kDatumKey).empty());
+}
+
+TEST_F(PaintWindowTest, ASaveTheSettingsCannotTakeIsToldKeptAndStoredAtExit) {
+    const auto folder = std::filesystem::temp_directory_path() / ("lumiwing-paint-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    const auto file = folder / "prefs.sqlite3";
+    ASSERT_TRUE(eng::Prefs::Open(file));
+    eng::Prefs::SetString(Paint3D::kNameKey, "Ann");
+    FakeOwner owner;
+    game::GameScript::gMultiplayer = false;
+    Paint3D& p = Open(owner);
+    p.pColorPicked = Color::white();
+    Press(p, 640, 360);
+    Release(p, 640, 360);
+    const auto painted = p.pTexture->pixels32();
+
+    // Another process holds the settings' write lock while the player saves.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::size_t broadcasts = owner.wings.size();
+    p.pMode = "save";
+    const auto start = std::chrono::steady_clock::now();
+    p.Update();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << "the frame waited";
+    ASSERT_FALSE(owner.lines.empty());
+    EXPECT_EQ(owner.lines.back(), Paint3D::kNotSavedLine);
+    EXPECT_EQ(p.pTexture->pixels32(), painted);
+    EXPECT_EQ(owner.wings.size(), broadcasts + 1) << "the others still see the new wing";
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    eng::Prefs::Close();  // at exit
+    ASSERT_TRUE(eng::Prefs::Open(file));
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(eng::Base64::Decode(eng::Prefs::GetString(Paint3D::kDatumKey), png));
+    Texture2D stored(1, 1);
+    ASSERT_TRUE(stored.LoadImage(png));
+    EXPECT_EQ(stored.pixels32(), painted);
+    eng::Prefs::OpenInMemory();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(PaintWindowTest, PressesOverTheToolsPanelNeverPaint) {
