@@ -12,6 +12,7 @@
 #include "engine/app/SdlPlatform.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/ScriptedInputBackend.h"
 #include "engine/render/Renderer.h"
 #include "game/core/GameStartup.h"
 #include "game/paint/Paint3D.h"
@@ -72,7 +73,12 @@ int main(int argc, char** argv) {
     if (options.screenshot) renderer->KeepLastFrame(*options.screenshot);
     eng::World::Get().LoadScene(scene);
     if (options.scene) content::PreviewCamera::AttachAfterSceneLoad();
-    const int exitCode = app.Run();
+    int exitCode = app.Run();
+    // A script stopped at a wait or a missing control did not do what it was written for.
+    if (const std::string waiting = systems.script->waitingFor(); !waiting.empty()) {
+        std::cerr << "lumiwing: --input: " << waiting << " when the run ended\n";
+        exitCode = 1;
+    }
     if (options.screenshot) renderer->SaveLastFrame();
     game::GameStartup::Shutdown();
     return exitCode;

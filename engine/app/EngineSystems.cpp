@@ -3,9 +3,12 @@
 
 #include <SDL.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/LaunchOptions.h"
 #include "engine/app/Platform.h"
 #include "engine/app/SdlPlatform.h"
+#include "engine/app/StateSnapshot.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -15,6 +18,7 @@
 #include "engine/render/GlDevice.h"
 #include "engine/render/NullDevice.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/InterfaceControls.h"
 #include "engine/ui/InterfaceSystem.h"
 
 namespace eng {
@@ -38,6 +42,21 @@ bool InstallEngineSystems(World& world, Platform& platform, const LaunchOptions&
     EngineSystems systems;
     systems.script = std::make_shared<ScriptedInputBackend>();
     if (options.input && !systems.script->LoadFile(*options.input, error)) return false;
+    systems.script->SetQueries(
+        [](std::string_view key) { return StateSnapshot::ValueText(StateSnapshot::Capture(), key); },
+        [](std::string_view name) -> std::optional<Vector2> {
+            const auto rect = InterfaceControls::Find(name);
+            if (!rect) return std::nullopt;
+            return rect->center();
+        });
+    StateSnapshot::AddProvider([](nlohmann::json& snapshot) {
+        nlohmann::json controls = nlohmann::json::array();
+        for (const NamedControl& c : InterfaceControls::shown())
+            controls.push_back({{"name", c.name},
+                                {"path", c.path},
+                                {"rect", {c.rect.x, c.rect.y, c.rect.width, c.rect.height}}});
+        snapshot["interface"] = std::move(controls);
+    });
 
     systems.input = std::make_shared<InputSystem>();
     if (auto* window = dynamic_cast<SdlPlatform*>(&platform)) {

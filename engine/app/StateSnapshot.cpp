@@ -1,6 +1,7 @@
 // StateSnapshot: providers and the writers for one object or JSON Lines.
 #include "engine/app/StateSnapshot.h"
 
+#include <charconv>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
@@ -64,6 +65,30 @@ nlohmann::json StateSnapshot::Capture() {
 
 std::string StateSnapshot::CaptureText() {
     return Capture().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<std::string> StateSnapshot::ValueText(const nlohmann::json& snapshot, std::string_view key) {
+    const nlohmann::json* at = &snapshot;
+    while (!key.empty()) {
+        const std::size_t dot = key.find('.');
+        const std::string part(key.substr(0, dot));
+        key = dot == std::string_view::npos ? std::string_view() : key.substr(dot + 1);
+        if (at->is_object()) {
+            const auto it = at->find(part);
+            if (it == at->end()) return std::nullopt;
+            at = &*it;
+        } else if (at->is_array()) {
+            std::size_t index = 0;
+            const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), index);
+            if (ec != std::errc() || end != part.data() + part.size() || index >= at->size())
+                return std::nullopt;
+            at = &(*at)[index];
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (at->is_string()) return at->get<std::string>();
+    return at->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void StateSnapshot::Reset() {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace eng {
 
@@ -21,6 +23,9 @@ class StateSnapshot {
     static nlohmann::json Capture();
     // One line of compact JSON; text that is not valid UTF-8 is replaced, never fatal.
     static std::string CaptureText();
+    // The value at a dotted key ("creature.flying", "rooms.0.count": array items by index) as text:
+    // a text as it stands, other values as JSON ("true", "12", "null"); nullopt when absent.
+    static std::optional<std::string> ValueText(const nlohmann::json& snapshot, std::string_view key);
 
     static void Reset();  // forgets every provider
 };

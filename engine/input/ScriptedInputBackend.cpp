@@ -140,7 +140,23 @@ bool ParseKey(const std::vector<std::string_view>& f, InputEvent& e, std::string
     return true;
 }
 
-bool ParseMouse(const std::vector<std::string_view>& f, InputEvent& e, std::string& error) {
+// A word, or a quoted text for one with spaces.
+std::optional<std::string> WordOrText(std::string_view field, std::string& error) {
+    if (!field.empty() && field.front() == '"') return Unquote(field, error);
+    return std::string(field);
+}
+
+bool ParseMouse(const std::vector<std::string_view>& f, ScriptedInputEvent& out, std::string& error) {
+    InputEvent& e = out.event;
+    if (f.size() >= 3 && f[2] == "at") {
+        if (WrongCount(f, 4, "mouse at NAME", error)) return false;
+        auto name = WordOrText(f[3], error);
+        if (!name) return false;
+        out.kind = ScriptedInputEvent::Kind::MouseAt;
+        out.key = std::move(*name);
+        e.type = InputEvent::Type::MouseMove;
+        return true;
+    }
     if (f.size() >= 3 && f[2] == "move") {
         if (WrongCount(f, 5, "mouse move X Y", error)) return false;
         e.type = InputEvent::Type::MouseMove;
@@ -155,9 +171,10 @@ bool ParseMouse(const std::vector<std::string_view>& f, InputEvent& e, std::stri
             return false;
         }
         e.index = *button;
+        out.atPointer = true;
         return true;
     }
-    error = "mouse action must be move, down or up";
+    error = "mouse action must be move, at, down or up";
     return false;
 }
 
@@ -194,7 +211,16 @@ bool ParseEvent(const std::vector<std::string_view>& f, ScriptedInputEvent& out,
         return false;
     }
     if (f[1] == "key") return ParseKey(f, out.event, error);
-    if (f[1] == "mouse") return ParseMouse(f, out.event, error);
+    if (f[1] == "mouse") return ParseMouse(f, out, error);
+    if (f[1] == "wait") {
+        if (WrongCount(f, 4, "wait KEY VALUE", error)) return false;
+        auto value = WordOrText(f[3], error);
+        if (!value) return false;
+        out.kind = ScriptedInputEvent::Kind::Wait;
+        out.key = std::string(f[2]);
+        out.value = std::move(*value);
+        return true;
+    }
     if (f[1] == "touch") return ParseTouch(f, out.event, error);
     if (f[1] == "text") {
         if (WrongCount(f, 3, "text \"...\"", error)) return false;
@@ -204,7 +230,7 @@ bool ParseEvent(const std::vector<std::string_view>& f, ScriptedInputEvent& out,
         out.event.text = std::move(*text);
         return true;
     }
-    error = "unknown event \"" + std::string(f[1]) + "\" (key, mouse, text or touch)";
+    error = "unknown event \"" + std::string(f[1]) + "\" (key, mouse, text, touch or wait)";
     return false;
 }
 
@@ -237,27 +263,63 @@ bool ScriptedInputBackend::Load(std::string_view text, std::string_view sourceNa
     std::stable_sort(
         parsed.begin(), parsed.end(),
         [](const ScriptedInputEvent& a, const ScriptedInputEvent& b) { return a.time < b.time; });
-    // Button lines carry no position: they press where the pointer last moved to.
+    // Button lines carry no position: they press where the pointer last moved to (known here unless
+    // a "mouse at" line moved it; Collect sets it again as the events fire).
     Vector2 pointer;
     for (ScriptedInputEvent& e : parsed) {
-        if (e.event.type == InputEvent::Type::MouseMove) pointer = e.event.position;
-        if (e.event.type == InputEvent::Type::MouseDown || e.event.type == InputEvent::Type::MouseUp)
-            e.event.position = pointer;
+        if (e.kind == ScriptedInputEvent::Kind::Input && e.event.type == InputEvent::Type::MouseMove)
+            pointer = e.event.position;
+        if (e.atPointer) e.event.position = pointer;
     }
     events_ = std::move(parsed);
     next_ = 0;
+    sourceName_ = std::string(sourceName);
+    waited_ = 0;
+    stopped_ = false;
+    lastSeen_.clear();
+    pointer_ = {};
     return true;
 }
 
 bool ScriptedInputBackend::LoadFile(const std::filesystem::path& file, std::string& error) {
+    // Checked before opening: opening a FIFO without a writer would block, and a directory or a
+    // device would read as an empty or endless script.
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = file.string() + ": cannot be read (no such file)";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = file.string() + ": not a regular file";
+        return false;
+    }
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > kMaxFileBytes) {
+        error = file.string() + ": too large for an input script (at most " + std::to_string(kMaxFileBytes) +
+                " bytes)";
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = file.string() + ": cannot be read";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Load(text.str(), file.string(), error);
+    // Never more than the limit, even when the file grows after the size was taken.
+    std::string text(static_cast<std::size_t>(kMaxFileBytes) + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) {
+        error = file.string() + ": too large for an input script (at most " + std::to_string(kMaxFileBytes) +
+                " bytes)";
+        return false;
+    }
+    return Load(text, file.string(), error);
+}
+
+void ScriptedInputBackend::SetQueries(StateValue stateValue, ControlCentre controlCentre) {
+    stateValue_ = std::move(stateValue);
+    controlCentre_ = std::move(controlCentre);
 }
 
 void ScriptedInputBackend::Add(double time, InputEvent event) {
@@ -270,9 +332,61 @@ void ScriptedInputBackend::Add(double time, InputEvent event) {
     events_.insert(at, std::move(e));
 }
 
+bool ScriptedInputBackend::Passes(const ScriptedInputEvent& e, std::vector<InputEvent>& out) {
+    if (e.kind == ScriptedInputEvent::Kind::Wait) {
+        const std::optional<std::string> now = stateValue_ ? stateValue_(e.key) : std::nullopt;
+        lastSeen_ = now ? *now : "absent";
+        if (!now) return false;
+        if (*now == e.value) return true;
+        // Numbers match by value, so "1" waits for 1.0 too.
+        double a = 0, b = 0;
+        const auto [endA, ecA] = std::from_chars(now->data(), now->data() + now->size(), a);
+        const auto [endB, ecB] = std::from_chars(e.value.data(), e.value.data() + e.value.size(), b);
+        return ecA == std::errc() && ecB == std::errc() && endA == now->data() + now->size() &&
+               endB == e.value.data() + e.value.size() && a == b;
+    }
+    const std::optional<Vector2> centre = controlCentre_ ? controlCentre_(e.key) : std::nullopt;
+    if (!centre) return false;
+    InputEvent move = e.event;
+    move.position = *centre;
+    pointer_ = *centre;
+    out.push_back(std::move(move));
+    return true;
+}
+
 void ScriptedInputBackend::Collect(double gameTime, std::vector<InputEvent>& out) {
-    while (next_ < events_.size() && events_[next_].time <= gameTime + kTimeSlack)
-        out.push_back(events_[next_++].event);
+    while (next_ < events_.size() && events_[next_].time <= gameTime - waited_ + kTimeSlack) {
+        const ScriptedInputEvent& e = events_[next_];
+        if (e.kind != ScriptedInputEvent::Kind::Input) {
+            if (!Passes(e, out)) {
+                stopped_ = true;  // the script clock stands at e.time until it passes
+                return;
+            }
+            // Times after the line count from now.
+            if (stopped_) waited_ = std::max(waited_, gameTime - e.time);
+            stopped_ = false;
+            ++next_;
+            continue;
+        }
+        InputEvent event = e.event;
+        if (event.type == InputEvent::Type::MouseMove) pointer_ = event.position;
+        if (e.atPointer) event.position = pointer_;
+        out.push_back(std::move(event));
+        ++next_;
+    }
+}
+
+std::string ScriptedInputBackend::waitingFor() const {
+    if (!stopped_ || next_ >= events_.size()) return "";
+    const ScriptedInputEvent& e = events_[next_];
+    std::ostringstream message;
+    message << sourceName_ << ":" << e.line << ": ";
+    if (e.kind == ScriptedInputEvent::Kind::Wait)
+        message << "still waiting for " << e.key << " to be \"" << e.value << "\" (last seen: " << lastSeen_
+                << ")";
+    else
+        message << "still waiting for a control named \"" << e.key << "\" to be shown";
+    return message.str();
 }
 
 }  // namespace eng

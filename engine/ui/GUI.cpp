@@ -35,7 +35,7 @@ const GUIStyle& Style(std::string_view name) {
 bool PressControl(const Rect& r, std::string_view text, const std::shared_ptr<Texture2D>& image,
                   const GUIStyle& style) {
     GUIPass& p = GUIPass::Get();
-    p.NewControl();
+    p.NewControl(&r);
     const bool hover = GUI::enabled && p.Hover(r);
     const bool pressed = hover && p.pointerHeld;
     style.Draw(p.Painter(), p.ToPass(r), text, image, {hover, pressed, false}, p.Tint());
@@ -68,7 +68,7 @@ bool ApplyTyping(std::string& text, int maxLength, bool multiline) {
 std::string TextControl(const Rect& r, const std::string& value, int maxLength, const GUIStyle& style,
                         bool multiline) {
     GUIPass& p = GUIPass::Get();
-    const int id = p.NewControl();
+    const int id = p.NewControl(&r);
     const bool hover = GUI::enabled && p.Hover(r);
     if (hover && p.pointerDown) {
         p.keyboardControl = id;
@@ -224,7 +224,7 @@ float GUI::HorizontalSlider(const Rect& r, float value, float leftValue, float r
 float GUI::HorizontalSlider(const Rect& r, float value, float leftValue, float rightValue,
                             const GUIStyle& slider, const GUIStyle& thumb) {
     GUIPass& p = GUIPass::Get();
-    const int id = p.NewControl();
+    const int id = p.NewControl(&r);
     const float thumbWidth = std::min(thumb.fixedWidth > 0 ? thumb.fixedWidth : r.height, r.width);
     const bool hover = GUI::enabled && p.Hover(r);
     if (hover && p.pointerDown) p.hotControl = id;
@@ -262,6 +262,10 @@ std::string GUI::TextArea(const Rect& r, const std::string& text, int maxLength)
 }
 std::string GUI::TextArea(const Rect& r, const std::string& text, int maxLength, const GUIStyle& style) {
     return TextControl(r, text, maxLength, style, true);
+}
+
+void GUI::NameArea(std::string name, const Rect& r) {
+    if (!name.empty()) GUIPass::Get().ShowNamed(std::move(name), r);
 }
 
 void GUI::SetNextControlName(std::string name) {

@@ -66,8 +66,12 @@ class GUI {
     static std::string TextArea(const Rect& r, const std::string& text, int maxLength = -1);
     static std::string TextArea(const Rect& r, const std::string& text, int maxLength, const GUIStyle& style);
 
-    // Names the next control, for FocusControl and GetNameOfFocusedControl.
+    // Names the next control, for FocusControl and GetNameOfFocusedControl; a named control is
+    // listed with its rectangle in InterfaceControls.
     static void SetNextControlName(std::string name);
+    // Lists a hand-drawn control (a texture that acts as a button) under `name` in InterfaceControls;
+    // it takes no control id.
+    static void NameArea(std::string name, const Rect& r);
     // Gives the named control keyboard focus (now if it was drawn in this pass, else when it is).
     static void FocusControl(std::string_view name);
     static std::string GetNameOfFocusedControl();

@@ -1,6 +1,7 @@
 // The immediate-mode pass state: pointer from Input, event type, groups and control bookkeeping.
 #include "engine/ui/GUIPass.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/Screen.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/GUISkin.h"
+#include "engine/ui/InterfaceControls.h"
 #include "engine/ui/Utf8.h"
 
 namespace eng {
@@ -91,6 +93,7 @@ void GUIPass::Begin() {
     textConsumed = false;
     groups.assign(1, GUIGroup{});
     names.clear();
+    InterfaceControls::BeginPass();
     quads.Clear();
     painter.SetSolidFont(Font::Get(GUIStyle().fontSize, false));  // the size most controls use
     ReadEvent(event);
@@ -149,13 +152,35 @@ Color GUIPass::Tint() const {
     return c;
 }
 
-int GUIPass::NewControl() {
+void GUIPass::ShowNamed(std::string name, const Rect& r) {
+    Rect shown = ToPass(r);
+    const Rect& clip = groups.back().clip;
+    if (clip.width >= 0)
+        shown = Rect::MinMaxRect(std::max(shown.x, clip.x), std::max(shown.y, clip.y),
+                                 std::min(shown.xMax(), clip.xMax()), std::min(shown.yMax(), clip.yMax()));
+    if (shown.width <= 0 || shown.height <= 0) return;
+    // Where GUI::matrix puts it on screen: the box around its four corners.
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vector3 c = GUI::matrix.MultiplyPoint3x4(
+            Vector3(i & 1 ? shown.xMax() : shown.x, i & 2 ? shown.yMax() : shown.y, 0));
+        x0 = i ? std::min(x0, c.x) : c.x;
+        y0 = i ? std::min(y0, c.y) : c.y;
+        x1 = i ? std::max(x1, c.x) : c.x;
+        y1 = i ? std::max(y1, c.y) : c.y;
+    }
+    std::string path = name;
+    InterfaceControls::Add(std::move(name), std::move(path), Rect::MinMaxRect(x0, y0, x1, y1));
+}
+
+int GUIPass::NewControl(const Rect* r) {
     const int id = ++nextId;
     if (!nextControlName.empty()) {
         if (nextControlName == pendingFocus) {
             keyboardControl = id;
             pendingFocus.clear();
         }
+        if (r) ShowNamed(nextControlName, *r);
         names[id] = std::move(nextControlName);
         nextControlName.clear();
     }

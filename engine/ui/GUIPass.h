@@ -69,8 +69,11 @@ class GUIPass {
     const GUISkin& Skin() const;
     // The tint of this control: GUI::color, faded when GUI::enabled is false.
     Color Tint() const;
-    // Assigns an id and the name set by SetNextControlName; applies a pending FocusControl.
-    int NewControl();
+    // Assigns an id and the name set by SetNextControlName; applies a pending FocusControl. A named
+    // control's rectangle `r` (current group coordinates) goes to InterfaceControls.
+    int NewControl(const Rect* r = nullptr);
+    // Lists a named area (current group coordinates) as shown, clipped to the group.
+    void ShowNamed(std::string name, const Rect& r);
 
   private:
     Matrix4x4 inverseOf_ = Matrix4x4::identity();

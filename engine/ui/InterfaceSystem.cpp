@@ -5,6 +5,7 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/GUI.h"
+#include "engine/ui/InterfaceControls.h"
 
 namespace eng {
 
@@ -20,6 +21,7 @@ void InterfaceSystem::InterfacePass() {
     retained_.Run(World::Get(), retainedQuads_);
     retainedQuads_.EmitTo(list, false);
     GUI::EndPass(list);  // begins an empty pass first when no OnGUI drew anything
+    InterfaceControls::EndPass(retained_.ShownControls());
     Font::FlushAll();    // glyphs first used this frame
 }
 

@@ -76,6 +76,20 @@ void RetainedInterface::Run(World& world, const PointerState& pointer, std::stri
     Draw(out);
 }
 
+std::vector<NamedControl> RetainedInterface::ShownControls() const {
+    std::vector<NamedControl> shown;
+    for (const Selectable* s : selectables_) {
+        const GameObject& object = s->gameObject();
+        const auto* rt = object.GetComponent<RectTransform>();
+        if (!rt) continue;
+        std::string path = object.name();
+        for (const Transform* t = object.transform().parent(); t; t = t->parent())
+            path = t->gameObject().name() + "/" + path;
+        shown.push_back({object.name(), std::move(path), rt->rect()});
+    }
+    return shown;
+}
+
 void RetainedInterface::Collect(GameObject& object, const Rect& parentRect) {
     if (!object.activeSelf()) return;
     Rect rect = parentRect;

@@ -9,6 +9,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
+#include "engine/ui/InterfaceControls.h"
 #include "engine/ui/QuadBuffer.h"
 
 namespace eng {
@@ -37,6 +38,8 @@ class RetainedInterface {
     InputField* focused() const { return focused_.Get(); }
     // Removes focus (the field's onEndEdit runs).
     void Deselect();
+    // The Selectables of the last pass with their names, paths and rectangles.
+    std::vector<NamedControl> ShownControls() const;
 
   private:
     struct Item {

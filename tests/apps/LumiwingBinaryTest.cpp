@@ -1,5 +1,6 @@
 // The lumiwing program as a whole: a headless fixed-dt run writes its snapshot; usage errors exit 2.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +88,41 @@ TEST_F(LumiwingBinary, UsageErrorsExitWithTwoAndNameTheCulprit) {
         EXPECT_EQ(o.exitCode, 2) << c.named;
         EXPECT_NE(o.stderrText.find(c.named), std::string::npos) << o.stderrText;
     }
+}
+
+TEST_F(LumiwingBinary, InputThatIsNoSmallRegularFileIsRefused) {
+    ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);  // without a writer
+    std::ofstream(dir_ / "big.txt").close();
+    fs::resize_file(dir_ / "big.txt", 2 << 20);
+    for (const std::string file : {".", "fifo", "/dev/zero", "big.txt"}) {
+        const Outcome o = Run({"--headless", "--frames", "1", "--input", file});
+        EXPECT_EQ(o.exitCode, 2) << file;
+        EXPECT_NE(o.stderrText.find("--input: " + file + ":"), std::string::npos) << o.stderrText;
+    }
+}
+
+// The script waits for the title, aims at its buttons by name at an unusual size, and fails the run
+// when a wait never ends.
+TEST_F(LumiwingBinary, ScriptsWaitForTheGameAndAimAtNamedControls) {
+    std::ofstream(dir_ / "name.txt") << "0 wait title.menu Splash\n"
+                                        "0 mouse at Name\n0.05 mouse down 0\n0.1 mouse up 0\n"
+                                        "0.2 wait title.menu Name\n";
+    const Outcome o = Run({"--headless", "--fixed-dt", "--seconds", "8", "--size", "900x700", "--input",
+                           "name.txt", "--server", "127.0.0.1:1", "--state-out", "s.json"});
+    ASSERT_EQ(o.exitCode, 0) << o.stderrText;
+    const auto s = nlohmann::json::parse(Slurp(dir_ / "s.json"));
+    EXPECT_EQ(s["title"]["menu"], "Name");
+    bool listed = false;
+    for (const auto& c : s["interface"])
+        listed = listed || c["name"] == "OkButton";
+    EXPECT_TRUE(listed) << s["interface"].dump();
+
+    std::ofstream(dir_ / "stuck.txt") << "# waits for ever\n1 wait gameState NoSuchState\n";
+    const Outcome stuck = Run({"--headless", "--fixed-dt", "--seconds", "2", "--input", "stuck.txt"});
+    EXPECT_EQ(stuck.exitCode, 1);
+    EXPECT_NE(stuck.stderrText.find("stuck.txt:2: still waiting for gameState to be \"NoSuchState\""),
+              std::string::npos)
+        << stuck.stderrText;
 }
 
 TEST_F(LumiwingBinary, HelpListsTheFlagsAndSucceeds) {

@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/DemoPanels.h"
 #include "engine/ui/GUI.h"
+#include "engine/ui/InterfaceControls.h"
 #include "engine/ui/InterfaceSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
@@ -46,6 +47,7 @@ class InterfaceSystemTest : public ::testing::Test {
         Screen::Reset();
         Input::Reset();
         GUI::Reset();
+        InterfaceControls::Reset();
     }
 };
 
@@ -90,6 +92,59 @@ TEST_F(InterfaceSystemTest, ScriptedClicksReachBothInterfacesThroughTheFrame) {
         if (quads[i].corner[0].x < 300) lastRetained = i;
     }
     EXPECT_LT(lastRetained, firstImmediate);
+}
+
+// A named button inside a group and a hand-drawn one, as a paint window has them.
+class NamedButtons : public Component {
+  public:
+    int heldPasses = 0;
+    void OnGUI() override {
+        GUI::BeginGroup(Rect(20, 10, 700, 300));
+        GUI::SetNextControlName("Hold");
+        if (GUI::Button(Rect(500, 100, 100, 40), "hold")) ++heldPasses;
+        GUI::NameArea("Swatch", Rect(0, 0, 30, 30));
+        GUI::EndGroup();
+    }
+};
+
+TEST_F(InterfaceSystemTest, MouseAtFindsNamedControlsOfBothInterfaces) {
+    auto script = std::make_shared<ScriptedInputBackend>();
+    std::string error;
+    ASSERT_TRUE(
+        script->Load("0.1 mouse at Hold\n0.2 mouse down 0\n0.3 mouse up 0\n"
+                     "0.4 mouse at Panel/Play\n0.5 mouse down 0\n0.6 mouse up 0\n",
+                     "clicks", error))
+        << error;
+    script->SetQueries(nullptr, [](std::string_view name) -> std::optional<Vector2> {
+        const auto r = InterfaceControls::Find(name);
+        return r ? std::optional<Vector2>(r->center()) : std::nullopt;
+    });
+    auto input = std::make_shared<InputSystem>();
+    input->AddBackend(script);
+    World& world = World::Get();
+    world.AddSystem(input);
+    world.AddSystem(std::make_shared<InterfaceSystem>());
+    Time::SetFixedFrameTime(0.1f);
+    Screen::Set(800, 600, 96);
+
+    auto* buttons = world.CreateObject("HUD")->AddComponent<NamedButtons>();
+    GameObject* canvas = ui::CreateCanvas(world);
+    GameObject* panel = ui::CreatePanel(world, canvas, "Panel", Rect(50, 200, 400, 200), Color(0, 0, 0, 1));
+    Button* play = ui::CreateButton(world, panel, "Play", Rect(100, 100, 200, 40), "Play");
+    int clicks = 0;
+    play->onClick.AddListener([&] { ++clicks; });
+
+    for (int frame = 0; frame < 9; ++frame)
+        world.Frame();
+    EXPECT_TRUE(script->finished()) << script->waitingFor();
+    EXPECT_EQ(buttons->heldPasses, 1);
+    EXPECT_EQ(clicks, 1);
+    const auto hold = InterfaceControls::Find("Hold");
+    ASSERT_TRUE(hold);
+    EXPECT_EQ(hold->position(), Vector2(520, 110));  // on screen, not in the group
+    ASSERT_TRUE(InterfaceControls::Find("Swatch"));
+    EXPECT_FALSE(InterfaceControls::Find("Play/Panel"));
+    EXPECT_FALSE(InterfaceControls::Find("lay"));
 }
 
 TEST_F(InterfaceSystemTest, DemoPanelsDrawAndAnswerThroughTheInterface) {
