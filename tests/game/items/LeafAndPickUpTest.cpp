@@ -137,6 +137,12 @@ TEST_F(LeafAndPickUpTest, FlyingThroughTheFallingLeafTakesItStoresTheCountAndMov
     EXPECT_EQ(leaf->pID, kMe);
     Frames(1);  // the leaf is far above its new place now: taken once
     EXPECT_EQ(GameScript::gLeaves, 7);
+    // Taking a leaf someone else placed makes this player its placer, as the others record it.
+    leaf->pID = kBob;
+    goody->transform().SetPosition(leaf->transform().position());
+    Frames(1);
+    EXPECT_EQ(GameScript::gLeaves, 8);
+    EXPECT_EQ(leaf->pID, kMe);
 }
 
 TEST_F(LeafAndPickUpTest, TheRoomsLeafEventsMoveTheLeafAndNameItsPlacerAsTheServiceStampedIt) {
