@@ -58,8 +58,8 @@ void FinishGardenForPlay(eng::World& world, const GardenSetup& setup) {
     tile->SetActive(false);
     tile->AddComponent<game::GameTile>()->pTileRect = setup.tile;
     tile->SetActive(true);
-    // The players' name labels and the night garden's small decorations, as in every level.
-    AddPlayerLabels(world);
+    // The night garden's small decorations, and the display (which also draws the players' names
+    // with their shadow, so the gardens carry no second set of name labels).
     AddGardenEffects(world, GardenName(setup.garden));
     AddHeadsUpDisplay(world, setup);
     AddPickUps(world, setup);

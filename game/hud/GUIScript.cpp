@@ -132,6 +132,10 @@ float GUIScript::CompassAlpha(float distance) {
     return (kCompassFade - std::min(distance, kCompassFade)) / kCompassFade;
 }
 
+eng::Vector2 GUIScript::NameCorner(const BaddyScript& baddy, float screenHeight) {
+    return eng::Vector2(baddy.pScreenPos.x - 50, screenHeight - (baddy.pScreenPos.y + 0.2f));
+}
+
 // ---- actions ----
 
 void GUIScript::SendChat() {
@@ -301,8 +305,8 @@ void GUIScript::DrawNames(float h) {
     const std::vector<BaddyScript*> baddies = BaddyScript::gBaddies;
     for (BaddyScript* baddy : baddies) {
         if ((forward - (baddy->pPos - eye).normalized()).magnitude() >= 0.9f) continue;
-        const float x = baddy->pScreenPos.x - 50;
-        const float y = h - (baddy->pScreenPos.y + 0.2f);
+        const eng::Vector2 corner = NameCorner(*baddy, h);
+        const float x = corner.x, y = corner.y;
         GUI::color = kBlack;
         GUI::Label(Rect(x, y - 1, 100, 30), baddy->pName);
         GUI::color = baddy->pTeam;

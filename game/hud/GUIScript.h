@@ -84,6 +84,9 @@ class GUIScript : public eng::Component {
     // seen by a camera turned `cameraYaw` degrees; and its opacity (gone at kCompassFade units).
     static float CompassAngle(const eng::Vector3& toLeaf, float cameraYaw);
     static float CompassAlpha(float distance);
+    // The top-left corner of a remote player's name label on a screen `screenHeight` pixels high; its
+    // upvote button sits 42 pixels below it, the heart 43 pixels to the left of that.
+    static eng::Vector2 NameCorner(const BaddyScript& baddy, float screenHeight);
 
     // The actions of the buttons.
     void SendChat();

@@ -137,6 +137,9 @@ void LeafScript::PickUpWhenClose() {
                                          eng::Quaternion::identity());
     GameScript::gLeaves += 1;
     eng::Prefs::SetInt(kLeavesKey, GameScript::gLeaves);
+    // The taker places the next leaf, as every other player records on "gotleaf": were the taker to
+    // keep an older placer, a newcomer's "where" could find nobody who thinks the leaf is theirs.
+    pID = GameScript::gID;
     Place();
     PrepareSubmitLeaf(itemkeys::kGotLeaf);
     GoodyScript::Feedback("You got the leaf", kWhite);

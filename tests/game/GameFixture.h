@@ -15,6 +15,9 @@
 #include "engine/terrain/Terrain.h"
 #include "game/core/GameScript.h"
 #include "game/core/GameTile.h"
+#include "game/hud/GUIScript.h"
+#include "game/items/LeafScript.h"
+#include "game/items/PickUpScript.h"
 #include "game/net/MUSScript.h"
 #include "game/net/PHPScript.h"
 #include "game/title/FrontMenuScript.h"
@@ -27,6 +30,9 @@ inline void ResetGameState() {
     game::MUSScript::ResetStatics();
     game::PHPScript::ResetStatics();
     game::GameTile::ResetStatics();
+    game::GUIScript::ResetStatics();
+    game::LeafScript::ResetStatics();
+    game::PickUpScript::ResetPickUps();
     game::FrontMenuScript::SetRudeWords(game::FrontMenuScript::DefaultRudeWords());
     eng::Terrain::ResetActive();
     eng::Input::Reset();

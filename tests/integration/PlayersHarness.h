@@ -52,9 +52,11 @@ class ScriptRunner : public eng::Component {
 
 class ForkedClient {
   public:
-    // `setup` runs in the child before the game starts (extra templates, for instance).
+    // `setup` runs in the child before the game starts (extra templates, for instance). The stored
+    // settings live in `dataDir` when one is given (kept between runs), else inside the fresh folder.
     ForkedClient(std::filesystem::path folder, const std::string& server, const std::string& name,
-                 double seconds, Script script = {}, std::function<void()> setup = {})
+                 double seconds, Script script = {}, std::function<void()> setup = {},
+                 std::filesystem::path dataDir = {})
         : folder_(std::move(folder)) {
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
@@ -76,7 +78,7 @@ class ForkedClient {
                                                "--state-every",
                                                "0.25",
                                                "--data-dir",
-                                               (folder_ / "data").string()};
+                                               (dataDir.empty() ? folder_ / "data" : dataDir).string()};
         const int code = RunGame(args, std::move(script), std::move(setup));
         std::fflush(nullptr);
         ::_exit(code);
