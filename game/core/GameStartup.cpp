@@ -8,6 +8,7 @@
 #include "game/net/EmbeddedRoomService.h"
 #include "game/net/LiteLobbyPeer.h"
 #include "game/net/MUSScript.h"
+#include "game/options/QualityScenes.h"
 #include "game/player/ButterflySnapshot.h"
 #include "game/player/PlayerSnapshot.h"
 #include "game/title/BrowserLink.h"
@@ -40,6 +41,7 @@ void GameStartup::Prepare(const eng::LaunchOptions& options, bool headless, eng:
     PlayerSnapshot::Install();
     // After the providers that write "creature": it adds the butterfly's keys to that entry.
     ButterflySnapshot::Install();
+    QualityScenes::Install();
     SetServerOverride(options.server);
     BrowserLink::SetEnabled(!headless);
     if (options.name) {

@@ -16,6 +16,7 @@
 #include "game/core/GameScript.h"
 #include "game/core/GameTile.h"
 #include "game/net/MUSScript.h"
+#include "game/options/GV_Quality.h"
 #include "game/title/FrontMenuScript.h"
 
 // Every process-wide piece a game test can touch, back to its start; fixtures of game code call it in
@@ -25,6 +26,7 @@ inline void ResetGameState() {
     game::GameScript::ResetStatics();
     game::MUSScript::ResetStatics();
     game::GameTile::ResetStatics();
+    game::GV_Quality::Reset();
     game::FrontMenuScript::SetRudeWords(game::FrontMenuScript::DefaultRudeWords());
     eng::Terrain::ResetActive();
     eng::Input::Reset();
