@@ -1,12 +1,14 @@
 // Frame time of the render test scene with 2,000 instanced shapes at 1280 x 720, the cost of
-// Apply() plus upload of a 256 x 256 texture, PNG / JPEG encoding and decoding of 256 x 256, and the
-// cost of refusing hostile pictures.
+// Apply() plus upload of a 256 x 256 texture, PNG / JPEG encoding and decoding of 256 x 256, the
+// cost of refusing hostile pictures, and a garden's frame at each shadow and shader level of the
+// quality options.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <cstdlib>
 #include <memory>
 
+#include "content/gardens/Gardens.h"
 #include "content/testscenes/RenderTestScene.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/core/Log.h"
@@ -17,6 +19,7 @@
 #include "engine/render/GlDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
+#include "game/options/GV_Quality.h"
 
 namespace {
 
@@ -71,6 +74,43 @@ void BM_RenderTestSceneFrame2000Instances(benchmark::State& state) {
     eng::World::Reset();
 }
 BENCHMARK(BM_RenderTestSceneFrame2000Instances)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Old Sycamore from its own camera, drawn with one quality option at each of its levels and the
+// others at the desktop defaults (shadows off while the shader level is measured).
+void GardenFrame(benchmark::State& state, int (*option)(int, int)) {
+    GlSetup& gl = GlSetup::Get();
+    if (!gl.renderer) {
+        state.SkipWithError(gl.error.c_str());
+        return;
+    }
+    eng::Log::SetQuiet(true);
+    eng::World::Reset();
+    eng::Screen::Set(kWidth, kHeight, 96);
+    content::BuildOldSycamore(eng::World::Get());
+    game::GV_Quality::ToDefaults();
+    if (option != game::GV_Quality::GV_Shadows_Quality) game::GV_Quality::GV_Shadows_Quality(0, 0);
+    option(0, static_cast<int>(state.range(0)));
+    gl.renderer->Render();  // the first frame uploads meshes and textures
+    glFinish();
+    for (auto _ : state) {
+        gl.renderer->Render();
+        glFinish();
+    }
+    state.counters["draw_calls"] = gl.renderer->stats().drawCalls;
+    state.counters["shadow_draw_calls"] = gl.renderer->stats().shadowDrawCalls;
+    game::GV_Quality::Reset();
+    eng::World::Reset();
+}
+
+void BM_GardenFrameByShadowLevel(benchmark::State& state) {
+    GardenFrame(state, game::GV_Quality::GV_Shadows_Quality);
+}
+BENCHMARK(BM_GardenFrameByShadowLevel)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GardenFrameByShaderLevel(benchmark::State& state) {
+    GardenFrame(state, game::GV_Quality::GV_Shader_Quality);
+}
+BENCHMARK(BM_GardenFrameByShaderLevel)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TextureApplyAndUpload256(benchmark::State& state) {
     GlSetup& gl = GlSetup::Get();

@@ -4,14 +4,17 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/render/DrawList2D.h"
+#include "engine/render/GlShadowMaps.h"
 #include "engine/render/GpuResource.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Texture2D.h"
 
 namespace eng {
@@ -77,7 +80,41 @@ uniform float uPointRange[4];
 uniform int uFogMode;  // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // density, start, end
+// Sun shadows: cascades picked by camera depth, each with its map layer, far depth and texel size.
+uniform int uShadowCount;
+uniform bool uShadowSoft;
+uniform sampler2DArrayShadow uShadowMap;
+uniform mat4 uWorldToShadow[4];
+uniform vec4 uShadowFar;
+uniform vec4 uShadowTexel;
+uniform vec3 uCameraPosition;
+uniform vec3 uCameraForward;
 out vec4 fragColor;
+
+float SunShadow(vec3 n) {
+    if (uShadowCount == 0) return 1.0;
+    float depth = dot(vWorldPosition - uCameraPosition, uCameraForward);
+    float last = uShadowFar[uShadowCount - 1];
+    if (depth > last) return 1.0;
+    int c = 0;
+    while (c < uShadowCount - 1 && depth > uShadowFar[c]) ++c;
+    float texel = uShadowTexel[c];
+    // Looking up a little off the surface keeps lit faces from shadowing themselves.
+    vec3 p = (uWorldToShadow[c] * vec4(vWorldPosition + n * (1.5 * texel), 1.0)).xyz;
+    float lit;
+    if (uShadowSoft) {
+        lit = 0.0;
+        vec2 texelStep = vec2(1.0 / 1024.0);
+        for (int y = -1; y <= 1; ++y)
+            for (int x = -1; x <= 1; ++x)
+                lit += texture(uShadowMap, vec4(p.xy + vec2(x, y) * texelStep * 1.5, float(c), p.z));
+        lit /= 9.0;
+    } else {
+        lit = texture(uShadowMap, vec4(p.xy, float(c), p.z));
+    }
+    // Shadows fade out over the last tenth of the distance instead of ending at a line.
+    return mix(lit, 1.0, clamp((depth - 0.9 * last) / (0.1 * last), 0.0, 1.0));
+}
 
 float FogFactor() {
     if (uFogMode == 1) return clamp((uFog.z - vEyeDistance) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);
@@ -86,9 +123,26 @@ float FogFactor() {
     return 1.0;
 }
 
+// DETAIL is the shader level: 0 sun only, 1 the nearest point light, 2 every point light,
+// 3 also a sky-and-ground ambient and a highlight of the sun.
 vec3 Lighting(vec3 n) {
-    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
-    for (int i = 0; i < uPointCount; ++i) {
+    float sun = max(dot(n, -uSunDirection), 0.0);
+    if (sun > 0.0) sun *= SunShadow(n);
+#if DETAIL >= 3
+    vec3 light = uAmbient * (0.75 + 0.5 * (0.5 + 0.5 * n.y)) + uSunColor * sun;
+    vec3 h = normalize(-uSunDirection + normalize(uCameraPosition - vWorldPosition));
+    light += uSunColor * (0.25 * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, sun));
+#else
+    vec3 light = uAmbient + uSunColor * sun;
+#endif
+#if DETAIL == 0
+    int points = 0;
+#elif DETAIL == 1
+    int points = min(uPointCount, 1);
+#else
+    int points = uPointCount;
+#endif
+    for (int i = 0; i < points; ++i) {
         vec3 toLight = uPointPosition[i] - vWorldPosition;
         float distance = length(toLight);
         float fade = clamp(1.0 - distance / max(uPointRange[i], 1e-4), 0.0, 1.0);
@@ -149,6 +203,20 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
+constexpr int kDefaultDetail = 2;
+constexpr int kShadowUnit = 6;  // units 0..5 hold the main texture and the terrain's splat maps
+
+std::string SceneFragmentSource(int detail) {
+    std::string source = kSceneFragmentShader;
+    source.insert(source.find('\n') + 1, "#define DETAIL " + std::to_string(detail) + "\n");
+    return source;
+}
+
+// The engine's shader level of detail to a variant: below 400 the cheapest, 1600 and up the richest.
+int DetailFor(int shaderLod) {
+    return shaderLod >= 1600 ? 3 : shaderLod >= 800 ? 2 : shaderLod >= 400 ? 1 : 0;
+}
+
 struct PackedVertex {
     float position[3];
     float normal[3];
@@ -161,13 +229,56 @@ static_assert(sizeof(Matrix4x4) == 64, "instance matrices are uploaded as they a
 
 struct GlTexture : GpuResource {
     std::shared_ptr<const bool> alive;
+    std::shared_ptr<std::size_t> memory;  // the device's running total of texture bytes
     GLuint id = 0;
     std::uint64_t version = 0;
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // of the CPU picture last uploaded
+    int limit = 0;              // mip levels dropped at that upload
+    std::size_t bytes = 0;
     ~GlTexture() override {
+        *memory -= bytes;
         if (*alive && id) glDeleteTextures(1, &id);
     }
 };
+
+// Halves an RGBA8 picture by averaging 2x2 blocks (a lone last row or column is averaged alone).
+std::vector<Color32> HalvePicture(const std::vector<Color32>& pixels, int width, int height, int& outWidth,
+                                  int& outHeight) {
+    outWidth = std::max(1, width / 2);
+    outHeight = std::max(1, height / 2);
+    std::vector<Color32> out(static_cast<std::size_t>(outWidth) * outHeight);
+    for (int y = 0; y < outHeight; ++y) {
+        for (int x = 0; x < outWidth; ++x) {
+            int sum[4] = {}, n = 0;
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int sx = std::min(2 * x + dx, width - 1), sy = std::min(2 * y + dy, height - 1);
+                    const Color32& c = pixels[static_cast<std::size_t>(sy) * width + sx];
+                    sum[0] += c.r;
+                    sum[1] += c.g;
+                    sum[2] += c.b;
+                    sum[3] += c.a;
+                    ++n;
+                }
+            }
+            out[static_cast<std::size_t>(y) * outWidth + x] =
+                Color32(static_cast<std::uint8_t>(sum[0] / n), static_cast<std::uint8_t>(sum[1] / n),
+                        static_cast<std::uint8_t>(sum[2] / n), static_cast<std::uint8_t>(sum[3] / n));
+        }
+    }
+    return out;
+}
+
+// Bytes of a w x h RGBA8 texture, with its whole mip chain when it has one.
+std::size_t TextureBytes(int width, int height, bool mipChain) {
+    std::size_t bytes = 0;
+    for (;;) {
+        bytes += static_cast<std::size_t>(width) * height * 4;
+        if (!mipChain || (width == 1 && height == 1)) return bytes;
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+    }
+}
 
 struct GlMesh : GpuResource {
     std::shared_ptr<const bool> alive;
@@ -223,7 +334,7 @@ GLuint Link(const char* vertexSource, const char* fragmentSource, std::string& e
     return program;
 }
 
-void ApplySampling(const Texture2D& texture) {
+void ApplySampling(const Texture2D& texture, float maxAnisotropy) {
     const bool bilinear = texture.filterMode == FilterMode::Bilinear;
     const GLint minFilter = texture.mipChain()
                                 ? (bilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
@@ -233,6 +344,14 @@ void ApplySampling(const Texture2D& texture) {
     const GLint wrap = texture.wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (maxAnisotropy > 1) {
+        const float wanted = !texture.mipChain() ? 1.0f
+                             : QualitySettings::anisotropicFiltering == AnisotropicFiltering::ForceEnable
+                                 ? 16.0f
+                             : QualitySettings::anisotropicFiltering == AnisotropicFiltering::Enable ? 4.0f
+                                                                                                     : 1.0f;
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(wanted, maxAnisotropy));
+    }
 }
 
 }  // namespace
@@ -240,6 +359,12 @@ void ApplySampling(const Texture2D& texture) {
 struct GlDevice::State {
     std::shared_ptr<const bool> alive;
     GLuint sceneProgram = 0, interfaceProgram = 0;
+    // The lit shader's detail variants, linked when first used; sceneProgram and u are the current one.
+    static constexpr int kDetailLevels = 4;
+    GLuint detailPrograms[kDetailLevels] = {};
+    std::unique_ptr<GlShadowMaps> shadowMaps;
+    bool shadowMapsFailed = false;
+    float maxAnisotropy = 1;  // 1: the driver has no anisotropic filtering
     GLuint instanceBuffer = 0;
     GLuint interfaceVao = 0, interfaceVertices = 0, interfaceIndices = 0;
     GLuint whiteTexture = 0;
@@ -247,9 +372,64 @@ struct GlDevice::State {
     struct {
         GLint view, projection, tiling, mainTex, color, lit, additive, ambient, sunDirection, sunColor,
             pointCount, pointPosition, pointColor, pointRange, fogMode, fogColor, fog, cutoff, splat, control,
-            splatLayer[4], splatST;
+            splatLayer[4], splatST, shadowCount, shadowSoft, shadowMap, worldToShadow, shadowFar, shadowTexel,
+            cameraPosition, cameraForward;
     } u{};
+    decltype(u) detailUniforms[kDetailLevels] = {};
+    // GPU memory of every uploaded texture; shared with the textures, which may outlive the device.
+    std::shared_ptr<std::size_t> textureMemory = std::make_shared<std::size_t>(0);
     GLint uScreen = -1, uInterfaceTexture = -1;
+
+    decltype(u) LookUpSceneUniforms(GLuint p) const {
+        return {glGetUniformLocation(p, "uView"),
+                glGetUniformLocation(p, "uProjection"),
+                glGetUniformLocation(p, "uTiling"),
+                glGetUniformLocation(p, "uMainTex"),
+                glGetUniformLocation(p, "uColor"),
+                glGetUniformLocation(p, "uLit"),
+                glGetUniformLocation(p, "uAdditive"),
+                glGetUniformLocation(p, "uAmbient"),
+                glGetUniformLocation(p, "uSunDirection"),
+                glGetUniformLocation(p, "uSunColor"),
+                glGetUniformLocation(p, "uPointCount"),
+                glGetUniformLocation(p, "uPointPosition"),
+                glGetUniformLocation(p, "uPointColor"),
+                glGetUniformLocation(p, "uPointRange"),
+                glGetUniformLocation(p, "uFogMode"),
+                glGetUniformLocation(p, "uFogColor"),
+                glGetUniformLocation(p, "uFog"),
+                glGetUniformLocation(p, "uCutoff"),
+                glGetUniformLocation(p, "uSplat"),
+                glGetUniformLocation(p, "uControl"),
+                {glGetUniformLocation(p, "uSplat0"), glGetUniformLocation(p, "uSplat1"),
+                 glGetUniformLocation(p, "uSplat2"), glGetUniformLocation(p, "uSplat3")},
+                glGetUniformLocation(p, "uSplatST"),
+                glGetUniformLocation(p, "uShadowCount"),
+                glGetUniformLocation(p, "uShadowSoft"),
+                glGetUniformLocation(p, "uShadowMap"),
+                glGetUniformLocation(p, "uWorldToShadow"),
+                glGetUniformLocation(p, "uShadowFar"),
+                glGetUniformLocation(p, "uShadowTexel"),
+                glGetUniformLocation(p, "uCameraPosition"),
+                glGetUniformLocation(p, "uCameraForward")};
+    }
+
+    // The variant of the lit shader for the engine's shader level, linked on first use; a variant
+    // that fails to link leaves the one in use.
+    void SelectDetail(int level) {
+        level = std::clamp(level, 0, kDetailLevels - 1);
+        if (!detailPrograms[level]) {
+            std::string error;
+            detailPrograms[level] = Link(kSceneVertexShader, SceneFragmentSource(level).c_str(), error);
+            if (!detailPrograms[level]) {
+                Log::Error("shader detail " + std::to_string(level) + ": " + error);
+                return;
+            }
+            detailUniforms[level] = LookUpSceneUniforms(detailPrograms[level]);
+        }
+        sceneProgram = detailPrograms[level];
+        u = detailUniforms[level];
+    }
 
     // Uploads the texture if it changed since the last upload and binds it to `unit`.
     void BindTexture(const Texture2D* texture, int unit = 0) {
@@ -262,28 +442,42 @@ struct GlDevice::State {
         if (!gpu) {
             auto fresh = std::make_unique<GlTexture>();
             fresh->alive = alive;
+            fresh->memory = textureMemory;
             glGenTextures(1, &fresh->id);
             gpu = fresh.get();
             texture->SetGpuResource(std::move(fresh));
         }
         glBindTexture(GL_TEXTURE_2D, gpu->id);
-        if (gpu->version != texture->contentVersion()) {
+        // The texture limit applies to mipmapped pictures only: interface and font pictures keep
+        // every pixel.
+        const int limit = texture->mipChain() ? QualitySettings::masterTextureLimit : 0;
+        if (gpu->version != texture->contentVersion() || gpu->limit != limit) {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            const bool sameSize = gpu->width == texture->width() && gpu->height == texture->height();
+            const bool sameSize =
+                gpu->width == texture->width() && gpu->height == texture->height() && gpu->limit == limit;
+            // Dropping the top mip levels: the GPU only ever holds the smaller picture.
+            int w = texture->width(), h = texture->height();
+            std::vector<Color32> reduced;
+            for (int level = 0; level < limit && (w > 1 || h > 1); ++level)
+                reduced = HalvePicture(level == 0 ? texture->pixels32() : reduced, w, h, w, h);
+            const void* data = reduced.empty() ? static_cast<const void*>(texture->pixels32().data())
+                                               : static_cast<const void*>(reduced.data());
             // Our row 0 is the bottom row, which is where GL expects the first row too.
             if (sameSize)
-                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture->width(), texture->height(), GL_RGBA,
-                                GL_UNSIGNED_BYTE, texture->pixels32().data());
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, data);
             else
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
-                             GL_UNSIGNED_BYTE, texture->pixels32().data());
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
             if (texture->mipChain() && (texture->mipmapsRequested() || !sameSize))
                 glGenerateMipmap(GL_TEXTURE_2D);
             gpu->version = texture->contentVersion();
             gpu->width = texture->width();
             gpu->height = texture->height();
+            gpu->limit = limit;
+            *textureMemory -= gpu->bytes;
+            gpu->bytes = TextureBytes(w, h, texture->mipChain());
+            *textureMemory += gpu->bytes;
         }
-        ApplySampling(*texture);  // cheap, and filterMode/wrapMode may change without Apply()
+        ApplySampling(*texture, maxAnisotropy);  // cheap, and filterMode/wrapMode may change without Apply()
     }
 
     GlMesh& Upload(const Mesh& mesh) {
@@ -381,6 +575,28 @@ struct GlDevice::State {
         glActiveTexture(GL_TEXTURE0);
     }
 
+    void SetShadowUniforms(const ViewData& view) {
+        const int count = shadowMaps ? std::clamp(view.shadowCascadeCount, 0, kMaxShadowCascades) : 0;
+        glUniform1i(u.shadowCount, count);
+        glUniform1i(u.shadowMap, kShadowUnit);
+        glUniform3f(u.cameraPosition, view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
+        glUniform3f(u.cameraForward, view.cameraForward.x, view.cameraForward.y, view.cameraForward.z);
+        if (count == 0) return;
+        std::array<float, 16 * kMaxShadowCascades> matrices{};
+        std::array<float, 4> far{}, texel{};
+        for (int i = 0; i < count; ++i) {
+            std::memcpy(&matrices[16 * i], view.shadowCascades[i].worldToShadow.data(), sizeof(float) * 16);
+            far[i] = view.shadowCascades[i].farDistance;
+            texel[i] = view.shadowCascades[i].worldTexel;
+        }
+        glUniformMatrix4fv(u.worldToShadow, kMaxShadowCascades, GL_FALSE, matrices.data());
+        glUniform4fv(u.shadowFar, 1, far.data());
+        glUniform4fv(u.shadowTexel, 1, texel.data());
+        const bool soft = view.sunShadows == LightShadows::Soft;
+        glUniform1i(u.shadowSoft, soft);
+        shadowMaps->Bind(kShadowUnit, soft);
+    }
+
     void SetBlend(ShaderKind kind) {
         switch (kind) {
             case ShaderKind::Transparent:
@@ -414,36 +630,15 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::shared_ptr<const bool> contextAl
     }
     auto s = std::make_unique<State>();
     s->alive = std::move(contextAlive);
-    s->sceneProgram = Link(kSceneVertexShader, kSceneFragmentShader, error);
+    s->sceneProgram = Link(kSceneVertexShader, SceneFragmentSource(kDefaultDetail).c_str(), error);
     s->interfaceProgram = s->sceneProgram ? Link(kInterfaceVertexShader, kInterfaceFragmentShader, error) : 0;
     if (!s->interfaceProgram) {
         if (s->sceneProgram) glDeleteProgram(s->sceneProgram);
         return nullptr;
     }
-    const GLuint p = s->sceneProgram;
-    s->u = {glGetUniformLocation(p, "uView"),
-            glGetUniformLocation(p, "uProjection"),
-            glGetUniformLocation(p, "uTiling"),
-            glGetUniformLocation(p, "uMainTex"),
-            glGetUniformLocation(p, "uColor"),
-            glGetUniformLocation(p, "uLit"),
-            glGetUniformLocation(p, "uAdditive"),
-            glGetUniformLocation(p, "uAmbient"),
-            glGetUniformLocation(p, "uSunDirection"),
-            glGetUniformLocation(p, "uSunColor"),
-            glGetUniformLocation(p, "uPointCount"),
-            glGetUniformLocation(p, "uPointPosition"),
-            glGetUniformLocation(p, "uPointColor"),
-            glGetUniformLocation(p, "uPointRange"),
-            glGetUniformLocation(p, "uFogMode"),
-            glGetUniformLocation(p, "uFogColor"),
-            glGetUniformLocation(p, "uFog"),
-            glGetUniformLocation(p, "uCutoff"),
-            glGetUniformLocation(p, "uSplat"),
-            glGetUniformLocation(p, "uControl"),
-            {glGetUniformLocation(p, "uSplat0"), glGetUniformLocation(p, "uSplat1"),
-             glGetUniformLocation(p, "uSplat2"), glGetUniformLocation(p, "uSplat3")},
-            glGetUniformLocation(p, "uSplatST")};
+    s->detailPrograms[kDefaultDetail] = s->sceneProgram;
+    s->detailUniforms[kDefaultDetail] = s->LookUpSceneUniforms(s->sceneProgram);
+    s->u = s->detailUniforms[kDefaultDetail];
     s->uScreen = glGetUniformLocation(s->interfaceProgram, "uScreen");
     s->uInterfaceTexture = glGetUniformLocation(s->interfaceProgram, "uTexture");
 
@@ -466,6 +661,13 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::shared_ptr<const bool> contextAl
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s->interfaceIndices);
     glBindVertexArray(0);
 
+    if (epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+        GLfloat most = 1;
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+        s->maxAnisotropy = std::max(1.0f, most);
+    }
+
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &s->whiteTexture);
     glBindTexture(GL_TEXTURE_2D, s->whiteTexture);
@@ -482,7 +684,9 @@ GlDevice::GlDevice(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 GlDevice::~GlDevice() {
     if (!*state_->alive) return;
-    glDeleteProgram(state_->sceneProgram);
+    state_->shadowMaps.reset();
+    for (GLuint program : state_->detailPrograms)
+        if (program) glDeleteProgram(program);
     glDeleteProgram(state_->interfaceProgram);
     glDeleteBuffers(1, &state_->instanceBuffer);
     glDeleteVertexArrays(1, &state_->interfaceVao);
@@ -520,8 +724,10 @@ void GlDevice::BeginView(const ViewData& view) {
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CW);  // clockwise triangles face the viewer in our left-handed world
 
+    s.SelectDetail(DetailFor(QualitySettings::globalMaximumLOD));
     glUseProgram(s.sceneProgram);
     glUniformMatrix4fv(s.u.view, 1, GL_FALSE, view.view.data());
+    s.SetShadowUniforms(view);
     glUniformMatrix4fv(s.u.projection, 1, GL_FALSE, view.projection.data());
     glUniform1i(s.u.mainTex, 0);
     glUniform1i(s.u.control, 1);
@@ -588,6 +794,55 @@ void GlDevice::DrawMesh(const Mesh& mesh, int submesh, const Material& material,
     glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset),
                             static_cast<GLsizei>(models.size()));
     glBindVertexArray(0);
+}
+
+int GlDevice::ShadowMapSize() const {
+    State& s = *state_;
+    if (!s.shadowMaps && !s.shadowMapsFailed) {
+        std::string error;
+        s.shadowMaps = GlShadowMaps::Create(s.alive, error);
+        if (!s.shadowMaps) {
+            s.shadowMapsFailed = true;
+            Log::Warning("no sun shadows: " + error);
+        }
+    }
+    return s.shadowMaps ? GlShadowMaps::kSize : 0;
+}
+
+bool GlDevice::BeginShadowCascade(int cascade, const Matrix4x4& worldToShadow) {
+    if (!state_->shadowMaps || cascade < 0 || cascade >= GlShadowMaps::kLayers) return false;
+    state_->shadowMaps->Begin(cascade, worldToShadow);
+    return true;
+}
+
+void GlDevice::DrawShadowCaster(const Mesh& mesh, int submesh, const Material& material,
+                                std::span<const Matrix4x4> models) {
+    State& s = *state_;
+    if (!s.shadowMaps || models.empty() || submesh < 0 || submesh >= mesh.subMeshCount()) return;
+    const ShaderKind kind = material.shader();
+    if (kind == ShaderKind::Additive || kind == ShaderKind::Transparent) return;
+    GlMesh& gpu = s.Upload(mesh);
+    const auto [offset, count] = gpu.submeshes[static_cast<std::size_t>(submesh)];
+    if (count == 0) return;
+    const float cutoff = material.GetFloat("_Cutoff");
+    glUniform1f(s.shadowMaps->cutoffLocation(), cutoff);
+    glUniform1f(s.shadowMaps->tilingLocation(), 1.0f);
+    if (cutoff > 0) s.BindTexture(material.mainTexture().get());
+    glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size_bytes()), models.data(),
+                 GL_STREAM_DRAW);
+    glBindVertexArray(gpu.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset),
+                            static_cast<GLsizei>(models.size()));
+    glBindVertexArray(0);
+}
+
+void GlDevice::EndShadows() {
+    if (state_->shadowMaps) state_->shadowMaps->End();
+}
+
+std::size_t GlDevice::TextureMemory() const {
+    return *state_->textureMemory;
 }
 
 void GlDevice::DrawInterface(const DrawList2D& list, int width, int height) {

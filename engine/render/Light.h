@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
+#include "engine/render/QualitySettings.h"
 
 namespace eng {
 
@@ -15,6 +16,8 @@ class Light : public Component {
     Color color = Color::white();
     float intensity = 1.0f;
     float range = 10.0f;  // point lights only
+    // Directional lights only: the brightest one that casts shadows gives the sun shadow maps.
+    LightShadows shadows = LightShadows::None;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 // list. GlDevice draws with OpenGL 3.3 core; NullDevice (headless) draws nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/ShadowCascades.h"
 
 namespace eng {
 
@@ -39,6 +41,11 @@ struct ViewData {
     bool hasSun = false;
     Vector3 sunDirection{0, -1, 0};  // the way the light travels
     Color sunColor = Color::black();
+    LightShadows sunShadows = LightShadows::None;
+    // Sun shadow maps for this view (none when the count is 0); cascades are chosen by camera depth.
+    int shadowCascadeCount = 0;
+    ShadowCascade shadowCascades[kMaxShadowCascades];
+    Vector3 cameraForward{0, 0, 1};
     int pointLightCount = 0;
     PointLightData pointLights[kMaxPointLights];
 
@@ -63,6 +70,16 @@ class RenderDevice {
     // One draw of `submesh` per model matrix (instanced where the device can).
     virtual void DrawMesh(const Mesh& mesh, int submesh, const Material& material,
                           std::span<const Matrix4x4> models) = 0;
+    // Sun shadow maps, drawn before the view that reads them. ShadowMapSize is 0 on a device without
+    // them. BeginShadowCascade starts the depth map of one cascade (false: skip it), the casters go in
+    // with DrawShadowCaster, and EndShadows goes back to the frame.
+    virtual int ShadowMapSize() const { return 0; }
+    virtual bool BeginShadowCascade(int /*cascade*/, const Matrix4x4& /*worldToShadow*/) { return false; }
+    virtual void DrawShadowCaster(const Mesh& /*mesh*/, int /*submesh*/, const Material& /*material*/,
+                                  std::span<const Matrix4x4> /*models*/) {}
+    virtual void EndShadows() {}
+    // Bytes of GPU memory the uploaded textures take (mip levels included); 0 on a null device.
+    virtual std::size_t TextureMemory() const { return 0; }
     // The interface over everything, in interface pixels (origin top-left) of a width x height screen.
     virtual void DrawInterface(const DrawList2D& list, int width, int height) = 0;
     // The frame drawn so far as RGBA8, bottom row first; false when there is nothing to read.

@@ -17,8 +17,10 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSource.h"
+#include "engine/render/ShadowCascades.h"
 
 namespace eng {
 
@@ -48,6 +50,7 @@ void GatherLights(ViewData& view) {
                 view.hasSun = true;
                 view.sunDirection = light->transform().forward();
                 view.sunColor = Scaled(light->color, light->intensity);
+                view.sunShadows = light->shadows;
             }
         } else {
             const Vector3 p = light->transform().position();
@@ -97,6 +100,7 @@ ViewData MakeView(const Camera& camera) {
     view.view = camera.worldToCameraMatrix();
     view.projection = camera.projectionMatrix();
     view.cameraPosition = camera.transform().position();
+    view.cameraForward = camera.transform().forward();
     view.clear = camera.clearFlags;
     view.clearColor = camera.backgroundColor;
     view.ambient = RenderSettings::ambientLight;
@@ -173,10 +177,42 @@ void Renderer::DrawItems(std::vector<Item>& items) {
     }
 }
 
+void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vector<Item>& casters) {
+    view.shadowCascadeCount = 0;
+    const int mapSize = device_->ShadowMapSize();
+    if (!view.hasSun || view.sunShadows == LightShadows::None || mapSize <= 0) return;
+    const ShadowCameraShape shape{camera.transform().position(), camera.transform().rotation(),
+                                  camera.fieldOfView, camera.aspect(), camera.nearClipPlane};
+    const int count = ShadowCascades::Fit(shape, view.sunDirection, QualitySettings::shadowDistance,
+                                          QualitySettings::shadowCascades, QualitySettings::shadowProjection,
+                                          mapSize, view.shadowCascades);
+    // What the camera sees of the opaque world casts; sun-facing sides of things outside the view
+    // fall outside the maps' reach anyway at these distances.
+    for (int c = 0; c < count; ++c) {
+        if (!device_->BeginShadowCascade(c, view.shadowCascades[c].worldToShadow)) continue;
+        for (std::size_t i = 0; i < casters.size();) {
+            std::size_t j = i;
+            batch_.clear();
+            while (j < casters.size() && casters[j].mesh == casters[i].mesh &&
+                   casters[j].submesh == casters[i].submesh && casters[j].material == casters[i].material) {
+                batch_.push_back(*casters[j].model);
+                ++j;
+            }
+            device_->DrawShadowCaster(*casters[i].mesh, casters[i].submesh, *casters[i].material, batch_);
+            ++stats_.shadowDrawCalls;
+            i = j;
+        }
+        view.shadowCascadeCount = c + 1;
+    }
+    device_->EndShadows();
+}
+
 void Renderer::RenderCamera(const Camera& camera) {
-    device_->BeginView(MakeView(camera));
+    ViewData view = MakeView(camera);
     std::vector<Item> opaque, transparent;
     CollectItems(camera, opaque, transparent);
+    DrawShadows(camera, view, opaque);
+    device_->BeginView(view);
     DrawItems(opaque);
     DrawItems(transparent);
     ++stats_.cameras;

@@ -21,8 +21,9 @@ class Camera;
 
 struct RenderStats {
     int cameras = 0;
-    int objects = 0;    // renderers drawn (summed over cameras)
-    int drawCalls = 0;  // DrawMesh calls
+    int objects = 0;          // renderers drawn (summed over cameras)
+    int drawCalls = 0;        // DrawMesh calls
+    int shadowDrawCalls = 0;  // DrawShadowCaster calls, over every cascade
 };
 
 class Renderer : public System {
@@ -59,6 +60,8 @@ class Renderer : public System {
   private:
     void CollectItems(const Camera& camera, std::vector<Item>& opaque, std::vector<Item>& transparent) const;
     void DrawItems(std::vector<Item>& items);
+    // The sun's cascaded shadow maps of this view, from the camera's opaque items.
+    void DrawShadows(const Camera& camera, ViewData& view, const std::vector<Item>& casters);
     bool WriteFrame(const std::filesystem::path& path, int width, int height,
                     const std::vector<std::uint8_t>& rgba);
 

@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Texture2D.h"
 #include "engine/terrain/BillboardBatch.h"
 #include "engine/terrain/PlantKindDrawing.h"
@@ -289,8 +290,10 @@ void TerrainRenderer::CollectDraws(const Camera& camera, RenderSink& sink) {
     for (auto& batch : s.plantBillboards)
         batch.Begin(camera.transform().right());
     s.farPlants.clear();
-    const float far2 = terrain->treeDistance * terrain->treeDistance;
-    const float near2 = terrain->treeBillboardDistance * terrain->treeBillboardDistance;
+    // The quality's level-of-detail bias stretches both distances: more plants stay meshes.
+    const float bias = std::max(0.01f, QualitySettings::lodBias);
+    const float far2 = terrain->treeDistance * terrain->treeDistance * bias * bias;
+    const float near2 = terrain->treeBillboardDistance * terrain->treeBillboardDistance * bias * bias;
     for (const TreeInstance& tree : data.treeInstances()) {
         const auto k = static_cast<std::size_t>(tree.prototypeIndex);
         if (k >= s.kinds.size() || s.kinds[k].parts().empty()) continue;
@@ -339,7 +342,7 @@ void TerrainRenderer::CollectDraws(const Camera& camera, RenderSink& sink) {
     }
 
     // --- grass ---
-    const float detail = terrain->detailObjectDistance;
+    const float detail = terrain->detailObjectDistance * std::max(0.01f, QualitySettings::lodBias);
     const auto& grassKinds = data.detailPrototypes();
     if (detail <= 0 || grassKinds.empty() || data.detailResolution() <= 0) return;
     const int side = TerrainGrass::PatchesPerSide(data);

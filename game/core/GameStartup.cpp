@@ -10,6 +10,7 @@
 #include "game/net/EmbeddedRoomService.h"
 #include "game/net/LiteLobbyPeer.h"
 #include "game/net/MUSScript.h"
+#include "game/options/QualityScenes.h"
 #include "game/player/ButterflySnapshot.h"
 #include "game/player/PlayerSnapshot.h"
 #include "game/title/BrowserLink.h"
@@ -43,6 +44,7 @@ void GameStartup::Prepare(const eng::LaunchOptions& options, bool headless, eng:
     // After the providers that write "creature": it adds the butterfly's keys to that entry.
     ButterflySnapshot::Install();
     HudSnapshot::Install();
+    QualityScenes::Install();
     SetServerOverride(options.server);
     if (options.wingService) PHPScript::SetServiceOverride(*options.wingService);
     BrowserLink::SetEnabled(!headless);

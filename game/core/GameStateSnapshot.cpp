@@ -6,11 +6,13 @@
 #include "engine/app/StateSnapshot.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameScript.h"
 #include "game/items/FlowerScript.h"
 #include "game/net/MUSScript.h"
+#include "game/options/GV_Quality.h"
 #include "game/title/FrontCanvas.h"
 
 namespace game {
@@ -46,6 +48,17 @@ nlohmann::json Title() {
     return title;
 }
 
+nlohmann::json Quality() {
+    nlohmann::json quality = nlohmann::json::object();
+    for (int i = 0; i < GV_Quality::kOptions; ++i)
+        quality[GV_Quality::optionNames()[static_cast<std::size_t>(i)]] = {
+            {"index", GV_Quality::levels()[static_cast<std::size_t>(i)]}, {"name", GV_Quality::NameOf(i)}};
+    // What the GPU holds of the textures drawn so far: the texture quality's real effect (0 headless).
+    auto* renderer = eng::World::Get().GetSystem<eng::Renderer>();
+    quality["textureMemory"] = renderer ? renderer->device().TextureMemory() : 0;
+    return quality;
+}
+
 }  // namespace
 
 void GameStateSnapshot::Fill(nlohmann::json& snapshot) {
@@ -64,6 +77,7 @@ void GameStateSnapshot::Fill(nlohmann::json& snapshot) {
     snapshot["server"] = MUSScript::pServer;
     snapshot["rooms"] = Rooms();
     snapshot["title"] = Title();
+    snapshot["quality"] = Quality();
     snapshot["flowers"] = eng::World::Get().FindObjectsOfType<FlowerScript>().size();
 }
 

@@ -20,6 +20,7 @@
 #include "game/items/PickUpScript.h"
 #include "game/net/MUSScript.h"
 #include "game/net/PHPScript.h"
+#include "game/options/GV_Quality.h"
 #include "game/title/FrontMenuScript.h"
 
 // Every process-wide piece a game test can touch, back to its start; fixtures of game code call it in
@@ -33,6 +34,7 @@ inline void ResetGameState() {
     game::GUIScript::ResetStatics();
     game::LeafScript::ResetStatics();
     game::PickUpScript::ResetPickUps();
+    game::GV_Quality::Reset();
     game::FrontMenuScript::SetRudeWords(game::FrontMenuScript::DefaultRudeWords());
     eng::Terrain::ResetActive();
     eng::Input::Reset();

@@ -1,0 +1,161 @@
+// GlShadowMaps: the depth texture array, its framebuffer and the casters' depth program.
+#include "engine/render/GlShadowMaps.h"
+
+namespace eng {
+namespace {
+
+const char* const kDepthVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uWorldToShadow;
+uniform float uTiling;
+out vec2 vUv;
+void main() {
+    vec4 p = uWorldToShadow * (aModel * vec4(aPosition, 1.0));
+    vUv = aUv * uTiling;
+    // The light matrix ends in 0..1 map coordinates; the rasteriser wants -1..1.
+    gl_Position = vec4(p.xyz * 2.0 - 1.0, 1.0);
+}
+)";
+
+// Cut-out pictures (leaves, plant billboards) cast the shape of their picture, not of their quad.
+const char* const kDepthFragmentShader = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uMainTex;
+uniform float uCutoff;
+void main() {
+    if (uCutoff > 0.0 && texture(uMainTex, vUv).a < uCutoff) discard;
+}
+)";
+
+GLuint CompileStage(GLenum kind, const char* source, std::string& error) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("shadow shader compile failed: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint LinkDepthProgram(std::string& error) {
+    const GLuint vs = CompileStage(GL_VERTEX_SHADER, kDepthVertexShader, error);
+    const GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, kDepthFragmentShader, error) : 0;
+    if (!fs) {
+        if (vs) glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        error = "shadow shader link failed";
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+}  // namespace
+
+std::unique_ptr<GlShadowMaps> GlShadowMaps::Create(std::shared_ptr<const bool> contextAlive,
+                                                   std::string& error) {
+    std::unique_ptr<GlShadowMaps> maps(new GlShadowMaps());
+    maps->alive_ = std::move(contextAlive);
+    maps->program_ = LinkDepthProgram(error);
+    if (!maps->program_) return nullptr;
+    maps->uWorldToShadow_ = glGetUniformLocation(maps->program_, "uWorldToShadow");
+    maps->uCutoff_ = glGetUniformLocation(maps->program_, "uCutoff");
+    maps->uTiling_ = glGetUniformLocation(maps->program_, "uTiling");
+    maps->uMainTex_ = glGetUniformLocation(maps->program_, "uMainTex");
+
+    glGenTextures(1, &maps->texture_);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, maps->texture_);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT24, kSize, kSize, kLayers, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &maps->framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, maps->framebuffer_);
+    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, maps->texture_, 0, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        error = "shadow map framebuffer incomplete (status " + std::to_string(status) + ")";
+        return nullptr;  // the destructor frees what was made
+    }
+    return maps;
+}
+
+GlShadowMaps::~GlShadowMaps() {
+    if (!alive_ || !*alive_) return;
+    if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+    if (texture_) glDeleteTextures(1, &texture_);
+    if (program_) glDeleteProgram(program_);
+}
+
+void GlShadowMaps::Begin(int layer, const Matrix4x4& worldToShadow) {
+    if (!drawing_) {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer_);
+        glGetIntegerv(GL_VIEWPORT, previousViewport_);
+        drawing_ = true;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, texture_, 0, layer);
+    glViewport(0, 0, kSize, kSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);  // petals and wings are single quads seen from both sides
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Pushes the stored depth back by the surface's slope: lit faces do not shadow themselves.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(program_);
+    glUniformMatrix4fv(uWorldToShadow_, 1, GL_FALSE, worldToShadow.data());
+    glUniform1i(uMainTex_, 0);
+}
+
+void GlShadowMaps::End() {
+    if (!drawing_) return;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer_));
+    glViewport(previousViewport_[0], previousViewport_[1], previousViewport_[2], previousViewport_[3]);
+    drawing_ = false;
+}
+
+void GlShadowMaps::Bind(int unit, bool soft) const {
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
+    // Filtered comparisons blend the four nearest results: with a few taps that is the soft edge.
+    const GLint filter = soft ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, filter);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace eng
