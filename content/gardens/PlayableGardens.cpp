@@ -8,10 +8,13 @@
 #include "content/models/PlantModels.h"
 #include "content/plain/PlainPrefabs.h"
 #include "content/players/PlayerContent.h"
+#include "content/testscenes/SnakeToy.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/physics/CollisionMesh.h"
 #include "engine/render/Mesh.h"
+#include "engine/terrain/Terrain.h"
 #include "game/core/GameTile.h"
 #include "game/terrain/TerrainAddColliders.h"
 #include "game/terrain/TerrainAddGOS.h"
@@ -49,6 +52,14 @@ std::shared_ptr<eng::CollisionMesh> CollisionMeshOf(const std::string& kind) {
     return made[kind] = eng::CollisionMesh::Create(std::move(positions), std::move(indices), std::move(uvs));
 }
 
+// Half hidden in the grass south-east of the great tree, facing the way most players come from.
+void AddSnakeToy(eng::World& world, const GardenSetup& setup) {
+    const eng::Vector3 at(150.0f, 0.0f, -190.0f);
+    const auto* terrain = setup.terrain ? setup.terrain->GetComponent<eng::Terrain>() : nullptr;
+    const float ground = terrain ? terrain->SampleHeight(at) : 0.0f;
+    BuildSnakeToy(world, eng::Vector3(at.x, ground + 1.6f, at.z), eng::Quaternion::Euler(0, 200, 0));
+}
+
 }  // namespace
 
 void FinishGardenForPlay(eng::World& world, const GardenSetup& setup) {
@@ -60,6 +71,7 @@ void FinishGardenForPlay(eng::World& world, const GardenSetup& setup) {
     // The players' name labels and the night garden's small decorations, as in every level.
     AddPlayerLabels(world);
     AddGardenEffects(world, GardenName(setup.garden));
+    if (setup.garden == Garden::OldSycamore) AddSnakeToy(world, setup);
 
     if (setup.garden == Garden::GoldenPond) {
         auto* builder = setup.terrain->AddComponent<game::TerrainAddColliders>();

@@ -5,6 +5,7 @@
 
 #include "content/Scenes.h"
 #include "content/gardens/PlayableGardens.h"
+#include "content/testscenes/SnakeToy.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
@@ -14,11 +15,13 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainData.h"
 #include "game/core/GameScript.h"
 #include "game/core/GameTile.h"
 #include "game/items/FlowerScript.h"
+#include "game/items/SnakeOldSkool.h"
 #include "game/net/MUSScript.h"
 #include "game/terrain/TerrainAddColliders.h"
 #include "game/terrain/TerrainAddGOS.h"
@@ -101,7 +104,40 @@ TEST_F(PlayableGardensTest, EachGardenBuildsTheTilesPlantsAndGoesOnline) {
             EXPECT_GT(flowers, solid / 2) << "most plants are flowers to drink from";
         }
         EXPECT_EQ(MUSScript::STATE_CURRENT, "connecting");
+        // Old Sycamore hides the snake toy, clear of the ground, with all its berries.
+        eng::GameObject* toy = world.Find("Snake toy");
+        ASSERT_EQ(toy != nullptr, std::string(c.scene) == "Old Sycamore");
+        if (toy) {
+            EXPECT_GT(toy->transform().position().y,
+                      terrain->GetComponent<eng::Terrain>()->SampleHeight(toy->transform().position()));
+            EXPECT_EQ(toy->transform()
+                          .Find("Snake")
+                          ->gameObject()
+                          .GetComponent<game::SnakeOldSkool>()
+                          ->snake.size(),
+                      5u);
+        }
     }
+}
+
+// "snake" (lumiwing --scene snake): the board alone; the snake climbs from its middle at start.
+TEST_F(PlayableGardensTest, TheSnakeSceneShowsTheToyAndItsSnakeClimbs) {
+    RegisterScenes();
+    eng::Time::SetFixedFrameTime(1.0f / 60);
+    eng::World& world = eng::World::Get();
+    world.LoadScene(kSnakeScene);
+    for (int i = 0; i < 30; ++i)
+        world.Frame();
+    eng::GameObject* snake = world.Find("Snake");
+    ASSERT_TRUE(snake);
+    const auto& parts = snake->GetComponent<game::SnakeOldSkool>()->snake;
+    ASSERT_EQ(parts.size(), 5u);
+    EXPECT_GT(parts.front().position.y, 0.4f);
+    int berries = 0;
+    for (const auto& child : world.Find("Snake toy")->transform().children())
+        berries += child->gameObject().name() == "Berry";
+    EXPECT_EQ(berries, kSnakeBerries);
+    EXPECT_TRUE(eng::Camera::main());
 }
 
 }  // namespace
