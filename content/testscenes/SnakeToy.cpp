@@ -55,7 +55,9 @@ void RegisterBodyPrefab() {
 
 // A sunflower spiral: even over the board, the same on every client.
 Vector3 BerrySpot(int i) {
-    const float r = kBoardSide * 0.45f * std::sqrt((static_cast<float>(i) + 0.5f) / kSnakeBerries);
+    // Clear of the middle, where the snake starts.
+    const float r =
+        0.6f + (kBoardSide * 0.45f - 0.6f) * std::sqrt((static_cast<float>(i) + 0.5f) / kSnakeBerries);
     const float a = 2.3999632f * static_cast<float>(i);
     return Vector3(r * std::cos(a), r * std::sin(a), 0);
 }
