@@ -16,6 +16,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/terrain/Terrain.h"
 #include "game/core/GameTile.h"
+#include "game/terrain/MagicTerrain.h"
+#include "game/terrain/MagicTerrainCells.h"
 #include "game/terrain/TerrainAddColliders.h"
 #include "game/terrain/TerrainAddGOS.h"
 
@@ -60,6 +62,11 @@ void AddSnakeToy(eng::World& world, const GardenSetup& setup) {
     BuildSnakeToy(world, eng::Vector3(at.x, ground + 1.6f, at.z), eng::Quaternion::Euler(0, 200, 0));
 }
 
+std::optional<PlantSwap>& PlantSwapOverride() {
+    static std::optional<PlantSwap> swap;
+    return swap;
+}
+
 }  // namespace
 
 void FinishGardenForPlay(eng::World& world, const GardenSetup& setup) {
@@ -79,9 +86,32 @@ void FinishGardenForPlay(eng::World& world, const GardenSetup& setup) {
             builder->pMeshes.push_back(CollisionMeshOf(kind));
         return;
     }
-    auto* builder = setup.terrain->AddComponent<game::TerrainAddGOS>();
+    std::vector<std::shared_ptr<eng::Prefab>> templates;
     for (std::size_t k = 0; k < setup.plantKinds.size(); ++k)
-        builder->pGOS.push_back(PlayTemplate(setup.plantKinds[k], setup.plantShapes[k]));
+        templates.push_back(PlayTemplate(setup.plantKinds[k], setup.plantShapes[k]));
+    auto* builder = setup.terrain->AddComponent<game::TerrainAddGOS>();
+    switch (PlantSwapOf(setup.garden)) {
+        case PlantSwap::AllAtStart:
+            builder->pGOS = std::move(templates);
+            break;
+        case PlantSwap::ByDistance:
+            builder->pBuildPlants = false;  // it only goes online; the swap makes the flowers
+            setup.terrain->AddComponent<game::MagicTerrain>()->pReplacements = std::move(templates);
+            break;
+        case PlantSwap::ByCell:
+            builder->pBuildPlants = false;
+            setup.terrain->AddComponent<game::MagicTerrainCells>()->pReplacements = std::move(templates);
+            break;
+    }
+}
+
+PlantSwap PlantSwapOf(Garden garden) {
+    if (PlantSwapOverride()) return *PlantSwapOverride();
+    return garden == Garden::JardinDeNuit ? PlantSwap::ByCell : PlantSwap::AllAtStart;
+}
+
+void SetPlantSwapOverride(std::optional<PlantSwap> swap) {
+    PlantSwapOverride() = swap;
 }
 
 void RegisterPlayableGardens() {

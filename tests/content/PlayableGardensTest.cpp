@@ -3,6 +3,8 @@
 // or colliders in Golden Pond) and then goes online.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "content/Scenes.h"
 #include "content/gardens/PlayableGardens.h"
 #include "content/testscenes/SnakeToy.h"
@@ -23,6 +25,8 @@
 #include "game/items/FlowerScript.h"
 #include "game/items/SnakeOldSkool.h"
 #include "game/net/MUSScript.h"
+#include "game/player/GoodyScript.h"
+#include "game/terrain/MagicTerrainCells.h"
 #include "game/terrain/TerrainAddColliders.h"
 #include "game/terrain/TerrainAddGOS.h"
 #include "tests/game/GameFixture.h"
@@ -53,8 +57,7 @@ TEST_F(PlayableGardensTest, EachGardenBuildsTheTilesPlantsAndGoesOnline) {
         const char* scene;
         bool flowers;
     };
-    for (const Case& c :
-         {Case{"Old Sycamore", true}, Case{"Golden Pond", false}, Case{"Jardin de Nuit", true}}) {
+    for (const Case& c : {Case{"Old Sycamore", true}, Case{"Golden Pond", false}}) {
         SCOPED_TRACE(c.scene);
         Reset();
         RegisterScenes();
@@ -118,6 +121,51 @@ TEST_F(PlayableGardensTest, EachGardenBuildsTheTilesPlantsAndGoesOnline) {
                       5u);
         }
     }
+}
+
+// Jardin de Nuit swaps by cell: it goes online with no plant made, and the plants of the cell the
+// creature flies into become flowers while that cell's plants leave the terrain's list.
+TEST_F(PlayableGardensTest, JardinDeNuitMakesFlowersOnlyInTheCreaturesCell) {
+    RegisterScenes();
+    eng::Time::SetFixedFrameTime(1.0f / 60);
+    eng::World& world = eng::World::Get();
+    eng::GameObject* core = world.CreateObject("Core");
+    core->AddComponent<MUSScript>();
+    world.DontDestroyOnLoad(core);
+    MUSScript::pServer = "127.0.0.1:1";
+    world.LoadScene("Jardin de Nuit");
+    for (int i = 0; i < 3; ++i)
+        world.Frame();
+    eng::GameObject* terrain = world.Find("Terrain");
+    ASSERT_TRUE(terrain);
+    EXPECT_TRUE(terrain->GetComponent<game::TerrainAddGOS>()->built().empty());
+    EXPECT_EQ(MUSScript::STATE_CURRENT, "connecting");
+    auto* cells = terrain->GetComponent<game::MagicTerrainCells>();
+    ASSERT_TRUE(cells);
+    const auto data = terrain->GetComponent<eng::Terrain>()->terrainData();
+    const int all = data->treeInstanceCount();
+    EXPECT_EQ(world.FindObjectsOfType<game::FlowerScript>().size(), 0u);
+
+    // The busiest cell of the tile, with the creature in its middle.
+    const auto busiest =
+        std::max_element(cells->pTreeDictionary.begin(), cells->pTreeDictionary.end(),
+                         [](const auto& a, const auto& b) { return a.second.size() < b.second.size(); });
+    ASSERT_GT(busiest->second.size(), 0u);
+    const eng::Vector3 corner = terrain->transform().position();
+    const float side = data->size().x / game::MagicTerrainCells::RES;
+    eng::GameObject* creature = world.CreateObject("Creature");
+    creature->transform().SetPosition({corner.x + (busiest->first.first + 0.5f) * side, 40,
+                                       corner.z + (busiest->first.second + 0.5f) * side});
+    game::GoodyScript::gTrans = &creature->transform();
+    for (int i = 0; i < 5; ++i)
+        world.Frame();
+    EXPECT_EQ(cells->pCellModels.size(), busiest->second.size());
+    EXPECT_GT(world.FindObjectsOfType<game::FlowerScript>().size(), 0u);
+    EXPECT_EQ(data->treeInstanceCount(), all - static_cast<int>(busiest->second.size()));
+    game::GoodyScript::gTrans = nullptr;
+    world.LoadScene("titles");
+    world.Frame();
+    EXPECT_EQ(data->treeInstanceCount(), all) << "leaving the level gives the plants back";
 }
 
 // "snake" (lumiwing --scene snake): the board alone; the snake climbs from its middle at start.
