@@ -5,6 +5,7 @@
 
 #include "content/Scenes.h"
 #include "content/gardens/PreviewCamera.h"
+#include "content/gardens/TerrainEditing.h"
 #include "engine/app/Application.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/EngineSystems.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     if (options.screenshot) renderer->KeepLastFrame(*options.screenshot);
     eng::World::Get().LoadScene(scene);
     if (options.scene) content::PreviewCamera::AttachAfterSceneLoad();
+    if (options.edit) content::AttachTerrainEditorAfterSceneLoad(*options.scene);
     const int exitCode = app.Run();
     if (options.screenshot) renderer->SaveLastFrame();
     game::GameStartup::Shutdown();

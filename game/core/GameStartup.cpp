@@ -1,5 +1,6 @@
 // Start-up and shut-down of the game inside the program.
 #include "game/net/PHPScript.h"
+#include "game/terrain/TerrainEditRuntime.h"
 #include "game/core/GameStartup.h"
 
 #include "engine/app/LaunchOptions.h"
@@ -41,6 +42,7 @@ void GameStartup::Prepare(const eng::LaunchOptions& options, bool headless, eng:
     PlayerSnapshot::Install();
     // After the providers that write "creature": it adds the butterfly's keys to that entry.
     ButterflySnapshot::Install();
+    TerrainEditRuntime::AddSnapshotKeys();
     SetServerOverride(options.server);
     if (options.wingService) PHPScript::SetServiceOverride(*options.wingService);
     BrowserLink::SetEnabled(!headless);
