@@ -26,4 +26,5 @@ lumiwing_add_library(content_art
   DEPS content_levels engine_anim engine_audio engine_physics engine_terrain engine_input engine_ui)
 target_link_libraries(content PUBLIC content_art)
 # The gardens' game parts need the game and the plain flower templates, so they live in `content`.
-target_sources(content PRIVATE ${_art}/gardens/PlayableGardens.cpp ${_art}/gardens/GardenItems.cpp)
+target_sources(content PRIVATE ${_art}/gardens/PlayableGardens.cpp ${_art}/gardens/GardenItems.cpp
+  ${_art}/gardens/TerrainEditing.cpp)

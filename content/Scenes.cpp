@@ -8,6 +8,7 @@
 #include "content/testscenes/PaintTestScene.h"
 #include "content/testscenes/PhysicsTestScene.h"
 #include "content/testscenes/RenderTestScene.h"
+#include "content/testscenes/SnakeToy.h"
 #include "engine/core/World.h"
 #include "engine/ui/DemoPanels.h"
 
@@ -22,6 +23,7 @@ void RegisterScenes() {
     SetRenderTestInterfaceBuilder([](eng::World& world) { eng::ui::BuildDemoPanels(world); });
     RegisterPhysicsTestScene();
     RegisterFlightTestScene();
+    RegisterSnakeScene();
     RegisterButterflyTemplate();
 }
 

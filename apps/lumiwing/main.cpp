@@ -5,6 +5,7 @@
 
 #include "content/Scenes.h"
 #include "content/gardens/PreviewCamera.h"
+#include "content/gardens/TerrainEditing.h"
 #include "engine/app/Application.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/EngineSystems.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     if (options.screenshot) renderer->KeepLastFrame(*options.screenshot);
     eng::World::Get().LoadScene(scene);
     if (options.scene) content::PreviewCamera::AttachAfterSceneLoad();
+    if (options.edit) content::AttachTerrainEditorAfterSceneLoad(*options.scene);
     int exitCode = app.Run();
     // A script stopped at a wait or a missing control did not do what it was written for.
     if (const std::string waiting = systems.script->waitingFor(); !waiting.empty()) {

@@ -9,11 +9,16 @@
 #include "content/models/PlantModels.h"
 #include "content/plain/PlainPrefabs.h"
 #include "content/players/PlayerContent.h"
+#include "content/testscenes/SnakeToy.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/physics/CollisionMesh.h"
 #include "engine/render/Mesh.h"
+#include "engine/terrain/Terrain.h"
 #include "game/core/GameTile.h"
+#include "game/terrain/MagicTerrain.h"
+#include "game/terrain/MagicTerrainCells.h"
 #include "game/terrain/TerrainAddColliders.h"
 #include "game/terrain/TerrainAddGOS.h"
 
@@ -50,6 +55,19 @@ std::shared_ptr<eng::CollisionMesh> CollisionMeshOf(const std::string& kind) {
     return made[kind] = eng::CollisionMesh::Create(std::move(positions), std::move(indices), std::move(uvs));
 }
 
+// Half hidden in the grass south-east of the great tree, facing the way most players come from.
+void AddSnakeToy(eng::World& world, const GardenSetup& setup) {
+    const eng::Vector3 at(150.0f, 0.0f, -190.0f);
+    const auto* terrain = setup.terrain ? setup.terrain->GetComponent<eng::Terrain>() : nullptr;
+    const float ground = terrain ? terrain->SampleHeight(at) : 0.0f;
+    BuildSnakeToy(world, eng::Vector3(at.x, ground + 1.6f, at.z), eng::Quaternion::Euler(0, 200, 0));
+}
+
+std::optional<PlantSwap>& PlantSwapOverride() {
+    static std::optional<PlantSwap> swap;
+    return swap;
+}
+
 }  // namespace
 
 void FinishGardenForPlay(eng::World& world, const GardenSetup& setup) {
@@ -63,6 +81,7 @@ void FinishGardenForPlay(eng::World& world, const GardenSetup& setup) {
     AddGardenEffects(world, GardenName(setup.garden));
     AddHeadsUpDisplay(world, setup);
     AddPickUps(world, setup);
+    if (setup.garden == Garden::OldSycamore) AddSnakeToy(world, setup);
 
     if (setup.garden == Garden::GoldenPond) {
         auto* builder = setup.terrain->AddComponent<game::TerrainAddColliders>();
@@ -70,9 +89,32 @@ void FinishGardenForPlay(eng::World& world, const GardenSetup& setup) {
             builder->pMeshes.push_back(CollisionMeshOf(kind));
         return;
     }
-    auto* builder = setup.terrain->AddComponent<game::TerrainAddGOS>();
+    std::vector<std::shared_ptr<eng::Prefab>> templates;
     for (std::size_t k = 0; k < setup.plantKinds.size(); ++k)
-        builder->pGOS.push_back(PlayTemplate(setup.plantKinds[k], setup.plantShapes[k]));
+        templates.push_back(PlayTemplate(setup.plantKinds[k], setup.plantShapes[k]));
+    auto* builder = setup.terrain->AddComponent<game::TerrainAddGOS>();
+    switch (PlantSwapOf(setup.garden)) {
+        case PlantSwap::AllAtStart:
+            builder->pGOS = std::move(templates);
+            break;
+        case PlantSwap::ByDistance:
+            builder->pBuildPlants = false;  // it only goes online; the swap makes the flowers
+            setup.terrain->AddComponent<game::MagicTerrain>()->pReplacements = std::move(templates);
+            break;
+        case PlantSwap::ByCell:
+            builder->pBuildPlants = false;
+            setup.terrain->AddComponent<game::MagicTerrainCells>()->pReplacements = std::move(templates);
+            break;
+    }
+}
+
+PlantSwap PlantSwapOf(Garden garden) {
+    if (PlantSwapOverride()) return *PlantSwapOverride();
+    return garden == Garden::JardinDeNuit ? PlantSwap::ByCell : PlantSwap::AllAtStart;
+}
+
+void SetPlantSwapOverride(std::optional<PlantSwap> swap) {
+    PlantSwapOverride() = swap;
 }
 
 void RegisterPlayableGardens() {

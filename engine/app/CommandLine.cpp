@@ -133,6 +133,11 @@ const std::vector<Flag>& Flags() {
              o.fps = n;
              return {};
          }},
+        {"--edit", nullptr, "with --scene GARDEN: edit its terrain (space shows the tools, K saves)",
+         [](LaunchOptions& o, std::string_view) {
+             o.edit = true;
+             return std::string();
+         }},
         {"--fixed-dt", nullptr, "run frames as fast as possible, each lasting exactly 1/fps",
          [](LaunchOptions& o, std::string_view) {
              o.fixedDt = true;
@@ -174,6 +179,7 @@ std::string Quoted(std::string_view text) {
 std::string CheckCombination(const LaunchOptions& o) {
     if (o.frames && o.seconds) return "--frames and --seconds cannot be used together";
     if (o.stateEvery && !o.stateOut) return "--state-every needs --state-out FILE";
+    if (o.edit && !o.scene) return "--edit needs --scene NAME";
     return {};
 }
 
@@ -231,7 +237,7 @@ std::string CommandLine::HelpText(std::string_view program) {
         << " [--headless] [--server HOST:PORT|embedded] [--name NAME] [--room INDEX]\n"
            "       [--frames N | --seconds S] [--fps N] [--fixed-dt] [--seed N] [--input FILE]\n"
            "       [--state-out FILE] [--state-every S] [--screenshot FILE] [--data-dir DIR] [--size WxH]\n"
-           "       [--scene NAME] [--wing-service URL]\n\n";
+           "       [--scene NAME [--edit]] [--wing-service URL]\n\n";
     for (const Flag& f : Flags()) {
         std::string left = f.name;
         if (f.value) left += std::string(" ") + f.value;

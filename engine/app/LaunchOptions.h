@@ -28,6 +28,7 @@ struct LaunchOptions {
     int width = 1280;
     int height = 720;
     std::optional<std::string> scene;  // opened instead of "splash"
+    bool edit = false;                       // with --scene: the terrain editor on its terrain
     std::optional<std::string> wingService;  // http(s) address of the wing service
 };
 

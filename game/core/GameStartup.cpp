@@ -1,5 +1,6 @@
 // Start-up and shut-down of the game inside the program.
 #include "game/net/PHPScript.h"
+#include "game/terrain/TerrainEditRuntime.h"
 #include "game/core/GameStartup.h"
 
 #include "engine/app/LaunchOptions.h"
@@ -45,6 +46,7 @@ void GameStartup::Prepare(const eng::LaunchOptions& options, bool headless, eng:
     ButterflySnapshot::Install();
     HudSnapshot::Install();
     QualityScenes::Install();
+    TerrainEditRuntime::AddSnapshotKeys();
     SetServerOverride(options.server);
     if (options.wingService) PHPScript::SetServiceOverride(*options.wingService);
     BrowserLink::SetEnabled(!headless);

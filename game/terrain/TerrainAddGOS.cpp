@@ -23,9 +23,11 @@ void TerrainAddGOS::Start() {
 
 eng::Routine TerrainAddGOS::BuildColliders() {
     co_await eng::NextFrame{};
-    terrain_plants::Tell("Building Flowers, please wait...");
-    BuildPlants();
-    terrain_plants::Tell("Flowers loaded");
+    if (pBuildPlants) {
+        terrain_plants::Tell("Building Flowers, please wait...");
+        BuildPlants();
+        terrain_plants::Tell("Flowers loaded");
+    }
     MUSScript::ConnectToServer();
 }
 

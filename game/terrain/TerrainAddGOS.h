@@ -26,6 +26,9 @@ class TerrainAddGOS : public eng::Component {
     std::shared_ptr<eng::TerrainData> pTerrainData;
     // One template per plant kind, by kind number; set in the level.
     std::vector<std::shared_ptr<eng::Prefab>> pGOS;
+    // False when a plant swap beside it makes the flowers near the creature: then it only goes
+    // online.
+    bool pBuildPlants = true;
 
     void Init();
     // Next frame: builds every solid plant in one step, then connects.

@@ -3,11 +3,13 @@
 // or colliders in Golden Pond) and then goes online.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
 #include "content/Scenes.h"
 #include "content/gardens/PlayableGardens.h"
+#include "content/testscenes/SnakeToy.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
@@ -18,13 +20,16 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainData.h"
 #include "game/core/GameScript.h"
 #include "game/core/GameTile.h"
 #include "game/items/FlowerScript.h"
+#include "game/items/SnakeOldSkool.h"
 #include "game/net/MUSScript.h"
 #include "game/player/GoodyScript.h"
+#include "game/terrain/MagicTerrainCells.h"
 #include "game/terrain/TerrainAddColliders.h"
 #include "game/terrain/TerrainAddGOS.h"
 #include "tests/game/GameFixture.h"
@@ -55,8 +60,7 @@ TEST_F(PlayableGardensTest, EachGardenBuildsTheTilesPlantsAndGoesOnline) {
         const char* scene;
         bool flowers;
     };
-    for (const Case& c :
-         {Case{"Old Sycamore", true}, Case{"Golden Pond", false}, Case{"Jardin de Nuit", true}}) {
+    for (const Case& c : {Case{"Old Sycamore", true}, Case{"Golden Pond", false}}) {
         SCOPED_TRACE(c.scene);
         Reset();
         RegisterScenes();
@@ -106,6 +110,19 @@ TEST_F(PlayableGardensTest, EachGardenBuildsTheTilesPlantsAndGoesOnline) {
             EXPECT_GT(flowers, solid / 2) << "most plants are flowers to drink from";
         }
         EXPECT_EQ(MUSScript::STATE_CURRENT, "connecting");
+        // Old Sycamore hides the snake toy, clear of the ground, with all its berries.
+        eng::GameObject* toy = world.Find("Snake toy");
+        ASSERT_EQ(toy != nullptr, std::string(c.scene) == "Old Sycamore");
+        if (toy) {
+            EXPECT_GT(toy->transform().position().y,
+                      terrain->GetComponent<eng::Terrain>()->SampleHeight(toy->transform().position()));
+            EXPECT_EQ(toy->transform()
+                          .Find("Snake")
+                          ->gameObject()
+                          .GetComponent<game::SnakeOldSkool>()
+                          ->snake.size(),
+                      5u);
+        }
     }
 }
 
@@ -148,6 +165,71 @@ TEST_F(PlayableGardensTest, EverySpawnOfEveryGardenIsInTheOpenAboveTheGround) {
                 << "inside a plant";
         }
     }
+}
+
+// Jardin de Nuit swaps by cell: it goes online with no plant made, and the plants of the cell the
+// creature flies into become flowers while that cell's plants leave the terrain's list.
+TEST_F(PlayableGardensTest, JardinDeNuitMakesFlowersOnlyInTheCreaturesCell) {
+    RegisterScenes();
+    eng::Time::SetFixedFrameTime(1.0f / 60);
+    eng::World& world = eng::World::Get();
+    eng::GameObject* core = world.CreateObject("Core");
+    core->AddComponent<MUSScript>();
+    world.DontDestroyOnLoad(core);
+    MUSScript::pServer = "127.0.0.1:1";
+    world.LoadScene("Jardin de Nuit");
+    for (int i = 0; i < 3; ++i)
+        world.Frame();
+    eng::GameObject* terrain = world.Find("Terrain");
+    ASSERT_TRUE(terrain);
+    EXPECT_TRUE(terrain->GetComponent<game::TerrainAddGOS>()->built().empty());
+    EXPECT_EQ(MUSScript::STATE_CURRENT, "connecting");
+    auto* cells = terrain->GetComponent<game::MagicTerrainCells>();
+    ASSERT_TRUE(cells);
+    const auto data = terrain->GetComponent<eng::Terrain>()->terrainData();
+    const int all = data->treeInstanceCount();
+    EXPECT_EQ(world.FindObjectsOfType<game::FlowerScript>().size(), 0u);
+
+    // The busiest cell of the tile, with the creature in its middle.
+    const auto busiest =
+        std::max_element(cells->pTreeDictionary.begin(), cells->pTreeDictionary.end(),
+                         [](const auto& a, const auto& b) { return a.second.size() < b.second.size(); });
+    ASSERT_GT(busiest->second.size(), 0u);
+    const eng::Vector3 corner = terrain->transform().position();
+    const float side = data->size().x / game::MagicTerrainCells::RES;
+    eng::GameObject* creature = world.CreateObject("Creature");
+    creature->transform().SetPosition({corner.x + (busiest->first.first + 0.5f) * side, 40,
+                                       corner.z + (busiest->first.second + 0.5f) * side});
+    game::GoodyScript::gTrans = &creature->transform();
+    for (int i = 0; i < 5; ++i)
+        world.Frame();
+    EXPECT_EQ(cells->pCellModels.size(), busiest->second.size());
+    EXPECT_GT(world.FindObjectsOfType<game::FlowerScript>().size(), 0u);
+    EXPECT_EQ(data->treeInstanceCount(), all - static_cast<int>(busiest->second.size()));
+    game::GoodyScript::gTrans = nullptr;
+    world.LoadScene("titles");
+    world.Frame();
+    EXPECT_EQ(data->treeInstanceCount(), all) << "leaving the level gives the plants back";
+}
+
+// "snake" (lumiwing --scene snake): the board alone; the snake climbs from its middle at start.
+TEST_F(PlayableGardensTest, TheSnakeSceneShowsTheToyAndItsSnakeClimbs) {
+    RegisterScenes();
+    eng::Time::SetFixedFrameTime(1.0f / 60);
+    eng::World& world = eng::World::Get();
+    world.LoadScene(kSnakeScene);
+    for (int i = 0; i < 30; ++i)
+        world.Frame();
+    eng::GameObject* snake = world.Find("Snake");
+    ASSERT_TRUE(snake);
+    const auto& parts = snake->GetComponent<game::SnakeOldSkool>()->snake;
+    ASSERT_EQ(parts.size(), 5u);
+    EXPECT_GT(parts.front().position.y, 0.4f);
+    int berries = 0;
+    for (const auto& child : world.Find("Snake toy")->transform().children())
+        berries += child->gameObject().name() == "Berry";
+    EXPECT_EQ(berries, kSnakeBerries);
+    EXPECT_TRUE(eng::Camera::main());
 }
 
 }  // namespace
