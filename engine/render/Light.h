@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Registered.h"
 #include "engine/math/Color.h"
 
 namespace eng {
@@ -15,6 +16,9 @@ class Light : public Component {
     Color color = Color::white();
     float intensity = 1.0f;
     float range = 10.0f;  // point lights only
+
+  private:
+    Registered<Light> registered_{this};
 };
 
 }  // namespace eng
