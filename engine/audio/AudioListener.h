@@ -3,12 +3,13 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Registered.h"
 
 namespace eng {
 
 class AudioListener : public Component {
-  public:
-    void Awake() override;
+  private:
+    Registered<AudioListener> registered_{this};
 };
 
 }  // namespace eng

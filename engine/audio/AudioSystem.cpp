@@ -31,30 +31,17 @@ void AudioSystem::Register(AudioSource& source) {
     sources_.emplace_back(&source);
 }
 
-void AudioSystem::Register(AudioListener& listener) {
-    for (const auto& l : listeners_)
-        if (l.Get() == &listener) return;
-    listeners_.emplace_back(&listener);
-}
-
 void AudioSystem::PollInput() {
     backend_->Update(Time::time);
 }
 
 void AudioSystem::UpdateListener(float deltaTime) {
-    std::erase_if(listeners_, [](const Ref<AudioListener>& l) { return !l; });
     AudioListener* active = nullptr;
-    for (const auto& l : listeners_)
+    for (AudioListener* l : Registered<AudioListener>::All())
         if (l->isActiveAndEnabled()) {
-            active = l.Get();
+            active = l;
             break;
         }
-    if (!active) {
-        // Listeners made before the system existed never registered; look once and keep them.
-        active = World::Get().FindObjectOfType<AudioListener>();
-        if (active) Register(*active);
-        if (active && !active->isActiveAndEnabled()) active = nullptr;
-    }
     if (!active) {
         listener_ = ListenerPose{};
         hasListenerPosition_ = false;

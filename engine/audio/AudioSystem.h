@@ -13,7 +13,6 @@
 namespace eng {
 
 class AudioBackend;
-class AudioListener;
 class AudioSource;
 
 class AudioSystem : public System, public std::enable_shared_from_this<AudioSystem> {
@@ -30,7 +29,6 @@ class AudioSystem : public System, public std::enable_shared_from_this<AudioSyst
     void EndOfFrame() override;
 
     void Register(AudioSource& source);
-    void Register(AudioListener& listener);
     const ListenerPose& listener() const { return listener_; }
 
     // The AudioSystem of World::Get(), or nullptr.
@@ -41,7 +39,6 @@ class AudioSystem : public System, public std::enable_shared_from_this<AudioSyst
 
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Ref<AudioSource>> sources_;
-    std::vector<Ref<AudioListener>> listeners_;
     ListenerPose listener_;
     Vector3 lastListenerPosition_{0, 0, 0};
     bool hasListenerPosition_ = false;

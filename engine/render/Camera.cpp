@@ -6,22 +6,20 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
-#include "engine/core/World.h"
 #include "engine/math/Mathf.h"
 
 namespace eng {
 
 Camera* Camera::main() {
-    for (GameObject* object : World::Get().FindGameObjectsWithTag("MainCamera"))
-        for (Camera* camera : object->GetComponents<Camera>())
-            if (camera->isActiveAndEnabled()) return camera;
+    for (Camera* camera : Registered<Camera>::All())
+        if (camera->isActiveAndEnabled() && camera->gameObject().CompareTag("MainCamera")) return camera;
     return nullptr;
 }
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> cameras;
-    for (Camera* camera : World::Get().FindObjectsOfType<Camera>())
-        if (camera->enabled()) cameras.push_back(camera);
+    for (Camera* camera : Registered<Camera>::All())
+        if (camera->isActiveAndEnabled()) cameras.push_back(camera);
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return cameras;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Registered.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Ray.h"
@@ -46,6 +47,9 @@ class Camera : public Component {
     Ray ScreenPointToRay(const Vector3& screen) const;
     Vector3 WorldToViewportPoint(const Vector3& world) const;
     Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
+
+  private:
+    Registered<Camera> registered_{this};
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Registered.h"
 #include "engine/math/Color.h"
 #include "engine/render/QualitySettings.h"
 
@@ -18,6 +19,9 @@ class Light : public Component {
     float range = 10.0f;  // point lights only
     // Directional lights only: the brightest one that casts shadows gives the sun shadow maps.
     LightShadows shadows = LightShadows::None;
+
+  private:
+    Registered<Light> registered_{this};
 };
 
 }  // namespace eng

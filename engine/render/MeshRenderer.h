@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Registered.h"
 #include "engine/render/Bounds.h"
 
 namespace eng {
@@ -35,6 +36,7 @@ class MeshRenderer : public Component {
   private:
     std::vector<std::shared_ptr<Material>> materials_;
     std::vector<bool> owned_;  // per slot: true once the slot holds this renderer's own copy
+    Registered<MeshRenderer> registered_{this};
 };
 
 }  // namespace eng

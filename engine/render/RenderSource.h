@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/core/Component.h"
+#include "engine/core/Registered.h"
 #include "engine/math/Matrix4x4.h"
 
 namespace eng {
@@ -27,6 +28,9 @@ class RenderSink {
 class RenderSource : public Component {
   public:
     virtual void CollectDraws(const Camera& camera, RenderSink& sink) = 0;
+
+  private:
+    Registered<RenderSource> registered_{this};
 };
 
 }  // namespace eng

@@ -9,7 +9,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
-#include "engine/core/World.h"
 #include "engine/image/PngCodec.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -41,8 +40,8 @@ Color Scaled(const Color& c, float k) {
 void GatherLights(ViewData& view) {
     float sunStrength = -1;
     std::vector<std::pair<float, PointLightData>> points;
-    for (Light* light : World::Get().FindObjectsOfType<Light>()) {
-        if (!light->enabled() || light->intensity <= 0) continue;
+    for (Light* light : Registered<Light>::All()) {
+        if (!light->isActiveAndEnabled() || light->intensity <= 0) continue;
         if (light->type == LightType::Directional) {
             // The brightest directional light is the sun.
             if (light->intensity > sunStrength) {
@@ -125,8 +124,8 @@ Renderer::~Renderer() {
 void Renderer::CollectItems(const Camera& camera, std::vector<Item>& opaque,
                             std::vector<Item>& transparent) const {
     const Vector3 eye = camera.transform().position();
-    for (MeshRenderer* renderer : World::Get().FindObjectsOfType<MeshRenderer>()) {
-        if (!renderer->enabled()) continue;
+    for (MeshRenderer* renderer : Registered<MeshRenderer>::All()) {
+        if (!renderer->isActiveAndEnabled()) continue;
         const GameObject& object = renderer->gameObject();
         if (!(camera.cullingMask & (1u << (object.layer() & 31)))) continue;
         const auto* filter = object.GetComponent<MeshFilter>();
@@ -142,8 +141,8 @@ void Renderer::CollectItems(const Camera& camera, std::vector<Item>& opaque,
         }
     }
     ItemSink sink(eye, opaque, transparent);
-    for (RenderSource* source : World::Get().FindObjectsOfType<RenderSource>()) {
-        if (!source->enabled()) continue;
+    for (RenderSource* source : Registered<RenderSource>::All()) {
+        if (!source->isActiveAndEnabled()) continue;
         if (!(camera.cullingMask & (1u << (source->gameObject().layer() & 31)))) continue;
         source->CollectDraws(camera, sink);
     }

@@ -82,6 +82,19 @@ struct FarPlant {
     const TreeInstance* tree;
 };
 
+// What one camera's collection works from: the eye, the terrain's corner and the view volume.
+struct CameraView {
+    CameraView(const Camera& c, const Vector3& terrainCorner)
+        : camera(c),
+          eye(c.transform().position()),
+          corner(terrainCorner),
+          volume(c.projectionMatrix() * c.worldToCameraMatrix()) {}
+    const Camera& camera;
+    Vector3 eye;
+    Vector3 corner;
+    ViewVolume volume;
+};
+
 }  // namespace
 
 struct TerrainRenderer::State {
@@ -114,6 +127,21 @@ struct TerrainRenderer::State {
     void BuildGround();
     void BuildGrassMaterials();
     void SyncPlantKinds();
+
+    // A camera's draws, in the order they are collected.
+    void AddGround(const CameraView& view, RenderSink& sink, Stats& stats);
+    void PlacePlants(const Terrain& terrain, const CameraView& view, Stats& stats);
+    void FillFarPlantBillboards(const CameraView& view);
+    void AddPlants(RenderSink& sink);
+    void AddGrass(const Terrain& terrain, const CameraView& view, RenderSink& sink, Stats& stats);
+
+    struct PatchRange {
+        float patchX = 0, patchZ = 0;
+        int firstX = 0, lastX = -1, firstZ = 0, lastZ = -1;
+    };
+    PatchRange GrassPatchesNear(const CameraView& view, float detail) const;
+    void PlaceGrassPatch(int g, int px, int pz, const PatchRange& patches, const CameraView& view, float detail,
+                         bool asMesh, Stats& stats);
 };
 
 void TerrainRenderer::State::Sync(const std::shared_ptr<TerrainData>& current, unsigned flush) {
@@ -267,129 +295,158 @@ void TerrainRenderer::CollectDraws(const Camera& camera, RenderSink& sink) {
     if (!terrain || !terrain->enabled() || !terrain->terrainData()) return;
     State& s = *state_;
     s.Sync(terrain->terrainData(), terrain->flushVersion());
-    const TerrainData& data = *s.data;
-    const Vector3 corner = terrain->GetPosition();
-    const Vector3 eye = camera.transform().position();
-    const ViewVolume view(camera.projectionMatrix() * camera.worldToCameraMatrix());
+    const CameraView view(camera, terrain->GetPosition());
+    s.AddGround(view, sink, stats_);
+    if (!terrain->drawTreesAndFoliage) return;
+    s.PlacePlants(*terrain, view, stats_);
+    s.FillFarPlantBillboards(view);
+    s.AddPlants(sink);
+    s.AddGrass(*terrain, view, sink, stats_);
+}
 
-    s.cornerModel = Matrix4x4::Translate(corner);
-    stats_.chunks = static_cast<int>(s.chunks.size());
-    for (const TerrainChunkMesh& chunk : s.chunks) {
+void TerrainRenderer::State::AddGround(const CameraView& view, RenderSink& sink, Stats& stats) {
+    cornerModel = Matrix4x4::Translate(view.corner);
+    stats.chunks = static_cast<int>(chunks.size());
+    for (const TerrainChunkMesh& chunk : chunks) {
         if (chunk.mesh()->vertices().empty()) continue;
         const Bounds& b = chunk.bounds();
-        if (!view.Touches(b.center + corner, b.extents.magnitude())) continue;
-        sink.Add(*chunk.mesh(), 0, *s.ground, std::span(&s.cornerModel, 1));
-        ++stats_.chunksDrawn;
+        if (!view.volume.Touches(b.center + view.corner, b.extents.magnitude())) continue;
+        sink.Add(*chunk.mesh(), 0, *ground, std::span(&cornerModel, 1));
+        ++stats.chunksDrawn;
     }
-    if (!terrain->drawTreesAndFoliage) return;
+}
 
-    // --- plants ---
-    for (auto& models : s.partModels)
+// Every plant in view and within the tree distance: near ones become model matrices of their kind's
+// parts, farther ones wait in farPlants to become pictures.
+void TerrainRenderer::State::PlacePlants(const Terrain& terrain, const CameraView& view, Stats& stats) {
+    for (auto& models : partModels)
         for (auto& list : models)
             list.clear();
-    for (auto& batch : s.plantBillboards)
-        batch.Begin(camera.transform().right());
-    s.farPlants.clear();
+    farPlants.clear();
     // The quality's level-of-detail bias stretches both distances: more plants stay meshes.
     const float bias = std::max(0.01f, QualitySettings::lodBias);
-    const float far2 = terrain->treeDistance * terrain->treeDistance * bias * bias;
-    const float near2 = terrain->treeBillboardDistance * terrain->treeBillboardDistance * bias * bias;
-    for (const TreeInstance& tree : data.treeInstances()) {
+    const float far2 = terrain.treeDistance * terrain.treeDistance * bias * bias;
+    const float near2 = terrain.treeBillboardDistance * terrain.treeBillboardDistance * bias * bias;
+    for (const TreeInstance& tree : data->treeInstances()) {
         const auto k = static_cast<std::size_t>(tree.prototypeIndex);
-        if (k >= s.kinds.size() || s.kinds[k].parts().empty()) continue;
-        const PlantKindDrawing& kind = s.kinds[k];
-        const Vector3 at = data.TreeWorldPosition(tree, corner);
-        const float d2 = (at - eye).sqrMagnitude();
+        if (k >= kinds.size() || kinds[k].parts().empty()) continue;
+        const PlantKindDrawing& kind = kinds[k];
+        const Vector3 at = data->TreeWorldPosition(tree, view.corner);
+        const float d2 = (at - view.eye).sqrMagnitude();
         if (d2 > far2) continue;
         const Bounds& b = kind.bounds();
         const float grow = std::max(tree.widthScale, tree.heightScale);
         const float radius = (b.extents.magnitude() + std::hypot(b.center.x, b.center.z)) * grow;
-        if (!view.Touches(at + Vector3(0, b.center.y * tree.heightScale, 0), radius)) continue;
+        if (!view.volume.Touches(at + Vector3(0, b.center.y * tree.heightScale, 0), radius)) continue;
         if (d2 <= near2) {
             const Matrix4x4 place =
                 Matrix4x4::TRS(at, Quaternion::AngleAxis(tree.rotation * Mathf::Rad2Deg, Vector3::up()),
                                Vector3(tree.widthScale, tree.heightScale, tree.widthScale));
             for (std::size_t p = 0; p < kind.parts().size(); ++p)
-                s.partModels[k][p].push_back(place * kind.parts()[p].local);
-            ++stats_.meshPlants;
+                partModels[k][p].push_back(place * kind.parts()[p].local);
+            ++stats.meshPlants;
         } else {
-            s.farPlants.push_back({d2, &tree});
-            ++stats_.billboardPlants;
+            farPlants.push_back({d2, &tree});
+            ++stats.billboardPlants;
         }
     }
+}
+
+void TerrainRenderer::State::FillFarPlantBillboards(const CameraView& view) {
+    for (auto& batch : plantBillboards)
+        batch.Begin(view.camera.transform().right());
     // Nearest first, so the depth test throws away what hides behind them before it is shaded: a field
     // of far plants overlaps many times over near the horizon.
-    std::sort(s.farPlants.begin(), s.farPlants.end(),
+    std::sort(farPlants.begin(), farPlants.end(),
               [](const FarPlant& a, const FarPlant& b) { return a.distance2 < b.distance2; });
-    for (const FarPlant& far : s.farPlants) {
+    for (const FarPlant& far : farPlants) {
         const TreeInstance& tree = *far.tree;
         const auto k = static_cast<std::size_t>(tree.prototypeIndex);
-        const Bounds& b = s.kinds[k].bounds();
-        s.plantBillboards[k].Add(data.TreeWorldPosition(tree, corner), b.min().x * tree.widthScale,
-                                 b.max().x * tree.widthScale, b.min().y * tree.heightScale,
-                                 b.max().y * tree.heightScale, Color32(255, 255, 255, 255));
+        const Bounds& b = kinds[k].bounds();
+        plantBillboards[k].Add(data->TreeWorldPosition(tree, view.corner), b.min().x * tree.widthScale,
+                               b.max().x * tree.widthScale, b.min().y * tree.heightScale,
+                               b.max().y * tree.heightScale, Color32(255, 255, 255, 255));
     }
-    for (std::size_t k = 0; k < s.kinds.size(); ++k) {
-        for (std::size_t p = 0; p < s.kinds[k].parts().size(); ++p) {
-            const auto& part = s.kinds[k].parts()[p];
-            if (!s.partModels[k][p].empty())
-                sink.Add(*part.mesh, part.submesh, *part.material, s.partModels[k][p]);
-        }
-        s.plantBillboards[k].End();
-        if (s.plantBillboards[k].count() > 0)
-            sink.Add(*s.plantBillboards[k].mesh(), 0, *s.kinds[k].billboardMaterial(),
-                     std::span(&s.identity, 1));
-    }
+    for (auto& batch : plantBillboards)
+        batch.End();
+}
 
-    // --- grass ---
-    const float detail = terrain->detailObjectDistance * std::max(0.01f, QualitySettings::lodBias);
-    const auto& grassKinds = data.detailPrototypes();
-    if (detail <= 0 || grassKinds.empty() || data.detailResolution() <= 0) return;
-    const int side = TerrainGrass::PatchesPerSide(data);
-    const int per = std::max(1, data.detailResolutionPerPatch());
-    const Vector3 size = data.size();
-    const float patchX = size.x * static_cast<float>(per) / static_cast<float>(data.detailResolution());
-    const float patchZ = size.z * static_cast<float>(per) / static_cast<float>(data.detailResolution());
-    // Only the patches the detail distance can reach are looked at.
-    const auto firstX = std::max(0, static_cast<int>(std::floor((eye.x - corner.x - detail) / patchX)));
-    const auto lastX = std::min(side - 1, static_cast<int>(std::floor((eye.x - corner.x + detail) / patchX)));
-    const auto firstZ = std::max(0, static_cast<int>(std::floor((eye.z - corner.z - detail) / patchZ)));
-    const auto lastZ = std::min(side - 1, static_cast<int>(std::floor((eye.z - corner.z + detail) / patchZ)));
-    const float detail2 = detail * detail;
-    const float fadeFrom = detail * 0.8f;  // tufts shrink away over the last fifth instead of popping
+void TerrainRenderer::State::AddPlants(RenderSink& sink) {
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        for (std::size_t p = 0; p < kinds[k].parts().size(); ++p) {
+            const auto& part = kinds[k].parts()[p];
+            if (!partModels[k][p].empty()) sink.Add(*part.mesh, part.submesh, *part.material, partModels[k][p]);
+        }
+        if (plantBillboards[k].count() > 0)
+            sink.Add(*plantBillboards[k].mesh(), 0, *kinds[k].billboardMaterial(), std::span(&identity, 1));
+    }
+}
+
+// The grass patches the detail distance can reach, as ranges of patch columns and rows.
+TerrainRenderer::State::PatchRange TerrainRenderer::State::GrassPatchesNear(const CameraView& view,
+                                                                          float detail) const {
+    PatchRange r;
+    const int side = TerrainGrass::PatchesPerSide(*data);
+    const int per = std::max(1, data->detailResolutionPerPatch());
+    const Vector3 size = data->size();
+    r.patchX = size.x * static_cast<float>(per) / static_cast<float>(data->detailResolution());
+    r.patchZ = size.z * static_cast<float>(per) / static_cast<float>(data->detailResolution());
+    const Vector3 local = view.eye - view.corner;
+    r.firstX = std::max(0, static_cast<int>(std::floor((local.x - detail) / r.patchX)));
+    r.lastX = std::min(side - 1, static_cast<int>(std::floor((local.x + detail) / r.patchX)));
+    r.firstZ = std::max(0, static_cast<int>(std::floor((local.z - detail) / r.patchZ)));
+    r.lastZ = std::min(side - 1, static_cast<int>(std::floor((local.z + detail) / r.patchZ)));
+    return r;
+}
+
+void TerrainRenderer::State::AddGrass(const Terrain& terrain, const CameraView& view, RenderSink& sink,
+                                      Stats& stats) {
+    const float detail = terrain.detailObjectDistance * std::max(0.01f, QualitySettings::lodBias);
+    const auto& grassKinds = data->detailPrototypes();
+    if (detail <= 0 || grassKinds.empty() || data->detailResolution() <= 0) return;
+    const PatchRange patches = GrassPatchesNear(view, detail);
     for (std::size_t g = 0; g < grassKinds.size(); ++g) {
-        BillboardBatch& batch = s.grassBatches[g];
-        batch.Begin(camera.transform().right());
-        s.grassMeshModels[g].clear();
         const bool asMesh = grassKinds[g].usePrototypeMesh && grassKinds[g].mesh;
-        for (int pz = firstZ; pz <= lastZ; ++pz)
-            for (int px = firstX; px <= lastX; ++px) {
-                const Vector3 lo = corner + Vector3(px * patchX, 0, pz * patchZ);
-                const Vector3 hi = lo + Vector3(patchX, size.y + 10, patchZ);
-                if (DistanceToBox(eye, lo, hi) > detail) continue;
-                if (!view.Touches((lo + hi) * 0.5f, (hi - lo).magnitude() * 0.5f)) continue;
-                for (const GrassTuft& tuft : s.grass.Patch(data, static_cast<int>(g), px, pz)) {
-                    const Vector3 at = tuft.position + corner;
-                    const float d2 = (at - eye).sqrMagnitude();
-                    if (d2 > detail2) continue;
-                    const float d = std::sqrt(d2);
-                    const float k = d > fadeFrom ? 1.0f - (d - fadeFrom) / (detail - fadeFrom) : 1.0f;
-                    if (asMesh)
-                        s.grassMeshModels[g].push_back(Matrix4x4::TRS(
-                            at, Quaternion::identity(), Vector3(tuft.width, tuft.height, tuft.width) * k));
-                    else
-                        batch.Add(at, -0.5f * tuft.width * k, 0.5f * tuft.width * k, 0, tuft.height * k,
-                                  tuft.color);
-                    ++stats_.grassTufts;
-                }
-            }
+        BillboardBatch& batch = grassBatches[g];
+        batch.Begin(view.camera.transform().right());
+        grassMeshModels[g].clear();
+        for (int pz = patches.firstZ; pz <= patches.lastZ; ++pz)
+            for (int px = patches.firstX; px <= patches.lastX; ++px)
+                PlaceGrassPatch(static_cast<int>(g), px, pz, patches, view, detail, asMesh, stats);
         batch.End();
         if (asMesh) {
-            if (!s.grassMeshModels[g].empty())
-                sink.Add(*grassKinds[g].mesh, 0, *s.grassMaterials[g], s.grassMeshModels[g]);
+            if (!grassMeshModels[g].empty())
+                sink.Add(*grassKinds[g].mesh, 0, *grassMaterials[g], grassMeshModels[g]);
         } else if (batch.count() > 0) {
-            sink.Add(*batch.mesh(), 0, *s.grassMaterials[g], std::span(&s.identity, 1));
+            sink.Add(*batch.mesh(), 0, *grassMaterials[g], std::span(&identity, 1));
         }
+    }
+}
+
+// The tufts of one patch of grass kind `g` within the detail distance, as pictures or mesh models.
+void TerrainRenderer::State::PlaceGrassPatch(int g, int px, int pz, const PatchRange& patches,
+                                             const CameraView& view, float detail, bool asMesh,
+                                             Stats& stats) {
+    const Vector3 lo = view.corner + Vector3(px * patches.patchX, 0, pz * patches.patchZ);
+    const Vector3 hi = lo + Vector3(patches.patchX, data->size().y + 10, patches.patchZ);
+    if (DistanceToBox(view.eye, lo, hi) > detail) return;
+    if (!view.volume.Touches((lo + hi) * 0.5f, (hi - lo).magnitude() * 0.5f)) return;
+    const float detail2 = detail * detail;
+    const float fadeFrom = detail * 0.8f;  // tufts shrink away over the last fifth instead of popping
+    const auto kind = static_cast<std::size_t>(g);
+    for (const GrassTuft& tuft : grass.Patch(*data, g, px, pz)) {
+        const Vector3 at = tuft.position + view.corner;
+        const float d2 = (at - view.eye).sqrMagnitude();
+        if (d2 > detail2) continue;
+        const float d = std::sqrt(d2);
+        const float k = d > fadeFrom ? 1.0f - (d - fadeFrom) / (detail - fadeFrom) : 1.0f;
+        if (asMesh)
+            grassMeshModels[kind].push_back(
+                Matrix4x4::TRS(at, Quaternion::identity(), Vector3(tuft.width, tuft.height, tuft.width) * k));
+        else
+            grassBatches[kind].Add(at, -0.5f * tuft.width * k, 0.5f * tuft.width * k, 0, tuft.height * k,
+                                   tuft.color);
+        ++stats.grassTufts;
     }
 }
 

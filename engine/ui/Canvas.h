@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Registered.h"
 
 namespace eng {
 
@@ -11,6 +12,9 @@ class Canvas : public Component {
   public:
     int sortingOrder = 0;
     void Awake() override;
+
+  private:
+    Registered<Canvas> registered_{this};
 };
 
 }  // namespace eng

@@ -49,8 +49,9 @@ void RetainedInterface::Run(World& world, QuadBuffer& out) {
 void RetainedInterface::Run(World& world, const PointerState& pointer, std::string_view typed,
                             QuadBuffer& out) {
     std::vector<Canvas*> canvases;
-    for (Canvas* c : world.FindObjectsOfType<Canvas>())
-        if (c->isActiveAndEnabled() && !IsNestedCanvas(*c)) canvases.push_back(c);
+    for (Canvas* c : Registered<Canvas>::All())
+        if (&c->gameObject().world() == &world && c->isActiveAndEnabled() && !IsNestedCanvas(*c))
+            canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     const Rect screen(0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height));

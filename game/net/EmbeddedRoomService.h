@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "server/ServerSettings.h"
+
 namespace game {
 
 class EmbeddedRoomService {
@@ -11,6 +13,9 @@ class EmbeddedRoomService {
     // "127.0.0.1:PORT" of the running service, starting it on a free port when it is not running;
     // empty (logged) when it cannot start.
     static std::string Address();
+    // What it runs with: loopback only, sized for the few games of this machine (one full room)
+    // rather than the thousands of peers a standalone service is built for.
+    static rooms::ServerSettings Settings();
     static bool Running();
     static void Stop();
 };

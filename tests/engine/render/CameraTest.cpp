@@ -101,6 +101,12 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0], main);
     EXPECT_EQ(all[1], untagged);
+
+    // Once its object has gone at the end of a frame, a camera is listed nowhere.
+    World::Get().Destroy(&main->gameObject());
+    World::Get().Frame();
+    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::allCameras(), std::vector<Camera*>{untagged});
 }
 
 }  // namespace

@@ -1,0 +1,315 @@
+// Benchmarks of a whole client in a real garden: its headless frame alone and with 15 other players
+// (a full room), what the embedded room service costs the game's process while it plays, and each
+// garden's frame drawn with software GL at 1280 x 720. Each game runs in a child process of its own,
+// as the lumiwing program would run it.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "content/Scenes.h"
+#include "engine/app/Application.h"
+#include "engine/app/CommandLine.h"
+#include "engine/app/EngineSystems.h"
+#include "engine/app/HeadlessPlatform.h"
+#include "engine/app/SdlPlatform.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/net/Value.h"
+#include "game/core/GameScript.h"
+#include "game/core/GameStartup.h"
+#include "game/net/EmbeddedRoomService.h"
+#include "game/net/MUSScript.h"
+#include "game/player/GoodyScript.h"
+#include "game/remote/BaddyScript.h"
+#include "server/EmbeddedServer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using game::MUSScript;
+
+constexpr int kOthers = 15;
+constexpr int kWarmFrames = 120;
+constexpr int kMeasuredFrames = 900;
+constexpr int kBroadcastEveryFrames = 20;  // three state broadcasts a second from each player at 60 fps
+
+double CpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    const auto at = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1));
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(at), v.end());
+    return v[at];
+}
+
+double Median(std::vector<double> v) {
+    return Percentile(std::move(v), 0.5);
+}
+
+eng::net::Hashtable Where(int id, const eng::Vector3& around, float t) {
+    eng::net::Hashtable data;
+    const eng::Vector3 offset(static_cast<float>(id % 4) * 3 - 4.5f, 1 + 0.1f * t, static_cast<float>(id / 4) * 3 + 6);
+    MUSScript::VecToHash(data, around + offset, "pos");
+    MUSScript::QuatToHash(data, eng::Quaternion::Euler(0, t * 10 + static_cast<float>(id) * 20, 0), "rot");
+    data.Set("name", "Player" + std::to_string(id));
+    data.Set("uid", "");
+    data.Set("anim", (static_cast<int>(t) % 2) ? "flap1" : "idle");
+    return data;
+}
+
+// Rides along in the game once it is playing: times every frame alone, then paces two seconds at
+// 60 fps to weigh the process's CPU against the main thread's, then times every frame with the room
+// filled by other players' broadcasts (handed over as the room connection does). Writes its figures
+// as JSON and quits.
+class FrameProbe : public eng::Component {
+  public:
+    // `drawn`: a windowed game, timed alone only (its frame is the drawing, not the room).
+    FrameProbe(nlohmann::json& out, bool drawn) : out_(out), drawn_(drawn) {}
+
+    void Update() override {
+        const Clock::time_point now = Clock::now();
+        const double frameMs = std::chrono::duration<double, std::milli>(now - last_).count();
+        last_ = now;
+        if (game::GameScript::gState != "Play" || !game::GoodyScript::gThis) return;
+        ++frame_;
+        if (frame_ == 1) around_ = game::GoodyScript::gThis->transform().position();
+        if (phase_ == Phase::Full) Broadcast();
+        if (frame_ <= kWarmFrames) return;  // this phase's first frames settle (first draws, labels)
+        if (phase_ == Phase::Paced) {
+            Pace(now);
+            return;
+        }
+        samples_.push_back(frameMs);
+        if (samples_.size() < kMeasuredFrames) return;
+        if (phase_ == Phase::Alone) {
+            out_["aloneMedianMs"] = Median(samples_);
+            phase_ = Phase::Paced;
+            if (drawn_) {
+                out_["aloneSlowestMs"] = *std::max_element(samples_.begin(), samples_.end());
+                out_["aloneP99Ms"] = Percentile(samples_, 0.99);
+                eng::Application::RequestQuit();
+            }
+        } else {
+            out_["fullMedianMs"] = Median(samples_);
+            out_["remotes"] = game::BaddyScript::gBaddies.size();
+            eng::Application::RequestQuit();
+        }
+        samples_.clear();
+        frame_ = 0;
+    }
+
+  private:
+    enum class Phase { Alone, Full, Paced };
+
+    void Broadcast() {
+        const float t = static_cast<float>(broadcasts_++) / 60.0f;
+        for (int id = 2; id < 2 + kOthers; ++id)
+            if ((frame_ + id) % kBroadcastEveryFrames == 0 || frame_ == 1)
+                MUSScript::HandleGameEvent(MUSScript::WHERE, id, Where(id, around_, t));
+    }
+
+    // Sleeps to 60 frames a second like a played game; after two seconds reports the share of a core
+    // the whole process and its main thread used.
+    void Pace(Clock::time_point now) {
+        if (pacedFrames_ == 0) {
+            pacedStart_ = now;
+            processCpu0_ = CpuSeconds(RUSAGE_SELF);
+            mainCpu0_ = CpuSeconds(RUSAGE_THREAD);
+        }
+        if (++pacedFrames_ > 120) {
+            const double wall = std::chrono::duration<double>(now - pacedStart_).count();
+            out_["pacedProcessCore"] = (CpuSeconds(RUSAGE_SELF) - processCpu0_) / wall;
+            out_["pacedMainCore"] = (CpuSeconds(RUSAGE_THREAD) - mainCpu0_) / wall;
+            phase_ = Phase::Full;
+            frame_ = 0;
+            return;
+        }
+        std::this_thread::sleep_until(pacedStart_ + pacedFrames_ * std::chrono::microseconds(16667));
+    }
+
+    nlohmann::json& out_;
+    bool drawn_;
+    Phase phase_ = Phase::Alone;
+    Clock::time_point last_ = Clock::now();
+    int frame_ = 0;
+    int broadcasts_ = 0;
+    eng::Vector3 around_;
+    std::vector<double> samples_;
+    int pacedFrames_ = 0;
+    Clock::time_point pacedStart_;
+    double processCpu0_ = 0, mainCpu0_ = 0;
+};
+
+// The game as lumiwing runs it (embedded room service, title flow into room `room`), in this process:
+// headless, or in an offscreen window drawn by software GL.
+nlohmann::json PlayGarden(int room, bool window, const std::filesystem::path& data) {
+    nlohmann::json out;
+    std::vector<std::string> args = {"--fixed-dt", "--name",    "Bench",  "--room",     std::to_string(room),
+                                     "--seconds",  "100000",    "--size", "1280x720", "--data-dir",
+                                     data.string()};
+    if (!window) args.push_back("--headless");
+    const auto parsed = eng::CommandLine::Parse(args);
+    if (!parsed.ok()) return out;
+    eng::Log::SetQuiet(true);
+    content::RegisterScenes();
+    std::unique_ptr<eng::Platform> platform;
+    if (window) {
+        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        std::string error;
+        platform = eng::SdlPlatform::Create(1280, 720, "client frame bench", error);
+        if (!platform) return out;
+    } else {
+        platform = std::make_unique<eng::HeadlessPlatform>(1280, 720);
+    }
+    eng::Application app(parsed.options, std::move(platform));
+    eng::EngineSystems systems;
+    std::string error;
+    if (!eng::InstallEngineSystems(eng::World::Get(), app.platform(), parsed.options, systems, error))
+        return out;
+    game::GameStartup::Prepare(parsed.options, true, *systems.input);
+    eng::GameObject* probe = eng::World::Get().CreateObject("Frame probe");
+    probe->AddComponent<FrameProbe>(out, window);
+    eng::World::Get().DontDestroyOnLoad(probe);
+    eng::World::Get().LoadScene(content::kSplashScene);
+    app.Run();
+    out["level"] = game::GameScript::gLevel;
+    game::GameStartup::Shutdown();
+    return out;
+}
+
+// Runs PlayGarden in a child and reads its figures back through a pipe.
+nlohmann::json PlayGardenInChild(int room, bool window) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("lumiwing-full-room-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const std::string text = PlayGarden(room, window, data).dump();
+        [[maybe_unused]] const auto written = ::write(fds[1], text.data(), text.size());
+        ::close(fds[1]);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    ::waitpid(pid, nullptr, 0);
+    std::filesystem::remove_all(data);
+    return nlohmann::json::parse(text, nullptr, false);
+}
+
+// Arg: the room index (0 Old Sycamore, 1 Golden Pond, 2 Jardin de Nuit). Counters: median headless
+// frame alone and with 15 others, their ratio, and at 60 fps the cores used by the whole process and
+// by its main thread (the difference is mostly the embedded room service).
+void BM_FullRoomClientFrame(benchmark::State& state) {
+    nlohmann::json figures;
+    for (auto _ : state)
+        figures = PlayGardenInChild(static_cast<int>(state.range(0)), false);
+    if (figures.is_discarded() || !figures.contains("fullMedianMs") || !figures.contains("pacedMainCore")) {
+        state.SkipWithError("the game did not reach play");
+        return;
+    }
+    const double alone = figures["aloneMedianMs"], full = figures["fullMedianMs"];
+    state.SetLabel(figures["level"].get<std::string>());
+    state.counters["alone_ms"] = alone;
+    state.counters["full_ms"] = full;
+    state.counters["full_vs_alone"] = alone > 0 ? full / alone : 0;
+    state.counters["remotes"] = figures["remotes"].get<double>();
+    state.counters["paced_process_core"] = figures["pacedProcessCore"].get<double>();
+    state.counters["paced_main_core"] = figures["pacedMainCore"].get<double>();
+}
+BENCHMARK(BM_FullRoomClientFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Arg: the room index. The game in an offscreen window at 1280 x 720 (llvmpipe unless a GPU driver
+// is found), playing alone in that garden. Counters: median, 99th percentile and slowest frame, and
+// the frame rate of the median and of the 99th percentile.
+void BM_SoftwareGlGardenFrame(benchmark::State& state) {
+    nlohmann::json figures;
+    for (auto _ : state)
+        figures = PlayGardenInChild(static_cast<int>(state.range(0)), true);
+    if (figures.is_discarded() || !figures.contains("aloneP99Ms")) {
+        state.SkipWithError("no window, or the game did not reach play");
+        return;
+    }
+    const double median = figures["aloneMedianMs"], p99 = figures["aloneP99Ms"];
+    state.SetLabel(figures["level"].get<std::string>());
+    state.counters["median_ms"] = median;
+    state.counters["p99_ms"] = p99;
+    state.counters["slowest_ms"] = figures["aloneSlowestMs"].get<double>();
+    state.counters["median_fps"] = median > 0 ? 1000 / median : 0;
+    state.counters["p99_fps"] = p99 > 0 ? 1000 / p99 : 0;
+}
+BENCHMARK(BM_SoftwareGlGardenFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
+
+// An embedded room service with one joined client, idle as during play: the share of a core the
+// service thread uses, for a service sized like lumiwing-rooms (4,095 peers) and like the game's own.
+void BM_EmbeddedServiceIdleCost(benchmark::State& state) {
+    eng::Log::SetQuiet(true);
+    eng::World::Reset();
+    MUSScript::ResetStatics();
+    rooms::ServerSettings settings = game::EmbeddedRoomService::Settings();
+    settings.maxPeers = static_cast<std::uint32_t>(state.range(0));
+    rooms::EmbeddedServer server;
+    if (!server.Start(0, settings)) {
+        state.SkipWithError("no room service");
+        return;
+    }
+    auto* mus = eng::World::Get().CreateObject("Core")->AddComponent<MUSScript>();
+    MUSScript::pServer = "127.0.0.1:" + std::to_string(server.Port());
+    MUSScript::gRoomName = "Bench1";
+    MUSScript::ConnectToServer();
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (!MUSScript::gMUSConnected && Clock::now() < end) {
+        mus->Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!MUSScript::gMUSConnected) state.SkipWithError("did not join");
+    double serviceCore = 0;
+    for (auto _ : state) {
+        // Two seconds of frames at 60 a second in which the main thread only pumps the connection.
+        const Clock::time_point start = Clock::now();
+        const double process0 = CpuSeconds(RUSAGE_SELF), main0 = CpuSeconds(RUSAGE_THREAD);
+        for (int frame = 1; frame <= 120; ++frame) {
+            mus->Pump();
+            std::this_thread::sleep_until(start + frame * std::chrono::microseconds(16667));
+        }
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        serviceCore = ((CpuSeconds(RUSAGE_SELF) - process0) - (CpuSeconds(RUSAGE_THREAD) - main0)) / wall;
+    }
+    state.counters["service_core"] = serviceCore;
+    MUSScript::ForceQuit();
+    MUSScript::ResetStatics();
+    eng::World::Reset();
+}
+BENCHMARK(BM_EmbeddedServiceIdleCost)
+    ->Arg(4095)
+    ->Arg(static_cast<int>(game::EmbeddedRoomService::Settings().maxPeers))
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
