@@ -356,6 +356,11 @@ TEST(HostilePictureTest, JpegsAreWalkedMarkerByMarkerBeforeDecoding) {
     inflated[sof + 5] = inflated[sof + 7] = 2048 >> 8;
     inflated[sof + 6] = inflated[sof + 8] = 0;
     Append(inflated, {0x12, 0x34, 0xff, 0xd9});
+    // A whole 256 x 256 picture under a header that says 2048 x 2048: too few bits for its blocks.
+    Bytes stretched = JpegCodec::Encode(Gradient(256, 256), 80);
+    const std::size_t stretchedSof = FindMarker(stretched, 0xc0);
+    stretched[stretchedSof + 5] = stretched[stretchedSof + 7] = 2048 >> 8;
+    stretched[stretchedSof + 6] = stretched[stretchedSof + 8] = 0;
     Bytes noScan(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(sos));
     Append(noScan, {0xff, 0xd9});
 
@@ -367,6 +372,7 @@ TEST(HostilePictureTest, JpegsAreWalkedMarkerByMarkerBeforeDecoding) {
         {"segment longer than the file", overlong, "declares 65535 bytes"},
         {"too much metadata", chatty, "bytes of metadata"},
         {"largest frame with a few coded bytes", inflated, "cannot hold the declared picture"},
+        {"largest frame over a small picture's data", stretched, "cannot hold the declared picture"},
         {"no scan", noScan, "no picture"},
         {"no end marker", Bytes(plain.begin(), plain.end() - 2), "ends before its end marker"},
     };
