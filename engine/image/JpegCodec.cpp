@@ -76,7 +76,8 @@ bool CheckStructure(std::span<const std::uint8_t> bytes, std::string& error) {
     long long width = 0, height = 0;
     int scans = 0;
     while (true) {
-        while (at < bytes.size() && bytes[at] == 0xff && at + 1 < bytes.size() && bytes[at + 1] == 0xff) ++at;
+        while (at < bytes.size() && bytes[at] == 0xff && at + 1 < bytes.size() && bytes[at + 1] == 0xff)
+            ++at;
         if (at + 1 >= bytes.size()) return refuse("the file ends before its end marker");
         if (bytes[at] != 0xff) return refuse("a marker is missing where one must start");
         const std::uint8_t marker = bytes[at + 1];
@@ -101,7 +102,8 @@ bool CheckStructure(std::span<const std::uint8_t> bytes, std::string& error) {
         }
         at += length;
         if (marker == 0xda) {
-            if (++scans > kMaxJpegScans) return refuse("more than " + std::to_string(kMaxJpegScans) + " scans");
+            if (++scans > kMaxJpegScans)
+                return refuse("more than " + std::to_string(kMaxJpegScans) + " scans");
             const std::size_t end = SkipEntropyData(bytes, at);
             codedBytes += end - at;
             at = end;
