@@ -138,10 +138,12 @@ int Prepare(Store& store) {
         if (QueryText(store.db, "PRAGMA journal_mode", rc).value_or("") != "wal" && rc == SQLITE_OK)
             rc = sqlite3_exec(store.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return rc;
-        if (!hasTable && (rc = sqlite3_exec(store.db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) return rc;
+        if (!hasTable && (rc = sqlite3_exec(store.db, kSchema, nullptr, nullptr, nullptr)) != SQLITE_OK)
+            return rc;
         const std::string version = std::to_string(kSchemaVersion);
         if (QueryText(store.db, "PRAGMA user_version", rc).value_or("") != version && rc == SQLITE_OK)
-            rc = sqlite3_exec(store.db, ("PRAGMA user_version=" + version).c_str(), nullptr, nullptr, nullptr);
+            rc =
+                sqlite3_exec(store.db, ("PRAGMA user_version=" + version).c_str(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return rc;
     } else if (!hasTable) {
         return SQLITE_OK;  // a read-only file without our table reads as empty
@@ -204,7 +206,8 @@ Opened OpenWith(Store& store, const std::string& name, int flags, int busyMs, st
 
 Opened TryOpen(Store& store, const std::string& name, int busyMs, std::string& error) {
     int rc = SQLITE_OK;
-    const Opened opened = OpenWith(store, name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyMs, error, rc);
+    const Opened opened =
+        OpenWith(store, name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyMs, error, rc);
     if (opened != Opened::Failed || !IsReadOnlyTrouble(rc) || name == ":memory:") return opened;
     // A file we may read but whose folder we may not write (no room for the WAL index): read it as
     // it stands on disk.
@@ -238,8 +241,8 @@ bool MoveAside(const std::filesystem::path& file) {
                      "); it is left in place and settings are kept in memory for this run");
         return false;
     }
-    Log::Warning("Prefs: " + file.string() + " is not a readable settings store; moved it to " + target.string() +
-                 " and started a fresh one");
+    Log::Warning("Prefs: " + file.string() + " is not a readable settings store; moved it to " +
+                 target.string() + " and started a fresh one");
     for (const char* suffix : {"-wal", "-shm"}) {
         std::filesystem::path companion = file;
         companion += suffix;
@@ -271,7 +274,8 @@ bool OpenFile(Store& store, int busyMs) {
         case Opened::Writable:
             return true;
         case Opened::ReadOnly:
-            LogOnce(store, "Prefs: " + name + " can be read but not written; changes are kept in memory for this run");
+            LogOnce(store, "Prefs: " + name +
+                               " can be read but not written; changes are kept in memory for this run");
             return false;
         case Opened::Damaged:
         case Opened::Failed:
@@ -367,18 +371,21 @@ void Lookup(std::string_view key, Read read) {
         if (sqlite3_column_type(store.get, 0) == SQLITE_INTEGER) {
             const sqlite3_int64 stored = sqlite3_column_int64(store.get, 0);
             // The file may have been edited: a number out of our range reads as missing.
-            const bool fits = stored >= std::numeric_limits<int>::min() && stored <= std::numeric_limits<int>::max();
+            const bool fits =
+                stored >= std::numeric_limits<int>::min() && stored <= std::numeric_limits<int>::max();
             read(fits ? Value(static_cast<int>(stored)) : Value());
         } else if (sqlite3_column_type(store.get, 0) == SQLITE_TEXT) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(store.get, 0));
-            read(Value(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(store.get, 0)))));
+            read(Value(
+                std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(store.get, 0)))));
         } else {
             read(Value());
         }
     }
     sqlite3_reset(store.get);
     sqlite3_clear_bindings(store.get);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Log::Error(std::string("Prefs: read failed: ") + sqlite3_errstr(rc));
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        Log::Error(std::string("Prefs: read failed: ") + sqlite3_errstr(rc));
 }
 
 }  // namespace
@@ -408,7 +415,7 @@ void Prefs::Close() {
     Store& store = GetStore();
     if (!Flush() && !store.file.empty())
         Log::Warning("Prefs: " + std::to_string(store.changes.size() + (store.clearAll ? 1 : 0)) +
-                   " change(s) could not be stored in " + store.file.string() + " and are lost");
+                     " change(s) could not be stored in " + store.file.string() + " and are lost");
     store.CloseDb();
     store = Store{};
 }

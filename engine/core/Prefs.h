@@ -11,7 +11,7 @@
 namespace eng {
 
 class Prefs {
-public:
+  public:
     // Opens (or creates) the store at this path; true when it can be written. Otherwise one warning
     // says why: a store that can be read is still read; one that cannot be opened at all (a lock, a
     // missing folder) is tried again at the next write, and until then settings live in memory.

@@ -42,18 +42,22 @@ std::size_t SkipEntropyData(std::span<const std::uint8_t> bytes, std::size_t at)
 // Blocks of 8 x 8 that a frame header declares over all its components, or 0 when it cannot say.
 // Every block's first coefficient costs at least one bit of Huffman-coded data.
 std::size_t DeclaredBlocks(std::span<const std::uint8_t> segment, long long width, long long height) {
-    const std::size_t components = segment.size() > 5 ? segment[5] : 0;
-    if (components == 0 || segment.size() < 6 + 3 * components) return 0;
+    // length (2), precision (1), height (2), width (2), component count (1), then per component its
+    // id, its sampling factors (horizontal << 4 | vertical) and its table.
+    const std::size_t components = segment.size() > 7 ? segment[7] : 0;
+    if (components == 0 || segment.size() < 8 + 3 * components) return 0;
+    auto horizontal = [&](std::size_t c) { return std::max(1, segment[8 + 3 * c + 1] >> 4); };
+    auto vertical = [&](std::size_t c) { return std::max(1, segment[8 + 3 * c + 1] & 0xf); };
     int maxH = 1, maxV = 1;
     for (std::size_t c = 0; c < components; ++c) {
-        maxH = std::max(maxH, segment[6 + 3 * c + 1] >> 4);
-        maxV = std::max(maxV, segment[6 + 3 * c + 1] & 0xf);
+        maxH = std::max(maxH, horizontal(c));
+        maxV = std::max(maxV, vertical(c));
     }
     std::size_t blocks = 0;
     for (std::size_t c = 0; c < components; ++c) {
-        const int h = std::max(1, segment[6 + 3 * c + 1] >> 4), v = std::max(1, segment[6 + 3 * c + 1] & 0xf);
-        const long long w = (width * h + maxH - 1) / maxH, hh = (height * v + maxV - 1) / maxV;
-        blocks += static_cast<std::size_t>((w + 7) / 8 * ((hh + 7) / 8));
+        const long long w = (width * horizontal(c) + maxH - 1) / maxH;
+        const long long h = (height * vertical(c) + maxV - 1) / maxV;
+        blocks += static_cast<std::size_t>((w + 7) / 8 * ((h + 7) / 8));
     }
     return blocks;
 }
@@ -72,7 +76,8 @@ bool CheckStructure(std::span<const std::uint8_t> bytes, std::string& error) {
     long long width = 0, height = 0;
     int scans = 0;
     while (true) {
-        while (at < bytes.size() && bytes[at] == 0xff && at + 1 < bytes.size() && bytes[at + 1] == 0xff) ++at;
+        while (at < bytes.size() && bytes[at] == 0xff && at + 1 < bytes.size() && bytes[at + 1] == 0xff)
+            ++at;
         if (at + 1 >= bytes.size()) return refuse("the file ends before its end marker");
         if (bytes[at] != 0xff) return refuse("a marker is missing where one must start");
         const std::uint8_t marker = bytes[at + 1];
@@ -97,7 +102,8 @@ bool CheckStructure(std::span<const std::uint8_t> bytes, std::string& error) {
         }
         at += length;
         if (marker == 0xda) {
-            if (++scans > kMaxJpegScans) return refuse("more than " + std::to_string(kMaxJpegScans) + " scans");
+            if (++scans > kMaxJpegScans)
+                return refuse("more than " + std::to_string(kMaxJpegScans) + " scans");
             const std::size_t end = SkipEntropyData(bytes, at);
             codedBytes += end - at;
             at = end;

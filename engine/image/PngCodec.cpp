@@ -73,8 +73,9 @@ bool DecodeWithJump(png_structp png, png_infop info, DecodeState& state) {
     png_set_chunk_malloc_max(png, 8u << 20);
     // Only the transparency chunk changes the pixels; every other ancillary chunk is skipped unread.
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
-    static constexpr png_byte kIgnored[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
-                                           "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+    static constexpr png_byte kIgnored[] =
+        "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+        "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnored, 17);
     png_read_info(png, info);
 
@@ -116,12 +117,18 @@ bool IsAncillary(const std::uint8_t* type) {
 int StoredBitsPerPixel(int colorType, int depth) {
     const bool anyDepth = depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
     switch (colorType) {
-        case 0: return anyDepth ? depth : 0;                               // grey
-        case 3: return anyDepth && depth <= 8 ? depth : 0;                  // palette
-        case 2: return depth >= 8 && anyDepth ? 3 * depth : 0;             // RGB
-        case 4: return depth >= 8 && anyDepth ? 2 * depth : 0;             // grey + alpha
-        case 6: return depth >= 8 && anyDepth ? 4 * depth : 0;             // RGBA
-        default: return 0;
+        case 0:
+            return anyDepth ? depth : 0;  // grey
+        case 3:
+            return anyDepth && depth <= 8 ? depth : 0;  // palette
+        case 2:
+            return depth >= 8 && anyDepth ? 3 * depth : 0;  // RGB
+        case 4:
+            return depth >= 8 && anyDepth ? 2 * depth : 0;  // grey + alpha
+        case 6:
+            return depth >= 8 && anyDepth ? 4 * depth : 0;  // RGBA
+        default:
+            return 0;
     }
 }
 
@@ -148,8 +155,8 @@ bool CheckStructure(std::span<const std::uint8_t> bytes, std::string& error) {
             if (!std::isalpha(type[k])) return refuse("a chunk with a type that is not four letters");
         const std::size_t holds = bytes.size() - at - 8;  // what follows the length and type
         if (std::uint64_t{length} + 4 > holds)
-            return refuse("chunk " + name + " declares " + std::to_string(length) + " bytes, the file holds " +
-                          std::to_string(holds));
+            return refuse("chunk " + name + " declares " + std::to_string(length) +
+                          " bytes, the file holds " + std::to_string(holds));
         if (!sawHeader) {
             if (name != "IHDR" || length != 13) return refuse("no IHDR header");
             std::string sizeError;
@@ -168,7 +175,8 @@ bool CheckStructure(std::span<const std::uint8_t> bytes, std::string& error) {
         if (name == "IEND") break;
     }
     if (pixelDataBytes * kMaxDeflateRatio < neededPixelBytes)
-        return refuse(std::to_string(pixelDataBytes) + " bytes of pixel data cannot hold the declared picture");
+        return refuse(std::to_string(pixelDataBytes) +
+                      " bytes of pixel data cannot hold the declared picture");
     return true;
 }
 

@@ -29,7 +29,8 @@ LevelsRun Levels(const std::vector<std::string>& args, const fs::path& folder) {
     if (child == 0) {
         if (!std::freopen(err.c_str(), "w", stderr) || !std::freopen("/dev/null", "w", stdout)) _exit(127);
         std::vector<char*> argv{const_cast<char*>(LUMIWING_LEVELS_PATH)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(argv[0], argv.data());
         _exit(127);
@@ -48,12 +49,14 @@ LevelsRun Levels(const std::vector<std::string>& args, const fs::path& folder) {
 }
 
 void Put(std::vector<std::uint8_t>& to, std::uint32_t v) {
-    for (int k = 0; k < 4; ++k) to.push_back(static_cast<std::uint8_t>(v >> (24 - 8 * k)));
+    for (int k = 0; k < 4; ++k)
+        to.push_back(static_cast<std::uint8_t>(v >> (24 - 8 * k)));
 }
 
 // A valid 512x512 header, then an ancillary chunk declaring 2^31 - 1 bytes that holds 100.
 std::vector<std::uint8_t> LengthBomb(const char* type) {
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                     0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     Put(png, 512);
     Put(png, 512);
     png.insert(png.end(), {8, 6, 0, 0, 0});
@@ -80,7 +83,8 @@ TEST(LevelsBinaryTest, HostileSourcePicturesAreRefusedWithoutTheMemoryTheyClaim)
     const struct {
         const char* picture;
         const char* chunk;
-    } cases[] = {{"height.png", "tEXt"}, {"weights.png", "zTXt"}, {"grass0.png", "iTXt"}, {"grass1.png", "sPLT"}};
+    } cases[] = {
+        {"height.png", "tEXt"}, {"weights.png", "zTXt"}, {"grass0.png", "iTXt"}, {"grass1.png", "sPLT"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.picture);
         const fs::path picture = garden / c.picture;
@@ -92,7 +96,8 @@ TEST(LevelsBinaryTest, HostileSourcePicturesAreRefusedWithoutTheMemoryTheyClaim)
 
         const LevelsRun hostile = Levels({"build", "Jardin de Nuit", "--content", content}, folder);
         EXPECT_EQ(hostile.exitCode, 1);
-        EXPECT_NE(hostile.errors.find(std::string(c.picture) + " is not a readable picture"), std::string::npos)
+        EXPECT_NE(hostile.errors.find(std::string(c.picture) + " is not a readable picture"),
+                  std::string::npos)
             << hostile.errors;
         EXPECT_NE(hostile.errors.find("declares 2147483647 bytes"), std::string::npos) << hostile.errors;
         EXPECT_LT(hostile.peakMemoryKb, intact.peakMemoryKb + 100 * 1024);

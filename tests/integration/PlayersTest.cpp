@@ -70,9 +70,10 @@ std::string UnpaintedWingHash() {
 // The 141-byte picture that made libpng allocate and zero 2 GB: a valid 256x256 header, then a text
 // chunk declaring 2^31 - 1 bytes that holds 100.
 std::string LengthBombText() {
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                     0, 0, 1, 0, 0, 0, 1, 0, 8, 6, 0, 0, 0, 0x5c, 0x72, 0xa8, 0x66,
-                                     0x7f, 0xff, 0xff, 0xff, 't', 'E', 'X', 't'};
+    std::vector<std::uint8_t> png = {0x89, 'P',  'N',  'G',  '\r', '\n', 0x1a, '\n', 0,    0,    0,
+                                     13,   'I',  'H',  'D',  'R',  0,    0,    1,    0,    0,    0,
+                                     1,    0,    8,    6,    0,    0,    0,    0x5c, 0x72, 0xa8, 0x66,
+                                     0x7f, 0xff, 0xff, 0xff, 't',  'E',  'X',  't'};
     png.resize(png.size() + 100, 'A');
     return eng::Base64::Encode(png);
 }
@@ -238,7 +239,8 @@ TEST_F(PlayersTest, HostileWingPicturesDoNotFreezeTheReceiver) {
         if (refused == seen) return;
         seen = refused;
         worstMs = std::max(worstMs, frameMs);
-        std::ofstream(watchFile) << refused << " " << worstMs << " " << (PeakMemoryKb() - startPeakKb) / 1024.0;
+        std::ofstream(watchFile) << refused << " " << worstMs << " "
+                                 << (PeakMemoryKb() - startPeakKb) / 1024.0;
     };
     ForkedClient ann(players::Folder("bomb-ann"), rooms_.Address(), "Ann", 12, watch, watchRefusals);
 

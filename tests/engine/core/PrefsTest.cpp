@@ -272,7 +272,9 @@ TEST_F(PrefsTest, LockedStoreHoldsWritesWithoutWaitingAndStoresThemLater) {
     StorePlayer();
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
-    auto lock = [&] { ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK); };
+    auto lock = [&] {
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    };
     auto unlock = [&] { ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK); };
 
     ASSERT_TRUE(Prefs::Open(file_));
@@ -301,9 +303,9 @@ TEST_F(PrefsTest, DamagedFileThatCannotBeMovedAsideIsKeptInPlace) {
     const std::string garbage(4096, '\x5a');
     std::ofstream(file_, std::ios::binary) << garbage;
     // Every name the file could be moved to is taken by a folder that is not empty.
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     for (auto t = now - 1; t <= now + 30; ++t) {
         const fs::path taken = dir_ / ("prefs.sqlite3.corrupt-" + std::to_string(t));
         fs::create_directories(taken / "full");

@@ -4,11 +4,10 @@
 #include <zlib.h>
 
 #include <array>
-
 #include <cstdlib>
 
-#include "engine/image/PixelImage.h"
 #include "engine/image/JpegCodec.h"
+#include "engine/image/PixelImage.h"
 #include "engine/image/PngCodec.h"
 
 namespace eng {
@@ -204,7 +203,8 @@ Bytes U32(std::uint32_t v) {
 Bytes Chunk(const char* type, const Bytes& data, std::int64_t declared = -1) {
     Bytes body(type, type + 4);
     Append(body, data);
-    Bytes out = U32(declared < 0 ? static_cast<std::uint32_t>(data.size()) : static_cast<std::uint32_t>(declared));
+    Bytes out =
+        U32(declared < 0 ? static_cast<std::uint32_t>(data.size()) : static_cast<std::uint32_t>(declared));
     Append(out, body);
     Append(out, U32(static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size())))));
     return out;
@@ -229,7 +229,8 @@ Bytes Deflated(const Bytes& raw) {
 // A PNG of the given chunks between the signature and IEND.
 Bytes Png(std::initializer_list<Bytes> chunks) {
     Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    for (const Bytes& c : chunks) Append(out, c);
+    for (const Bytes& c : chunks)
+        Append(out, c);
     Append(out, Chunk("IEND", {}));
     return out;
 }
@@ -264,7 +265,8 @@ TEST(HostilePictureTest, ForeignButValidPngsDecodeToTheirColours) {
         {"interlaced", Png({Header(1, 1, 8, 2, 1), Chunk("IDAT", Deflated({0, 9, 8, 7}))}), {9, 8, 7, 255}},
         {"compressed text and a profile",
          Png({Header(1, 1, 8, 2), Chunk("zTXt", {'k', 0, 0, 0x78, 0x9c, 3, 0, 0, 0, 0, 1}),
-              Chunk("iCCP", {'p', 0, 0, 0x78, 0x9c, 3, 0, 0, 0, 0, 1}), Chunk("IDAT", Deflated({0, 1, 2, 3}))}),
+              Chunk("iCCP", {'p', 0, 0, 0x78, 0x9c, 3, 0, 0, 0, 0, 1}),
+              Chunk("IDAT", Deflated({0, 1, 2, 3}))}),
          {1, 2, 3, 255}},
     };
     for (const auto& c : cases) {
@@ -312,8 +314,8 @@ Bytes TurboJpeg(const PixelImage& image, int subsampling, int flags) {
     tjhandle handle = tjInitCompress();
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
-    tjCompress2(handle, image.rgba.data(), image.width, 0, image.height, TJPF_RGBA, &jpeg, &size, subsampling, 85,
-                flags);
+    tjCompress2(handle, image.rgba.data(), image.width, 0, image.height, TJPF_RGBA, &jpeg, &size, subsampling,
+                85, flags);
     Bytes out(jpeg, jpeg + size);
     tjFree(jpeg);
     tjDestroy(handle);
@@ -329,8 +331,9 @@ std::size_t FindMarker(const Bytes& jpeg, std::uint8_t code) {
 
 TEST(HostilePictureTest, JpegsAreWalkedMarkerByMarkerBeforeDecoding) {
     const PixelImage source = Gradient(40, 24);
-    for (const auto& [name, jpeg] : {std::pair{"progressive", TurboJpeg(source, TJSAMP_420, TJFLAG_PROGRESSIVE)},
-                                     std::pair{"grey", TurboJpeg(source, TJSAMP_GRAY, 0)}}) {
+    for (const auto& [name, jpeg] :
+         {std::pair{"progressive", TurboJpeg(source, TJSAMP_420, TJFLAG_PROGRESSIVE)},
+          std::pair{"grey", TurboJpeg(source, TJSAMP_GRAY, 0)}}) {
         PixelImage decoded;
         std::string error;
         ASSERT_TRUE(DecodeImage(jpeg, decoded, error)) << name << ": " << error;
@@ -356,6 +359,11 @@ TEST(HostilePictureTest, JpegsAreWalkedMarkerByMarkerBeforeDecoding) {
     inflated[sof + 5] = inflated[sof + 7] = 2048 >> 8;
     inflated[sof + 6] = inflated[sof + 8] = 0;
     Append(inflated, {0x12, 0x34, 0xff, 0xd9});
+    // A whole 256 x 256 picture under a header that says 2048 x 2048: too few bits for its blocks.
+    Bytes stretched = JpegCodec::Encode(Gradient(256, 256), 80);
+    const std::size_t stretchedSof = FindMarker(stretched, 0xc0);
+    stretched[stretchedSof + 5] = stretched[stretchedSof + 7] = 2048 >> 8;
+    stretched[stretchedSof + 6] = stretched[stretchedSof + 8] = 0;
     Bytes noScan(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(sos));
     Append(noScan, {0xff, 0xd9});
 
@@ -367,6 +375,7 @@ TEST(HostilePictureTest, JpegsAreWalkedMarkerByMarkerBeforeDecoding) {
         {"segment longer than the file", overlong, "declares 65535 bytes"},
         {"too much metadata", chatty, "bytes of metadata"},
         {"largest frame with a few coded bytes", inflated, "cannot hold the declared picture"},
+        {"largest frame over a small picture's data", stretched, "cannot hold the declared picture"},
         {"no scan", noScan, "no picture"},
         {"no end marker", Bytes(plain.begin(), plain.end() - 2), "ends before its end marker"},
     };

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <chrono>
-
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -570,13 +569,12 @@ TEST_F(PaintTest, StoredWingIsIgnoredWithoutAPlayerName) {
 TEST_F(PaintTest, StoredWingOfAnotherSizeOrShapeIsBroughtToTheWingSizeAndStoredAgain) {
     world().CreateObject("core")->AddComponent<game::GameScript>();
     eng::Prefs::SetString(Paint3D::kNameKey, "Ann");
-    const struct {
-        int w, h;
-    } sizes[] = {{512, 512}, {1, 2048}, {2048, 1}, {100, 37}, {300, 200}};
+    const struct { int w, h; } sizes[] = {{512, 512}, {1, 2048}, {2048, 1}, {100, 37}, {300, 200}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
-        eng::Prefs::SetString(Paint3D::kDatumKey,
-                              eng::Base64::Encode(Solid(size.w, size.h, Color32(0, 255, 0, 255))->EncodeToPNG()));
+        eng::Prefs::SetString(
+            Paint3D::kDatumKey,
+            eng::Base64::Encode(Solid(size.w, size.h, Color32(0, 255, 0, 255))->EncodeToPNG()));
         Paint3D& p = Butterfly(Solid(256, 256, Color32(3, 3, 3, 255)));
         EXPECT_EQ(p.pTexture->width(), 256);
         EXPECT_EQ(p.pTexture->height(), 256);
@@ -717,7 +715,8 @@ TEST_F(PaintWindowTest, StrokeFillUndoAndSaveThroughRayHits) {
 }
 
 TEST_F(PaintWindowTest, ASaveTheSettingsCannotTakeIsToldKeptAndStoredAtExit) {
-    const auto folder = std::filesystem::temp_directory_path() / ("lumiwing-paint-" + std::to_string(getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("lumiwing-paint-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     const auto file = folder / "prefs.sqlite3";
     ASSERT_TRUE(eng::Prefs::Open(file));
