@@ -10,6 +10,7 @@
 #include "tests/integration/GameProcess.h"
 #include "tests/integration/RoomsProcess.h"
 #include "tests/integration/WingsProcess.h"
+#include "tests/server/HeadlessBrowser.h"
 
 namespace {
 
@@ -36,6 +37,19 @@ TEST(PaintWingServiceTest, AnnsSavedWingShowsInTheGalleryAndBobFetchesItByRender
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     ASSERT_NE(gallery.find("<span class=\"name\">Ann</span><br>wing shape 1"), std::string::npos) << gallery;
+    // And in a browser: the page as Chromium renders it names her under her wing's picture.
+    if (const auto browser = browsertest::FindChromium(); !browser.empty()) {
+        const std::filesystem::path dir = TestFolder("wings-browser");
+        std::filesystem::create_directories(dir);
+        const std::string url = "http://127.0.0.1:" + std::to_string(wings.port()) + "/gallery";
+        ASSERT_EQ(browsertest::RunBrowser(
+                      browser, {"--user-data-dir=" + (dir / "profile").string(), "--dump-dom", url},
+                      dir / "dom.html"),
+                  0);
+        const std::string dom = gametest::Slurp(dir / "dom.html");
+        EXPECT_NE(dom.find("<img src=\"/gallery/wing/1\" alt=\"wing of Ann\">"), std::string::npos) << dom;
+        EXPECT_NE(dom.find("<span class=\"name\">Ann</span>"), std::string::npos) << dom;
+    }
 
     GameProcess bob(TestFolder("wings-bob"),
                     {"--headless", "--server", rooms.Address(), "--name", "Bob", "--room", "0", "--seconds",
