@@ -32,6 +32,8 @@ nlohmann::json Remote(const BaddyScript& baddy) {
     entry["age"] = baddy.pTime;
     entry["upvotes"] = baddy.pUpvotes;
     entry["fireworks"] = baddy.pFireworks;
+    // Seconds since its last update (the creature goes after about 5.3).
+    entry["silence"] = baddy.pFullTime - baddy.pMUSTime;
     return entry;
 }
 
