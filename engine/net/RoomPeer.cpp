@@ -223,9 +223,12 @@ struct RoomPeer::Impl {
         // The server answers a ping every second. ENet only gives up on its own at a resend of an
         // unacknowledged packet, which backs off to seconds apart, so its time-out could run late
         // by half again; the silence is measured here instead.
-        if (state == ConnectionState::Connected && now - lastHeardMs > static_cast<std::int64_t>(timeoutMs)) {
+        // A connect attempt is bounded the same way.
+        const bool waiting = state == ConnectionState::Connected || state == ConnectionState::Connecting;
+        if (waiting && now - lastHeardMs > static_cast<std::int64_t>(timeoutMs)) {
+            const bool wasConnected = state == ConnectionState::Connected;
             Drop();
-            Status(StatusCode::TimeoutDisconnect);
+            Status(wasConnected ? StatusCode::TimeoutDisconnect : StatusCode::ExceptionOnConnect);
             Status(StatusCode::Disconnect);
             return;
         }
@@ -270,9 +273,10 @@ bool RoomPeer::Connect(std::string_view address, std::string_view applicationNam
         s.Status(StatusCode::ExceptionOnConnect);
         return false;
     }
-    // Bounds the connect attempt too: ENet gives up after timeoutMs without an answer.
+    // Bounds the connect attempt too: it fails after timeoutMs without an answer.
     enet_peer_timeout(s.peer, 0, s.timeoutMs, s.timeoutMs);
     s.state = ConnectionState::Connecting;
+    s.lastHeardMs = s.NowMs();
     enet_host_flush(s.host);
     return true;
 }
