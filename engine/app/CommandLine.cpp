@@ -150,7 +150,8 @@ const std::vector<Flag>& Flags() {
              o.seed = n;
              return {};
          }},
-        {"--input", "FILE", "play the timed input script in FILE", Path(&LaunchOptions::input)},
+        {"--input", "FILE", "play the input script in FILE (docs/input.md; a file of at most 1 MiB)",
+         Path(&LaunchOptions::input)},
         {"--state-out", "FILE", "write a JSON snapshot of the state to FILE at exit",
          Path(&LaunchOptions::stateOut)},
         {"--state-every", "S", "also every S seconds of game time (FILE becomes JSON Lines)",

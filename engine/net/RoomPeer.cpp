@@ -61,6 +61,7 @@ struct RoomPeer::Impl {
     bool haveServerTime = false;
     std::int32_t roundTripMs = 0;
     std::int64_t lastPingMs = 0;
+    std::int64_t lastHeardMs = 0;  // the last packet from the server
     std::int64_t disconnectDeadlineMs = 0;
     std::vector<std::uint8_t> scratch;
 
@@ -150,6 +151,7 @@ struct RoomPeer::Impl {
                 serverOffsetMs = static_cast<std::int64_t>(m.time) - NowMs();
                 haveServerTime = true;
                 state = ConnectionState::Connected;
+                lastHeardMs = NowMs();
                 lastPingMs = NowMs() - kPingIntervalMs;  // measure the round trip at once
                 Status(StatusCode::Connect);
                 break;
@@ -204,6 +206,7 @@ struct RoomPeer::Impl {
                     OnLinkUp();
                     break;
                 case ENET_EVENT_TYPE_RECEIVE:
+                    lastHeardMs = NowMs();
                     OnMessage(*event.packet);
                     enet_packet_destroy(event.packet);
                     break;
@@ -217,6 +220,18 @@ struct RoomPeer::Impl {
         }
         if (!host) return;
         const std::int64_t now = NowMs();
+        // The server answers a ping every second. ENet only gives up on its own at a resend of an
+        // unacknowledged packet, which backs off to seconds apart, so its time-out could run late
+        // by half again; the silence is measured here instead.
+        // A connect attempt is bounded the same way.
+        const bool waiting = state == ConnectionState::Connected || state == ConnectionState::Connecting;
+        if (waiting && now - lastHeardMs > static_cast<std::int64_t>(timeoutMs)) {
+            const bool wasConnected = state == ConnectionState::Connected;
+            Drop();
+            Status(wasConnected ? StatusCode::TimeoutDisconnect : StatusCode::ExceptionOnConnect);
+            Status(StatusCode::Disconnect);
+            return;
+        }
         if (state == ConnectionState::Connected && now - lastPingMs >= kPingIntervalMs) {
             lastPingMs = now;
             SendRaw(Message::Ping(static_cast<std::int32_t>(now)), kTimeChannel, false);
@@ -258,9 +273,10 @@ bool RoomPeer::Connect(std::string_view address, std::string_view applicationNam
         s.Status(StatusCode::ExceptionOnConnect);
         return false;
     }
-    // Bounds the connect attempt too: ENet gives up after timeoutMs without an answer.
+    // Bounds the connect attempt too: it fails after timeoutMs without an answer.
     enet_peer_timeout(s.peer, 0, s.timeoutMs, s.timeoutMs);
     s.state = ConnectionState::Connecting;
+    s.lastHeardMs = s.NowMs();
     enet_host_flush(s.host);
     return true;
 }

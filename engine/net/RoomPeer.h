@@ -102,7 +102,10 @@ class RoomPeer {
     // every 50 ms regardless so acknowledgements, pings and resends keep flowing.
     int SocketHandle() const;
 
-    // How long the server may stay silent before the connection counts as timed out (default 10 s).
+    // How long the server may stay silent before the connection counts as timed out (default 10 s):
+    // TimeoutDisconnect then Disconnect at the first pump after that much silence (the server
+    // answers a ping every second). A connect attempt that has had no answer for that long fails
+    // the same way (ExceptionOnConnect then Disconnect).
     void SetTimeoutMs(std::uint32_t ms);
 
   private:

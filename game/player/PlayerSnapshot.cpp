@@ -34,6 +34,8 @@ nlohmann::json Remote(const BaddyScript& baddy) {
     entry["fireworks"] = baddy.pFireworks;
     entry["serviceWingHash"] =
         baddy.pServiceWingHash.empty() ? nlohmann::json() : nlohmann::json(baddy.pServiceWingHash);
+    // Seconds since its last update (the creature goes after about 5.3).
+    entry["silence"] = baddy.pFullTime - baddy.pMUSTime;
     return entry;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -49,6 +50,8 @@ void FrontCanvas::Start() {
 }
 
 void FrontCanvas::Update() {
+    // Escape leads back to the title's first screen from every other menu.
+    if (menuState != "Splash" && eng::Input::GetKeyDown(eng::KeyCode::Escape)) SetMenu("Splash");
     const double now = eng::Time::time;
     // Rebuilt every period, and at once when the lobby's first counts arrive.
     if (menuState == "Room" && (now > pingTime || countsShown_ != MUSScript::gRoomCountsKnown)) {

@@ -105,8 +105,8 @@ TEST(GameHeadlessTest, ALostConnectionIsToldAndSoIsTheReconnect) {
     const auto stopped = std::chrono::steady_clock::now();
     ASSERT_TRUE(
         ann.WaitForLine([&](const nlohmann::json& s) { return said(s, lost); }, std::chrono::seconds(20)));
-    // The service's own time-out was 10 s or more before; ENet also needs its ping round.
-    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(9));
+    // Four seconds of silence, after the last answer to the once-a-second ping (13 to 19 s before).
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(7));
 
     ::kill(rooms.Pid(), SIGCONT);
     ASSERT_TRUE(ann.WaitForLine(

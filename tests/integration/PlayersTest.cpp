@@ -135,34 +135,43 @@ TEST_F(PlayersTest, ANewcomerIsListedSendsItsStateWhenAskedAndItsLeaveIsAnnounce
     EXPECT_TRUE(annEnd["remotes"].empty()) << annEnd.dump();
 }
 
+// When Bob falls quiet is read from Ann's own snapshots (each remote's "silence"), so the two
+// programs' clocks need not agree.
 TEST_F(PlayersTest, APlayerWhoGoesQuietIsDroppedAfterAboutFiveSecondsWithoutAnExitLine) {
-    ForkedClient ann(players::Folder("quiet-ann"), rooms_.Address(), "Ann", 16);
-    // Bob's client hangs two seconds into play: no broadcast, no goodbye.
-    ForkedClient bob(players::Folder("quiet-bob"), rooms_.Address(), "Bob", 30, [](double playTime) {
-        if (playTime > 2) std::this_thread::sleep_for(std::chrono::hours(1));
-    });
+    ForkedClient ann(players::Folder("quiet-ann"), rooms_.Address(), "Ann", 20);
+    // Bob's client hangs once it has seen Ann for a second: no broadcast, no goodbye.
+    ForkedClient bob(players::Folder("quiet-bob"), rooms_.Address(), "Bob", 40,
+                     [sawAnnAt = -1.0](double playTime) mutable {
+                         if (game::BaddyScript::gBaddies.empty()) return;
+                         if (sawAnnAt < 0) sawAnnAt = playTime;
+                         if (playTime > sawAnnAt + 1) std::this_thread::sleep_for(std::chrono::hours(1));
+                     });
     ann.Wait();
-    const std::vector<json> bobLines = bob.Lines();
     bob.Kill();
-    ASSERT_FALSE(bobLines.empty());
-    const double frozeAt = bobLines.back()["time"];
-    bool listedLate = false;
+    bool listedLate = false, droppedAfter = false;
     for (const json& line : ann.Lines()) {
-        const double t = line["time"];
-        if (t > frozeAt + 3.5 && t < frozeAt + 4.5 && RemoteNamed(line, "Bob")) listedLate = true;
-        if (t > frozeAt + 6.5) {
-            EXPECT_FALSE(RemoteNamed(line, "Bob")) << "still listed at " << t;
+        const json* remote = RemoteNamed(line, "Bob");
+        if (remote) {
+            const double silence = (*remote)["silence"];
+            EXPECT_LT(silence, 5.5) << "still listed at " << line["time"];
+            if (silence > 3.5) listedLate = true;
+        } else if (listedLate) {
+            droppedAfter = true;
         }
         EXPECT_FALSE(HasMessage(line, "Bob exits"));
     }
-    EXPECT_TRUE(listedLate) << "Bob froze at " << frozeAt;
+    EXPECT_TRUE(listedLate);
+    EXPECT_TRUE(droppedAfter);
 }
 
 TEST_F(PlayersTest, AJumpMovesTheRemoteAtOnceWithoutASlide) {
-    ForkedClient ann(players::Folder("tele-ann"), rooms_.Address(), "Ann", 12);
-    ForkedClient bob(players::Folder("tele-bob"), rooms_.Address(), "Bob", 9,
-                     [jumped = false](double playTime) mutable {
-                         if (jumped || playTime < 3) return;
+    ForkedClient ann(players::Folder("tele-ann"), rooms_.Address(), "Ann", 14);
+    // Bob jumps once he has seen Ann for a second, so she sees him before and after.
+    ForkedClient bob(players::Folder("tele-bob"), rooms_.Address(), "Bob", 12,
+                     [jumped = false, sawAnnAt = -1.0](double playTime) mutable {
+                         if (jumped || game::BaddyScript::gBaddies.empty()) return;
+                         if (sawAnnAt < 0) sawAnnAt = playTime;
+                         if (playTime < sawAnnAt + 1) return;
                          jumped = true;
                          eng::Transform& me = *game::GoodyScript::gTrans;
                          me.SetPosition(me.position() + eng::Vector3(0, 0, 200));
@@ -187,11 +196,14 @@ TEST_F(PlayersTest, AJumpMovesTheRemoteAtOnceWithoutASlide) {
 }
 
 TEST_F(PlayersTest, AChangeOfKindRemakesTheRemoteCreature) {
-    ForkedClient ann(players::Folder("kind-ann"), rooms_.Address(), "Ann", 12, {}, RegisterPupae);
+    ForkedClient ann(players::Folder("kind-ann"), rooms_.Address(), "Ann", 16, {}, RegisterPupae);
+    // Bob becomes a pupa once he has seen Ann for two seconds, so she has seen his butterfly.
     ForkedClient bob(
-        players::Folder("kind-bob"), rooms_.Address(), "Bob", 9,
-        [](double playTime) {
-            if (playTime > 3) game::GoodyScript::ChangeModus("pupa");
+        players::Folder("kind-bob"), rooms_.Address(), "Bob", 14,
+        [sawAnnAt = -1.0](double playTime) mutable {
+            if (game::BaddyScript::gBaddies.empty()) return;
+            if (sawAnnAt < 0) sawAnnAt = playTime;
+            if (playTime > sawAnnAt + 2) game::GoodyScript::ChangeModus("pupa");
         },
         RegisterPupae);
     ann.Wait();

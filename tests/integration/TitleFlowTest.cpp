@@ -273,15 +273,22 @@ TEST_F(TitleFlowTest, AGardenThatCannotBeEnteredLeadsBackToTheRoomListSayingWhy)
     MUSScript::ForceQuit();
 }
 
-TEST_F(TitleFlowTest, EscapeInAGardenBeingEnteredReturnsToTheTitle) {
+TEST_F(TitleFlowTest, EscapeReturnsToTheTitleFromTheMenusAndAGardenBeingEntered) {
+    eng::InputEvent escape;
+    escape.type = eng::InputEvent::Type::KeyDown;
+    escape.key = eng::KeyCode::Escape;
+    eng::InputEvent release = escape;
+    release.type = eng::InputEvent::Type::KeyUp;
+    OpenRoomMenu();
+    hand_->pending = {escape, release};
+    Frames(2);
+    EXPECT_EQ(canvas_->menuState, "Splash");
+
     OpenRoomMenu();
     Click(&RoomButton(2)->gameObject());
     Frames(2);
     ASSERT_EQ(world().activeSceneName(), "Jardin de Nuit");
     ASSERT_EQ(GameScript::gState, "wait");
-    eng::InputEvent escape;
-    escape.type = eng::InputEvent::Type::KeyDown;
-    escape.key = eng::KeyCode::Escape;
     hand_->pending = {escape};
     Frames(3);
     EXPECT_EQ(world().activeSceneName(), "titles");

@@ -1,10 +1,15 @@
-// RoomPeer without a server: unusable addresses and unanswered connects are reported through the
-// listener (inside DispatchIncomingCommand only), and operations refuse to queue while not connected.
+// RoomPeer without a real server: unusable addresses, unanswered connects and a server that falls
+// silent are reported through the listener (inside DispatchIncomingCommand only), and operations
+// refuse to queue while not connected.
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
+#include "engine/net/EnetLibrary.h"
+#include "engine/net/Protocol.h"
 #include "engine/net/RoomPeer.h"
 
 namespace eng::net {
@@ -46,6 +51,57 @@ TEST(RoomPeerTest, AnUnansweredConnectFailsAfterTheTimeout) {
     }
     EXPECT_EQ(listener.statuses, (std::vector<int>{StatusCode::ExceptionOnConnect, StatusCode::Disconnect}));
     EXPECT_EQ(peer.ServerTimeInMilliSeconds(), 0);
+}
+
+// A server that welcomes the client and then falls silent (stopped, not gone): the client counts
+// the connection as lost once the server has said nothing for the time-out.
+TEST(RoomPeerTest, AServerThatFallsSilentTimesOutAfterTheTimeout) {
+    ASSERT_TRUE(EnsureEnetInitialized());
+    ENetAddress at{};
+    at.host = ENET_HOST_ANY;
+    at.port = 0;
+    ENetHost* server = enet_host_create(&at, 4, kChannelCount, 0, 0);
+    ASSERT_NE(server, nullptr);
+    Recorder listener;
+    RoomPeer peer(listener);
+    peer.SetTimeoutMs(600);
+    ASSERT_TRUE(peer.Connect("127.0.0.1:" + std::to_string(server->address.port), "LiteLobby"));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool welcomed = false;
+    while (peer.State() != ConnectionState::Connected && std::chrono::steady_clock::now() < limit) {
+        ENetEvent e;
+        while (enet_host_service(server, &e, 0) > 0) {
+            if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+                if (!welcomed) {
+                    const auto bytes = Encode(Message::Welcome(1));
+                    enet_peer_send(e.peer, kEventChannel,
+                                   enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+                    welcomed = true;
+                }
+                enet_packet_destroy(e.packet);
+            }
+        }
+        peer.Service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(peer.State(), ConnectionState::Connected);
+    enet_host_flush(server);
+
+    // From here the server never runs again: nothing is answered or acknowledged.
+    const auto silent = std::chrono::steady_clock::now();
+    while (peer.State() == ConnectionState::Connected && std::chrono::steady_clock::now() < limit) {
+        peer.Service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const auto waited = std::chrono::steady_clock::now() - silent;
+    EXPECT_EQ(peer.State(), ConnectionState::Disconnected);
+    EXPECT_GE(waited, std::chrono::milliseconds(550));
+    // ENet's own time-out comes at a resend, which backs off: here about 2.6 times as late.
+    EXPECT_LT(waited, std::chrono::milliseconds(1200));
+    ASSERT_GE(listener.statuses.size(), 3u);
+    EXPECT_EQ(listener.statuses[listener.statuses.size() - 2], StatusCode::TimeoutDisconnect);
+    EXPECT_EQ(listener.statuses.back(), StatusCode::Disconnect);
+    enet_host_destroy(server);
 }
 
 }  // namespace
