@@ -203,6 +203,7 @@ void GUIScript::DrawTouchPad() {
     if (!GameScript::gAndroid || !GoodyScript::gThis) return;
     const Rect pad = GoodyScript::gThis->pJoyRect;
     GUI::DrawTexture(pad, pJoyTex);
+    GUI::NameArea(kTouchPad, pad);
     const eng::Vector3 mouse = eng::Input::mousePosition();
     const eng::Vector2 pointer(mouse.x, static_cast<float>(eng::Screen::height) - mouse.y);
     bool pressed = eng::Input::GetMouseButton(0) && pad.Contains(pointer);
