@@ -45,10 +45,11 @@ TEST(HudWindowTest, TheDisplayFitsTheScreenBesideThePaintButtonAndShowsTheButton
     std::ofstream(script) << "0 wait gameState Play\n0 wait remotes.0.name Bob\n";
     for (const Size& size : {Size{800, 600, "0"}, Size{1920, 1080, "3"}}) {
         const std::string tag = std::to_string(size.w);
-        // Same seed, same spawn point: Bob is close to Ann and in her view.
+        // Same seed, same spawn point: Bob is close to Ann and in her view. He stays until her run
+        // is over, however long her window takes to open (he is stopped then).
         GameProcess bob(TestFolder("hud-window-bob-" + tag),
                         {"--headless", "--server", rooms.Address(), "--name", "Bob", "--room", size.room,
-                         "--seconds", "13", "--seed", "11"});
+                         "--seconds", "60", "--seed", "11"});
         const std::string shot = (inputs / ("hud-" + tag + ".png")).string();
         GameProcess ann(TestFolder("hud-window-ann-" + tag),
                         {"--server", rooms.Address(), "--name", "Ann", "--room", size.room, "--seconds", "10",
@@ -56,7 +57,6 @@ TEST(HudWindowTest, TheDisplayFitsTheScreenBesideThePaintButtonAndShowsTheButton
                          "--input", script, "--screenshot", shot},
                         {"SDL_VIDEODRIVER=offscreen"});
         ASSERT_EQ(ann.Wait(), 0) << ann.errors();
-        bob.Wait();
 
         const json end = ann.Snapshot();
         const float w = static_cast<float>(size.w), h = static_cast<float>(size.h);
