@@ -40,26 +40,30 @@ class HudPlayersTest : public ::testing::Test {
 TEST_F(HudPlayersTest, AnnChatsThroughTheDisplayAndBobUpvotesAndWrigglesAtHerWithHerNameButtons) {
     // Ann types a line once Bob is there. Both runs share a seed, so both start at the same spawn
     // point: Bob has Ann close by and in view, and presses the buttons under her name.
-    const std::string annScript = Script("ann", "0 wait gameState Play\n"
-                                                "0 wait remotes.0.name Bob\n"
-                                                "1.0 mouse at ChatButton\n"
-                                                "1.1 mouse down 0\n"
-                                                "1.2 mouse up 0\n"
-                                                "1.5 text \"hello\\n\"\n");
-    const std::string bobScript = Script("bob", "0 wait gameState Play\n"
-                                                "0 wait remotes.0.name Ann\n"
-                                                "0.5 mouse at Upvote:Ann\n"
-                                                "0.6 mouse down 0\n"
-                                                "0.7 mouse up 0\n"
-                                                "1.5 mouse at Heart:Ann\n"
-                                                "1.6 mouse down 0\n"
-                                                "1.7 mouse up 0\n");
-    gametest::GameProcess ann(gametest::TestFolder("hud-ann"),
-                              {"--headless", "--server", rooms_.Address(), "--name", "Ann", "--room", "0",
-                               "--seconds", "14", "--seed", "5", "--input", annScript, "--state-every", "0.5"});
-    gametest::GameProcess bob(gametest::TestFolder("hud-bob"),
-                              {"--headless", "--server", rooms_.Address(), "--name", "Bob", "--room", "0",
-                               "--seconds", "12", "--seed", "5", "--input", bobScript, "--state-every", "0.5"});
+    const std::string annScript = Script("ann",
+                                         "0 wait gameState Play\n"
+                                         "0 wait remotes.0.name Bob\n"
+                                         "1.0 mouse at ChatButton\n"
+                                         "1.1 mouse down 0\n"
+                                         "1.2 mouse up 0\n"
+                                         "1.5 text \"hello\\n\"\n");
+    const std::string bobScript = Script("bob",
+                                         "0 wait gameState Play\n"
+                                         "0 wait remotes.0.name Ann\n"
+                                         "0.5 mouse at Upvote:Ann\n"
+                                         "0.6 mouse down 0\n"
+                                         "0.7 mouse up 0\n"
+                                         "1.5 mouse at Heart:Ann\n"
+                                         "1.6 mouse down 0\n"
+                                         "1.7 mouse up 0\n");
+    gametest::GameProcess ann(
+        gametest::TestFolder("hud-ann"),
+        {"--headless", "--server", rooms_.Address(), "--name", "Ann", "--room", "0", "--seconds", "14",
+         "--seed", "5", "--input", annScript, "--state-every", "0.5"});
+    gametest::GameProcess bob(
+        gametest::TestFolder("hud-bob"),
+        {"--headless", "--server", rooms_.Address(), "--name", "Bob", "--room", "0", "--seconds", "12",
+         "--seed", "5", "--input", bobScript, "--state-every", "0.5"});
     ASSERT_EQ(bob.Wait(), 0) << bob.errors();
     ASSERT_EQ(ann.Wait(), 0) << ann.errors();
     const json annEnd = ann.Snapshot(), bobEnd = bob.Snapshot();

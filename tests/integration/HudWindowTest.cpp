@@ -67,7 +67,8 @@ TEST(HudWindowTest, TheDisplayFitsTheScreenBesideThePaintButtonAndShowsTheButton
         for (const char* name : {"UpvoteCounter", "ChatButton", "Upvote:Bob", "Heart:Bob"}) {
             ASSERT_TRUE(shown.count(name)) << name << " at " << tag << ": " << end["interface"].dump();
             const eng::Rect& r = shown[name];
-            EXPECT_TRUE(screen.Contains(eng::Vector2(r.x, r.y)) && screen.Contains(eng::Vector2(r.xMax(), r.yMax())))
+            EXPECT_TRUE(screen.Contains(eng::Vector2(r.x, r.y)) &&
+                        screen.Contains(eng::Vector2(r.xMax(), r.yMax())))
                 << name << " at " << tag;
             EXPECT_FALSE(r.Overlaps(paintButton)) << name << " at " << tag;
         }
