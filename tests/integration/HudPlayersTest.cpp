@@ -114,14 +114,15 @@ bool SomeLine(const std::vector<json>& lines, const std::function<bool(const jso
 TEST_F(HudPlayersTest, EveryoneChasesOneLeafALatecomerAdoptsItAndAPoppedPickUpPopsForTheRoom) {
     const std::filesystem::path annData = players::Folder("leaf-ann-data");
     std::filesystem::remove_all(annData);
-    ForkedClient ann(players::Folder("leaf-ann"), rooms_.Address(), "Ann", 14, AnnChases, {}, annData);
-    ForkedClient bob(players::Folder("leaf-bob"), rooms_.Address(), "Bob", 13);
-    // Cara comes once Ann has taken the leaf and moved it on.
+    ForkedClient ann(players::Folder("leaf-ann"), rooms_.Address(), "Ann", 22, AnnChases, {}, annData);
+    ForkedClient bob(players::Folder("leaf-bob"), rooms_.Address(), "Bob", 20);
+    // Cara comes once Ann has taken the leaf and moved it on, with time to ask and be answered
+    // however slowly her start goes; Ann and Bob stay until after she has left.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(12);
     while (std::chrono::steady_clock::now() < limit &&
            !SomeLine(ann.Lines(), [](const json& s) { return s["leaves"] == 1; }))
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ForkedClient cara(players::Folder("leaf-cara"), rooms_.Address(), "Cara", 6);
+    ForkedClient cara(players::Folder("leaf-cara"), rooms_.Address(), "Cara", 10);
     cara.Wait();
     bob.Wait();
     ann.Wait();
