@@ -47,7 +47,8 @@ void KeepOthersNear(int frame) {
     const eng::Vector3 ahead = GoodyScript::gTrans->forward();
     for (int i = 0; i < kOthers; ++i) {
         const float side = static_cast<float>(i - kOthers / 2);
-        const eng::Vector3 at = me + ahead * (12.0f + 0.5f * static_cast<float>(i % 3)) + eng::Vector3(side, 1, 0);
+        const eng::Vector3 at =
+            me + ahead * (12.0f + 0.5f * static_cast<float>(i % 3)) + eng::Vector3(side, 1, 0);
         eng::net::Hashtable data;
         MUSScript::VecToHash(data, at, "pos");
         MUSScript::QuatToHash(data, eng::Quaternion::identity(), "rot");
@@ -81,7 +82,8 @@ bool MakeRoom(Room& room) {
     room.hud = world.FindObjectOfType<GUIScript>();
     if (!GoodyScript::gThis || !room.hud) return false;
     for (int i = 0; i < GoodyScript::kFeedbackLines; ++i)
-        GoodyScript::Feedback("Player" + std::to_string(i + 2) + "> a line of chat to read", eng::Color::white());
+        GoodyScript::Feedback("Player" + std::to_string(i + 2) + "> a line of chat to read",
+                              eng::Color::white());
     GoodyScript::gTalkTog = true;
     room.hud->pInputText = "something to say";
     for (int i = 0; i < 30; ++i) {
@@ -120,7 +122,6 @@ void BM_FullRoomFrameWithAndWithoutTheDisplay(benchmark::State& state) {
     state.counters["without_us"] = without / n * 1e6;
     state.counters["ratio"] = without > 0 ? with / without : 0;
     state.counters["buttons_for"] = offered;
-
 }
 BENCHMARK(BM_FullRoomFrameWithAndWithoutTheDisplay)->Unit(benchmark::kMicrosecond)->MinTime(3);
 

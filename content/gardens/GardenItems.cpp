@@ -64,14 +64,15 @@ std::vector<Path> PathsOf(Garden garden) {
     switch (garden) {
         case Garden::OldSycamore:
             // Round the great tree, and the lawn's long walk from corner to corner.
-            return {{Loop(0, 0, 120, 10, 71), 14}, {{{-250, -230}, {-120, -60}, {60, 90}, {240, 250}}, 12}};
+            return {{Loop(40, 60, 120, 10, 71), 14},
+                    {{{-250, -230}, {-120, -60}, {60, -60}, {240, -250}}, 12}};
         case Garden::GoldenPond:
             // The shore path round the pond and the meadow track to it.
             return {{Loop(-20, 10, 175, 12, 72), 16}, {{{240, -240}, {150, -150}, {110, -40}}, 8}};
         case Garden::JardinDeNuit:
-            // The candle walk: a figure of two rings, and the alley between the beds.
-            return {{Loop(-120, -80, 90, 8, 73), 10}, {Loop(130, 110, 90, 8, 74), 10},
-                    {{{-250, 200}, {-60, 40}, {80, -60}, {250, -230}}, 10}};
+            // Down the middle of the two candle-lit walks that cross at (10, 10), and round the crossing.
+            return {
+                {{{10, -250}, {10, 250}}, 12}, {{{-250, 10}, {250, 10}}, 12}, {Loop(10, 10, 50, 6, 73), 6}};
     }
     return {};
 }
@@ -123,7 +124,8 @@ void AddPickUps(eng::World& world, const GardenSetup& setup) {
     // A ring over the pond: hovering at one height above the water, never dropped into it.
     for (int i = 0; i < 8; ++i) {
         const float t = kTwoPi * static_cast<float>(i) / 8.0f;
-        MakePickUp(world, Vector3(-20 + std::cos(t) * 60, setup.waterLevel + kOverWater, 10 + std::sin(t) * 60),
+        MakePickUp(world,
+                   Vector3(-20 + std::cos(t) * 60, setup.waterLevel + kOverWater, 10 + std::sin(t) * 60),
                    true);
     }
 }
@@ -134,7 +136,9 @@ void AddHeadsUpDisplay(eng::World& world, const GardenSetup& setup) {
     source->SetVolume(0.5f);
     source->SetSpatialBlend(0);
     auto* display = hud->AddComponent<game::GUIScript>();
-    auto icon = [](const char* name) { return eng::Resources::Load<eng::Texture2D>(std::string("Textures/Icons/") + name); };
+    auto icon = [](const char* name) {
+        return eng::Resources::Load<eng::Texture2D>(std::string("Textures/Icons/") + name);
+    };
     display->pTexBar = eng::Resources::Load<eng::Texture2D>("Textures/Bar");
     display->pTexBarBk = eng::Resources::Load<eng::Texture2D>("Textures/BarBackground");
     display->pRainBowTex = eng::Resources::Load<eng::Texture2D>("Textures/DeathOverlay");

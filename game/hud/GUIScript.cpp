@@ -86,7 +86,9 @@ void GUIScript::Update() {
     if (!source || source->isPlaying()) return;
     // One clip needs no draw (and leaves the shared random sequence alone).
     const std::size_t pick =
-        pOmbionce.size() == 1 ? 0 : static_cast<std::size_t>(eng::Random::Range(0, static_cast<int>(pOmbionce.size())));
+        pOmbionce.size() == 1
+            ? 0
+            : static_cast<std::size_t>(eng::Random::Range(0, static_cast<int>(pOmbionce.size())));
     source->SetClip(pOmbionce[pick]);
     source->Play();
 }
@@ -110,8 +112,8 @@ std::optional<std::string> GUIScript::ChatLine(std::string text) {
 }
 
 bool GUIScript::OffersButtons(const BaddyScript& baddy) {
-    return GoodyScript::IsCloser(baddy.pPos, kButtonReach) && baddy.pType.find("butterfly") != std::string::npos &&
-           GameScript::gModus == "butterfly";
+    return GoodyScript::IsCloser(baddy.pPos, kButtonReach) &&
+           baddy.pType.find("butterfly") != std::string::npos && GameScript::gModus == "butterfly";
 }
 
 std::vector<GUIScript::Player> GUIScript::ScoreTable() {
@@ -203,6 +205,7 @@ void GUIScript::DrawTouchPad() {
     if (!GameScript::gAndroid || !GoodyScript::gThis) return;
     const Rect pad = GoodyScript::gThis->pJoyRect;
     GUI::DrawTexture(pad, pJoyTex);
+    GUI::NameArea(kTouchPad, pad);
     const eng::Vector3 mouse = eng::Input::mousePosition();
     const eng::Vector2 pointer(mouse.x, static_cast<float>(eng::Screen::height) - mouse.y);
     bool pressed = eng::Input::GetMouseButton(0) && pad.Contains(pointer);
@@ -227,7 +230,8 @@ void GUIScript::DrawBar(float w) {
         const FlowerScript* flower = b.pFlowerScript.Get();
         GUI::color = flower && flower->pNectar > 0 ? Color(1, 1, 1, Pulse()) : kWhite;
         GUI::DrawTexture(Rect(20, 10, 40, 40), pTexNectar);
-        const TextureRef palette = Paint3D::gThis && Paint3D::gThis->pPalette ? Paint3D::gThis->pPalette : pTexBar;
+        const TextureRef palette =
+            Paint3D::gThis && Paint3D::gThis->pPalette ? Paint3D::gThis->pPalette : pTexBar;
         GUI::DrawTexture(Rect(65, 28, b.pNectar / b.pMaxNectar * length, 4), palette);
         GUI::color = kWhite;
         GUI::DrawTexture(Rect(65, 32, length, 4), pTexBarBk);
@@ -253,7 +257,8 @@ void GUIScript::DrawCompass(float w) {
     const eng::Matrix4x4 before = GUI::matrix;
     eng::GUIUtility::RotateAroundPivot(CompassAngle(d, yaw), pivot);
     GUI::color = Color(1, 1, 1, CompassAlpha(d.magnitude()));
-    GUI::DrawTexture(Rect(pivot.x - 40, pivot.y - 40, 20, 20), pCompassArrowTex, eng::ScaleMode::ScaleToFit, true);
+    GUI::DrawTexture(Rect(pivot.x - 40, pivot.y - 40, 20, 20), pCompassArrowTex, eng::ScaleMode::ScaleToFit,
+                     true);
     GUI::color = kWhite;
     GUI::matrix = before;
 }

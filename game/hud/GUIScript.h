@@ -35,6 +35,7 @@ class GUIScript : public eng::Component {
     static constexpr const char* kChatSend = "ChatSend";
     static constexpr const char* kChatCancel = "ChatCancel";
     static constexpr const char* kScoreTable = "ScoreTable";
+    static constexpr const char* kTouchPad = "TouchPad";
     static std::string UpvoteButtonName(const std::string& player) { return "Upvote:" + player; }
     static std::string HeartButtonName(const std::string& player) { return "Heart:" + player; }
 

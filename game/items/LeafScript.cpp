@@ -155,8 +155,9 @@ void LeafScript::Drop() {
         const float n = eng::Mathf::PerlinNoise(4 * t, 0);
         const float b = n * std::sin(t) * 100;
         me.SetRotation(eng::Quaternion::Euler(pStartRot + eng::Vector3(b, n * 60, 0)));
-        me.Translate(eng::Vector3::forward() * (eng::Time::deltaTime * eng::Mathf::Clamp(b, -1.0f, 1.0f) * 15),
-                     eng::Space::Self);
+        me.Translate(
+            eng::Vector3::forward() * (eng::Time::deltaTime * eng::Mathf::Clamp(b, -1.0f, 1.0f) * 15),
+            eng::Space::Self);
     } else if (away) {
         me.SetPosition(eng::Vector3::Lerp(p, pPos, 0.01f));
         me.SetRotation(eng::Quaternion::Slerp(me.rotation(), eng::Quaternion::Euler(pStartRot), 0.01f));

@@ -40,26 +40,30 @@ class HudPlayersTest : public ::testing::Test {
 TEST_F(HudPlayersTest, AnnChatsThroughTheDisplayAndBobUpvotesAndWrigglesAtHerWithHerNameButtons) {
     // Ann types a line once Bob is there. Both runs share a seed, so both start at the same spawn
     // point: Bob has Ann close by and in view, and presses the buttons under her name.
-    const std::string annScript = Script("ann", "0 wait gameState Play\n"
-                                                "0 wait remotes.0.name Bob\n"
-                                                "1.0 mouse at ChatButton\n"
-                                                "1.1 mouse down 0\n"
-                                                "1.2 mouse up 0\n"
-                                                "1.5 text \"hello\\n\"\n");
-    const std::string bobScript = Script("bob", "0 wait gameState Play\n"
-                                                "0 wait remotes.0.name Ann\n"
-                                                "0.5 mouse at Upvote:Ann\n"
-                                                "0.6 mouse down 0\n"
-                                                "0.7 mouse up 0\n"
-                                                "1.5 mouse at Heart:Ann\n"
-                                                "1.6 mouse down 0\n"
-                                                "1.7 mouse up 0\n");
-    gametest::GameProcess ann(gametest::TestFolder("hud-ann"),
-                              {"--headless", "--server", rooms_.Address(), "--name", "Ann", "--room", "0",
-                               "--seconds", "14", "--seed", "5", "--input", annScript, "--state-every", "0.5"});
-    gametest::GameProcess bob(gametest::TestFolder("hud-bob"),
-                              {"--headless", "--server", rooms_.Address(), "--name", "Bob", "--room", "0",
-                               "--seconds", "12", "--seed", "5", "--input", bobScript, "--state-every", "0.5"});
+    const std::string annScript = Script("ann",
+                                         "0 wait gameState Play\n"
+                                         "0 wait remotes.0.name Bob\n"
+                                         "1.0 mouse at ChatButton\n"
+                                         "1.1 mouse down 0\n"
+                                         "1.2 mouse up 0\n"
+                                         "1.5 text \"hello\\n\"\n");
+    const std::string bobScript = Script("bob",
+                                         "0 wait gameState Play\n"
+                                         "0 wait remotes.0.name Ann\n"
+                                         "0.5 mouse at Upvote:Ann\n"
+                                         "0.6 mouse down 0\n"
+                                         "0.7 mouse up 0\n"
+                                         "1.5 mouse at Heart:Ann\n"
+                                         "1.6 mouse down 0\n"
+                                         "1.7 mouse up 0\n");
+    gametest::GameProcess ann(
+        gametest::TestFolder("hud-ann"),
+        {"--headless", "--server", rooms_.Address(), "--name", "Ann", "--room", "0", "--seconds", "14",
+         "--seed", "5", "--input", annScript, "--state-every", "0.5"});
+    gametest::GameProcess bob(
+        gametest::TestFolder("hud-bob"),
+        {"--headless", "--server", rooms_.Address(), "--name", "Bob", "--room", "0", "--seconds", "12",
+         "--seed", "5", "--input", bobScript, "--state-every", "0.5"});
     ASSERT_EQ(bob.Wait(), 0) << bob.errors();
     ASSERT_EQ(ann.Wait(), 0) << ann.errors();
     const json annEnd = ann.Snapshot(), bobEnd = bob.Snapshot();
@@ -110,14 +114,15 @@ bool SomeLine(const std::vector<json>& lines, const std::function<bool(const jso
 TEST_F(HudPlayersTest, EveryoneChasesOneLeafALatecomerAdoptsItAndAPoppedPickUpPopsForTheRoom) {
     const std::filesystem::path annData = players::Folder("leaf-ann-data");
     std::filesystem::remove_all(annData);
-    ForkedClient ann(players::Folder("leaf-ann"), rooms_.Address(), "Ann", 14, AnnChases, {}, annData);
-    ForkedClient bob(players::Folder("leaf-bob"), rooms_.Address(), "Bob", 13);
-    // Cara comes once Ann has taken the leaf and moved it on.
+    ForkedClient ann(players::Folder("leaf-ann"), rooms_.Address(), "Ann", 22, AnnChases, {}, annData);
+    ForkedClient bob(players::Folder("leaf-bob"), rooms_.Address(), "Bob", 20);
+    // Cara comes once Ann has taken the leaf and moved it on, with time to ask and be answered
+    // however slowly her start goes; Ann and Bob stay until after she has left.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(12);
     while (std::chrono::steady_clock::now() < limit &&
            !SomeLine(ann.Lines(), [](const json& s) { return s["leaves"] == 1; }))
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ForkedClient cara(players::Folder("leaf-cara"), rooms_.Address(), "Cara", 6);
+    ForkedClient cara(players::Folder("leaf-cara"), rooms_.Address(), "Cara", 10);
     cara.Wait();
     bob.Wait();
     ann.Wait();

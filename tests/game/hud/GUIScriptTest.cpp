@@ -150,8 +150,9 @@ TEST_F(GUIScriptTest, ChatLinesLoseTheirLineBreakAndRudeOrShortLinesAreReplacedO
         const char* typed;
         std::optional<std::string> line;
     };
-    for (const Case& c : {Case{"hello\n", "hello"}, Case{"hel\nlo", "hello"}, Case{"you ass\n", "rudeness detected"},
-                          Case{"a\n", std::nullopt}, Case{"   \n", std::nullopt}})
+    for (const Case& c :
+         {Case{"hello\n", "hello"}, Case{"hel\nlo", "hello"}, Case{"you ass\n", "rudeness detected"},
+          Case{"a\n", std::nullopt}, Case{"   \n", std::nullopt}})
         EXPECT_EQ(GUIScript::ChatLine(c.typed), c.line) << c.typed;
 }
 
@@ -252,7 +253,8 @@ TEST_F(GUIScriptTest, TheScoreTableListsMostUpvotesFirstAndMarksEveryRowWithThis
     std::vector<std::pair<std::string, std::int32_t>> rows;
     for (const GUIScript::Player& p : GUIScript::ScoreTable())
         rows.emplace_back(p.pName, p.pUpvotes);
-    EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::int32_t>>{{"Cara", 5}, {"Ann", 3}, {"Ann", 2}, {"Bob", 0}}));
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::int32_t>>{
+                        {"Cara", 5}, {"Ann", 3}, {"Ann", 2}, {"Bob", 0}}));
 
     const eng::DrawList2D list = PassAt(640, 52, true);  // holding the counter
     EXPECT_TRUE(hud->pShowScores);
@@ -282,7 +284,8 @@ TEST_F(GUIScriptTest, TheCompassPointsAtTheLeafAgainstTheCameraAndFadesOutAt2000
     for (const Case& c : {Case{{0, 5, 10}, 0, 0}, Case{{10, 0, 0}, 0, 90}, Case{{10, 0, 0}, 90, 0},
                           Case{{0, 0, -10}, 0, 180}, Case{{-10, 0, 0}, 45, -135}})
         EXPECT_NEAR(GUIScript::CompassAngle(c.toLeaf, c.yaw), c.angle, 1e-3) << c.toLeaf.x << " " << c.yaw;
-    for (const auto& [distance, alpha] : {std::pair{0.0f, 1.0f}, {500.0f, 0.75f}, {2000.0f, 0.0f}, {9000.0f, 0.0f}})
+    for (const auto& [distance, alpha] :
+         {std::pair{0.0f, 1.0f}, {500.0f, 0.75f}, {2000.0f, 0.0f}, {9000.0f, 0.0f}})
         EXPECT_FLOAT_EQ(GUIScript::CompassAlpha(distance), alpha) << distance;
 }
 

@@ -159,9 +159,9 @@ TEST_F(LeafAndPickUpTest, TheRoomsLeafEventsMoveTheLeafAndNameItsPlacerAsTheServ
         const char* message;
     };
     const eng::Vector3 far(120, 0, -40), near(-30, 0, 15);
-    for (const Case& c : {Case{"gotleaf", kBob, far, true, "Bob got the leaf"},
-                          Case{"here", kCara, near, true, nullptr},
-                          Case{"dance", kBob, far, false, nullptr}}) {
+    for (const Case& c :
+         {Case{"gotleaf", kBob, far, true, "Bob got the leaf"}, Case{"here", kCara, near, true, nullptr},
+          Case{"dance", kBob, far, false, nullptr}}) {
         const eng::Vector3 before = leaf->pPos;
         const std::int32_t placer = leaf->pID;
         const int messages = MessageCount();
