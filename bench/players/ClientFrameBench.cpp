@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -68,7 +68,8 @@ double Median(std::vector<double> v) {
 
 eng::net::Hashtable Where(int id, const eng::Vector3& around, float t) {
     eng::net::Hashtable data;
-    const eng::Vector3 offset(static_cast<float>(id % 4) * 3 - 4.5f, 1 + 0.1f * t, static_cast<float>(id / 4) * 3 + 6);
+    const eng::Vector3 offset(static_cast<float>(id % 4) * 3 - 4.5f, 1 + 0.1f * t,
+                              static_cast<float>(id / 4) * 3 + 6);
     MUSScript::VecToHash(data, around + offset, "pos");
     MUSScript::QuatToHash(data, eng::Quaternion::Euler(0, t * 10 + static_cast<float>(id) * 20, 0), "rot");
     data.Set("name", "Player" + std::to_string(id));
@@ -164,9 +165,9 @@ class FrameProbe : public eng::Component {
 // headless, or in an offscreen window drawn by software GL.
 nlohmann::json PlayGarden(int room, bool window, const std::filesystem::path& data) {
     nlohmann::json out;
-    std::vector<std::string> args = {"--fixed-dt", "--name",    "Bench",  "--room",     std::to_string(room),
-                                     "--seconds",  "100000",    "--size", "1280x720", "--data-dir",
-                                     data.string()};
+    std::vector<std::string> args = {"--fixed-dt",         "--name",     "Bench",      "--room",
+                                     std::to_string(room), "--seconds",  "100000",     "--size",
+                                     "1280x720",           "--data-dir", data.string()};
     if (!window) args.push_back("--headless");
     const auto parsed = eng::CommandLine::Parse(args);
     if (!parsed.ok()) return out;

@@ -140,8 +140,8 @@ struct TerrainRenderer::State {
         int firstX = 0, lastX = -1, firstZ = 0, lastZ = -1;
     };
     PatchRange GrassPatchesNear(const CameraView& view, float detail) const;
-    void PlaceGrassPatch(int g, int px, int pz, const PatchRange& patches, const CameraView& view, float detail,
-                         bool asMesh, Stats& stats);
+    void PlaceGrassPatch(int g, int px, int pz, const PatchRange& patches, const CameraView& view,
+                         float detail, bool asMesh, Stats& stats);
 };
 
 void TerrainRenderer::State::Sync(const std::shared_ptr<TerrainData>& current, unsigned flush) {
@@ -375,7 +375,8 @@ void TerrainRenderer::State::AddPlants(RenderSink& sink) {
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         for (std::size_t p = 0; p < kinds[k].parts().size(); ++p) {
             const auto& part = kinds[k].parts()[p];
-            if (!partModels[k][p].empty()) sink.Add(*part.mesh, part.submesh, *part.material, partModels[k][p]);
+            if (!partModels[k][p].empty())
+                sink.Add(*part.mesh, part.submesh, *part.material, partModels[k][p]);
         }
         if (plantBillboards[k].count() > 0)
             sink.Add(*plantBillboards[k].mesh(), 0, *kinds[k].billboardMaterial(), std::span(&identity, 1));
@@ -384,7 +385,7 @@ void TerrainRenderer::State::AddPlants(RenderSink& sink) {
 
 // The grass patches the detail distance can reach, as ranges of patch columns and rows.
 TerrainRenderer::State::PatchRange TerrainRenderer::State::GrassPatchesNear(const CameraView& view,
-                                                                          float detail) const {
+                                                                            float detail) const {
     PatchRange r;
     const int side = TerrainGrass::PatchesPerSide(*data);
     const int per = std::max(1, data->detailResolutionPerPatch());

@@ -50,7 +50,7 @@ void RetainedInterface::Run(World& world, const PointerState& pointer, std::stri
                             QuadBuffer& out) {
     std::vector<Canvas*> canvases;
     for (Canvas* c : Registered<Canvas>::All())
-        if (&c->gameObject().world() == &world && c->isActiveAndEnabled() && !IsNestedCanvas(*c))
+        if (c->isActiveAndEnabled() && &c->gameObject().world() == &world && !IsNestedCanvas(*c))
             canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
