@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <limits>
 #include <string>
@@ -17,7 +18,10 @@
 #include "engine/net/EnetLibrary.h"
 #include "engine/net/Protocol.h"
 #include "server/MetricsEndpoint.h"
+#include "server/OverloadGuard.h"
+#include "server/PeerQueue.h"
 #include "server/Room.h"
+#include "server/ServiceLoad.h"
 #include "server/TokenBucket.h"
 
 namespace rooms {
@@ -100,8 +104,16 @@ struct Server::State {
     std::vector<std::uint8_t> scratch;
     std::vector<std::uint8_t> prefixScratch;
     std::unique_ptr<MetricsEndpoint> metricsEndpoint;
+    ServiceLoad load;
+    std::vector<std::uint32_t> tooSlow;
 
-    State(const ServerSettings& s, Metrics& m) : settings(s), metrics(m) {}
+    State(const ServerSettings& s, Metrics& m) : settings(s), metrics(m), load(LoadSettings(s), m.load) {}
+
+    static ServiceLoad::Settings LoadSettings(const ServerSettings& s) {
+        ServiceLoad::Settings l;
+        l.closeBytes = std::max<std::size_t>(s.peerQueueBytes, 2 * (s.maxEventPayloadBytes + 64 * 1024));
+        return l;
+    }
 
     std::int64_t NowMs() const {
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -120,8 +132,10 @@ struct Server::State {
         return enet_packet_create(scratch.data(), scratch.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     }
 
-    void SendPacket(PeerSlot& slot, ENetPacket* packet, std::uint8_t channel) {
-        if (enet_peer_send(slot.peer, channel, packet) == 0) metrics.bytesOut += packet->dataLength;
+    // Queued, not sent: the peer's queue goes to ENet once everything that came in is handled.
+    void SendPacket(PeerSlot& slot, ENetPacket* packet, std::uint8_t channel,
+                    std::shared_ptr<const PeerQueue::Position> position = nullptr) {
+        load.Queue(slot.peer->incomingPeerID, packet, channel, std::move(position));
     }
 
     void Send(PeerSlot& slot, const net::Message& m, std::uint8_t channel = net::kEventChannel,
@@ -151,6 +165,7 @@ struct Server::State {
         slot.closeReason = reason;
         slot.closeDeadlineMs = NowMs() + kCloseGraceMs;
         Send(slot, net::Message::Refusal(reason, text));
+        load.Flush(slot.peer->incomingPeerID);
         // Later, so the reason is read before the disconnect (which drops what is undelivered);
         // the sweep forces it for a peer that does not acknowledge in time.
         enet_peer_disconnect_later(slot.peer, static_cast<enet_uint32>(reason));
@@ -159,6 +174,7 @@ struct Server::State {
 
     void ForceClose(PeerSlot& slot) {
         slot.forced = true;
+        load.Forget(slot.peer->incomingPeerID);
         enet_peer_disconnect(slot.peer, static_cast<enet_uint32>(slot.closeReason));
     }
 
@@ -181,6 +197,11 @@ struct Server::State {
                   "the server is full (" + std::to_string(settings.maxPeers) + " peers)");
             return;
         }
+        if (load.Overloaded()) {
+            ++metrics.load.refusedOverloaded;
+            Close(slot, net::DisconnectReason::UserLimit, "the server is overloaded, try again later");
+            return;
+        }
         slot.counted = true;
         ++counted;
         metrics.peers = counted;
@@ -194,6 +215,7 @@ struct Server::State {
                               ? "left"
                               : "lost (time-out)";
         if (slot.room) LeaveRoom(slot, "disconnected");
+        load.Forget(peer->incomingPeerID);
         Log::Info("disconnect " + slot.Who() + ": " + how);
         if (slot.counted) {
             --counted;
@@ -427,6 +449,7 @@ struct Server::State {
         }
         // The sender's number is always the server's: nothing the client sent goes into the event
         // but the code and the payload.
+        const auto position = ServiceLoad::PositionOf(static_cast<std::uint8_t>(*code), slot.number, payload);
         net::ParameterTable event;
         event.Set(net::ParamKey::ActorNr, slot.number);
         if (payload) event.Set(net::ParamKey::Data, std::move(*payload));
@@ -444,7 +467,7 @@ struct Server::State {
         const Room& room = *slot.room;
         std::size_t delivered = 0;
         auto deliver = [&](const Room::Member& member) {
-            SendPacket(slots[member.peer], packet, channel);
+            SendPacket(slots[member.peer], packet, channel, position);
             ++delivered;
         };
         if (!targetsValue) {
@@ -478,6 +501,71 @@ struct Server::State {
         prefixScratch.clear();
         net::Encode(net::Message::Event(static_cast<std::uint8_t>(code), std::move(p)), prefixScratch);
         return prefixScratch.size() - 1;  // less the nil standing in for the payload
+    }
+
+    // ---- outgoing queues and overload ----
+
+    // Once per wake-up: what was queued goes to ENet, shed where a queue is over its bound; peers that
+    // cannot take their reliable backlog are closed; the overload state is sampled.
+    void ServeLoad(std::int64_t now) {
+        tooSlow.clear();
+        metrics.bytesOut += load.Pump(tooSlow);
+        for (const std::uint32_t index : tooSlow) {
+            PeerSlot& slot = slots[index];
+            if (!slot.peer || slot.closing) continue;
+            ++metrics.load.closedSlow;
+            Close(slot, net::DisconnectReason::TimeOut,
+                  "too slow: more than " + std::to_string(settings.peerQueueBytes / 1024) +
+                      " KiB of events waiting");
+        }
+        ServiceLoad::Change change;
+        if (!load.Sample(now, change)) return;
+        if (change == ServiceLoad::Change::Entered) {
+            overloadStart = metrics.load;
+            overloadStartMs = now;
+            Log::Warning("overloaded: " + load.Why() + " (" + std::to_string(counted) +
+                         " peers); refusing new peers, shedding stale and unreliable updates");
+        } else if (change == ServiceLoad::Change::Left) {
+            LogOverloadOver(now);
+        }
+        ShedPeers(now);
+    }
+
+    // An overload that lasts is ended by closing the peers furthest behind, a few per sample.
+    void ShedPeers(std::int64_t now) {
+        if (!load.Overloaded()) return;
+        std::vector<bool> eligible(slots.size(), false);
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            eligible[i] = slots[i].peer && slots[i].counted && !slots[i].closing;
+        for (const std::uint32_t index : load.PeersToShed(now, counted, eligible)) {
+            ++metrics.load.closedOverloaded;
+            Close(slots[index], net::DisconnectReason::UserLimit, "the server is overloaded");
+        }
+    }
+
+    struct OverloadCounts {
+        std::uint64_t refused = 0, shedUnreliable = 0, shedStale = 0, closedSlow = 0, closedOverloaded = 0;
+        OverloadCounts& operator=(const OverloadMetrics& m) {
+            refused = m.refusedOverloaded;
+            shedUnreliable = m.shedUnreliable;
+            shedStale = m.shedStale;
+            closedSlow = m.closedSlow;
+            closedOverloaded = m.closedOverloaded;
+            return *this;
+        }
+    } overloadStart;
+    std::int64_t overloadStartMs = 0;
+
+    void LogOverloadOver(std::int64_t now) {
+        const OverloadMetrics& m = metrics.load;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(now - overloadStartMs) / 1000.0);
+        Log::Info(std::string("overload over after ") + seconds + " s: refused " + std::to_string(m.refusedOverloaded - overloadStart.refused) +
+                  " peers, shed " + std::to_string(m.shedStale - overloadStart.shedStale) +
+                  " stale position updates and " +
+                  std::to_string(m.shedUnreliable - overloadStart.shedUnreliable) + " unreliable messages, closed " +
+                  std::to_string(m.closedSlow - overloadStart.closedSlow) + " too slow and " +
+                  std::to_string(m.closedOverloaded - overloadStart.closedOverloaded) + " to end the overload");
     }
 
     // ---- periodic work ----
@@ -563,6 +651,7 @@ bool Server::Open() {
     enet_socket_set_option(s.host->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
     enet_socket_set_option(s.host->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
     s.slots.resize(slots);
+    s.load.Open(s.host, slots);
     Log::Info("listening on " + settings_.bindAddress + ":" + std::to_string(Port()) + " (application " +
               Quoted(settings_.application) + ", max peers " + std::to_string(settings_.maxPeers) +
               ", room capacity " + std::to_string(settings_.roomCapacity) + ")");
@@ -602,8 +691,9 @@ void Server::Run() {
                 break;
         }
     };
-    // Each pass sends what the last one queued (ENet sends before it reads), reads what has come in
-    // and handles all of it; so no flush of its own is needed.
+    // Each pass sends what the last one handed to ENet (ENet sends before it reads), reads what has
+    // come in and handles all of it, and only then hands the peer queues to ENet, so each peer's
+    // messages of the pass leave together; no flush of its own is needed.
     while (!stop_.load(std::memory_order_relaxed)) {
         int r = enet_host_service(s.host, &event, 5);
         while (r > 0) {
@@ -611,7 +701,9 @@ void Server::Run() {
             r = enet_host_check_events(s.host, &event);
         }
         if (r < 0) Log::Error("network error in the service loop");
-        s.Periodic(s.NowMs());
+        const std::int64_t now = s.NowMs();
+        s.Periodic(now);
+        s.ServeLoad(now);
     }
 
     // Shut down: tell everyone, give the goodbyes a moment to be acknowledged, then close.
@@ -627,6 +719,7 @@ void Server::Run() {
     }
     for (PeerSlot& slot : s.slots) {
         if (!slot.peer) continue;
+        s.load.Flush(slot.peer->incomingPeerID);
         slot.closeReason = net::DisconnectReason::ServerShutdown;
         slot.closeDeadlineMs = s.NowMs() + kShutdownGraceMs / 2;
         enet_peer_disconnect_later(slot.peer, static_cast<enet_uint32>(slot.closeReason));
