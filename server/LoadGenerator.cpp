@@ -366,7 +366,8 @@ class LoadRun {
             for (int i = t; i < s_.clients; i += threadCount_)
                 mine.push_back(clients_[static_cast<std::size_t>(i)].get());
             threads_.emplace_back([this, mine = std::move(mine)]() mutable {
-                ClientThread({s_, pad_, phase_, joinedCount_, startMutex_, sendStart_}, std::move(mine)).Run();
+                ClientThread({s_, pad_, phase_, joinedCount_, startMutex_, sendStart_}, std::move(mine))
+                    .Run();
             });
         }
     }

@@ -35,7 +35,8 @@ bool OverloadGuard::Calm(const Sample& s, std::uint64_t newDrops) const {
 
 OverloadGuard::Change OverloadGuard::Add(const Sample& sample, std::int64_t nowMs) {
     // Drops counted before the first sample belong to no overload of ours.
-    const std::uint64_t newDrops = first_ || sample.receiveDrops < lastDrops_ ? 0 : sample.receiveDrops - lastDrops_;
+    const std::uint64_t newDrops =
+        first_ || sample.receiveDrops < lastDrops_ ? 0 : sample.receiveDrops - lastDrops_;
     first_ = false;
     lastDrops_ = sample.receiveDrops;
     const bool hot = Hot(sample, newDrops);

@@ -1,7 +1,7 @@
 // Says when the room service is overloaded: from samples taken every few hundred milliseconds of
-// what the single thread has not caught up with (datagrams the kernel holds or dropped, messages
-// waiting in the peer queues). Hysteresis keeps it from flapping: it takes several hot samples in a
-// row to enter and several calm ones to leave.
+// what the single thread has not caught up with (datagrams the kernel holds or dropped unread,
+// messages waiting in the peer queues in all). Hysteresis keeps it from flapping: it takes several
+// hot samples in a row to enter and several calm ones to leave.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +20,7 @@ class OverloadGuard {
     };
     struct Limits {
         std::size_t waitingBytes = 8 * 1024 * 1024;
-        int hotSamplesToEnter = 3;
+        int hotSamplesToEnter = 4;
         int calmSamplesToLeave = 4;
     };
     enum class Change { None, Entered, Left };
@@ -33,7 +33,8 @@ class OverloadGuard {
     bool Overloaded() const { return overloaded_; }
     // How long the present overload has lasted; 0 when not overloaded.
     std::int64_t OverloadedForMs(std::int64_t nowMs) const { return overloaded_ ? nowMs - sinceMs_ : 0; }
-    // What made the last sample hot, for the log line.
+    // Whether the last sample was hot, and what made it so (for the log line).
+    bool LastHot() const { return hotRun_ > 0; }
     const std::string& Why() const { return why_; }
 
   private:

@@ -21,7 +21,8 @@ void OverloadMetrics::Render(std::ostream& out) const {
         << "lumiwing_rooms_shed_total{kind=\"stale_position\"} " << shedStale.load() << '\n';
     out << "# HELP lumiwing_rooms_overload_closes_total Peers refused or closed because of load.\n"
            "# TYPE lumiwing_rooms_overload_closes_total counter\n"
-        << "lumiwing_rooms_overload_closes_total{reason=\"refused_connect\"} " << refusedOverloaded.load() << '\n'
+        << "lumiwing_rooms_overload_closes_total{reason=\"refused_connect\"} " << refusedOverloaded.load()
+        << '\n'
         << "lumiwing_rooms_overload_closes_total{reason=\"too_slow\"} " << closedSlow.load() << '\n'
         << "lumiwing_rooms_overload_closes_total{reason=\"overloaded\"} " << closedOverloaded.load() << '\n';
 }

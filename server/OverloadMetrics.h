@@ -10,11 +10,11 @@
 namespace rooms {
 
 struct OverloadMetrics {
-    std::atomic<std::int64_t> overloaded{0};        // 1 while the service is overloaded
-    std::atomic<std::uint64_t> overloads{0};        // times it became overloaded
-    std::atomic<std::int64_t> waitingBytes{0};      // in the peer queues, not yet handed to ENet
+    std::atomic<std::int64_t> overloaded{0};           // 1 while the service is overloaded
+    std::atomic<std::uint64_t> overloads{0};           // times it became overloaded
+    std::atomic<std::int64_t> waitingBytes{0};         // in the peer queues, not yet handed to ENet
     std::atomic<std::int64_t> receiveBacklogBytes{0};  // datagrams the kernel holds for the loop
-    std::atomic<std::uint64_t> receiveDrops{0};     // datagrams the kernel dropped, socket full
+    std::atomic<std::uint64_t> receiveDrops{0};        // datagrams the kernel dropped, socket full
     std::atomic<std::uint64_t> shedUnreliable{0};
     std::atomic<std::uint64_t> shedStale{0};
     std::atomic<std::uint64_t> refusedOverloaded{0};  // connects refused while overloaded

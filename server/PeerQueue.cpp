@@ -27,14 +27,15 @@ bool KeysCover(const PeerQueue::KeySet& newer, const PeerQueue::KeySet& older) {
 void PeerQueue::Push(ENetPacket* packet, std::uint8_t channel, std::shared_ptr<const Position> position) {
     ++packet->referenceCount;
     bytes_ += packet->dataLength;
-    entries_.push_back({packet, channel, (packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0, false,
-                        std::move(position)});
+    entries_.push_back(
+        {packet, channel, (packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0, false, std::move(position)});
 }
 
 std::size_t PeerQueue::EnetBacklogBytes(const ENetPeer* peer) {
     std::size_t bytes = peer->reliableDataInTransit;
     auto& queued = const_cast<ENetList&>(peer->outgoingCommands);
-    for (ENetListIterator it = enet_list_begin(&queued); it != enet_list_end(&queued); it = enet_list_next(it)) {
+    for (ENetListIterator it = enet_list_begin(&queued); it != enet_list_end(&queued);
+         it = enet_list_next(it)) {
         const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(it);
         if (command->packet) bytes += command->fragmentLength;
     }

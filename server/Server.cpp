@@ -509,17 +509,16 @@ struct Server::State {
     // cannot take their reliable backlog are closed; the overload state is sampled.
     void ServeLoad(std::int64_t now) {
         tooSlow.clear();
-        metrics.bytesOut += load.Pump(tooSlow);
+        metrics.bytesOut += load.Pump(now, tooSlow);
         for (const std::uint32_t index : tooSlow) {
             PeerSlot& slot = slots[index];
             if (!slot.peer || slot.closing) continue;
             ++metrics.load.closedSlow;
-            Close(slot, net::DisconnectReason::TimeOut,
-                  "too slow: more than " + std::to_string(settings.peerQueueBytes / 1024) +
-                      " KiB of events waiting");
+            if (slot.room) LeaveRoom(slot, "too slow");  // its room hears now, not at its time-out
+            Close(slot, net::DisconnectReason::TimeOut, "too slow: its events waited too long");
         }
         ServiceLoad::Change change;
-        if (!load.Sample(now, change)) return;
+        if (!load.Sample(now, counted, change)) return;
         if (change == ServiceLoad::Change::Entered) {
             overloadStart = metrics.load;
             overloadStartMs = now;
@@ -539,7 +538,9 @@ struct Server::State {
             eligible[i] = slots[i].peer && slots[i].counted && !slots[i].closing;
         for (const std::uint32_t index : load.PeersToShed(now, counted, eligible)) {
             ++metrics.load.closedOverloaded;
-            Close(slots[index], net::DisconnectReason::UserLimit, "the server is overloaded");
+            PeerSlot& slot = slots[index];
+            if (slot.room) LeaveRoom(slot, "shed: the server is overloaded");
+            Close(slot, net::DisconnectReason::UserLimit, "the server is overloaded");
         }
     }
 
@@ -560,12 +561,13 @@ struct Server::State {
         const OverloadMetrics& m = metrics.load;
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(now - overloadStartMs) / 1000.0);
-        Log::Info(std::string("overload over after ") + seconds + " s: refused " + std::to_string(m.refusedOverloaded - overloadStart.refused) +
-                  " peers, shed " + std::to_string(m.shedStale - overloadStart.shedStale) +
-                  " stale position updates and " +
-                  std::to_string(m.shedUnreliable - overloadStart.shedUnreliable) + " unreliable messages, closed " +
-                  std::to_string(m.closedSlow - overloadStart.closedSlow) + " too slow and " +
-                  std::to_string(m.closedOverloaded - overloadStart.closedOverloaded) + " to end the overload");
+        Log::Info(std::string("overload over after ") + seconds + " s: refused " +
+                  std::to_string(m.refusedOverloaded - overloadStart.refused) + " peers, shed " +
+                  std::to_string(m.shedStale - overloadStart.shedStale) + " stale position updates and " +
+                  std::to_string(m.shedUnreliable - overloadStart.shedUnreliable) +
+                  " unreliable messages, closed " + std::to_string(m.closedSlow - overloadStart.closedSlow) +
+                  " too slow and " + std::to_string(m.closedOverloaded - overloadStart.closedOverloaded) +
+                  " to end the overload");
     }
 
     // ---- periodic work ----

@@ -20,8 +20,8 @@ struct ServerSettings {
     std::uint32_t malformedLimit = 20;  // more than this many within the window disconnects
     std::uint32_t malformedWindowMs = 10000;
     std::uint32_t peerQueueBytes = 256 * 1024;  // reliable events waiting for a peer; more closes it
-    std::uint32_t peerTimeoutMs = 10000;  // a peer that stops answering is dropped after this
-    std::uint32_t helloTimeoutMs = 5000;  // a peer must name its application within this
+    std::uint32_t peerTimeoutMs = 10000;        // a peer that stops answering is dropped after this
+    std::uint32_t helloTimeoutMs = 5000;        // a peer must name its application within this
     std::uint32_t lobbyUpdateIntervalMs = 500;
     std::uint16_t metricsPort = 0;  // 0: no metrics endpoint
     bool debugLog = false;          // also log the quiet refusals (unknown target players)

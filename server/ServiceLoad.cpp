@@ -23,6 +23,7 @@ void ServiceLoad::Open(ENetHost* host, std::size_t slots) {
     host_ = host;
     queues_ = std::vector<PeerQueue>(slots);
     listed_.assign(slots, false);
+    overSinceMs_.assign(slots, -1);
     waiting_.clear();
     waiting_.reserve(slots);
 }
@@ -53,7 +54,7 @@ void ServiceLoad::Queue(std::uint32_t slot, ENetPacket* packet, std::uint8_t cha
     }
 }
 
-std::size_t ServiceLoad::Pump(std::vector<std::uint32_t>& tooSlow) {
+std::size_t ServiceLoad::Pump(std::int64_t nowMs, std::vector<std::uint32_t>& tooSlow) {
     const std::size_t shedBound = Overloaded() ? 0 : settings_.shedBytes;
     std::size_t handed = 0;
     std::size_t stillWaiting = 0;
@@ -66,7 +67,7 @@ std::size_t ServiceLoad::Pump(std::vector<std::uint32_t>& tooSlow) {
             metrics_.shedUnreliable += shed.unreliable;
             metrics_.shedStale += shed.stale;
         }
-        if (queue.Bytes() > settings_.closeBytes) {
+        if (TooSlow(slot, nowMs)) {
             queue.Clear();
             tooSlow.push_back(slot);
         }
@@ -83,25 +84,41 @@ std::size_t ServiceLoad::Pump(std::vector<std::uint32_t>& tooSlow) {
     return handed;
 }
 
+bool ServiceLoad::TooSlow(std::uint32_t slot, std::int64_t nowMs) {
+    const std::size_t bytes = queues_[slot].Bytes();
+    std::int64_t& since = overSinceMs_[slot];
+    if (bytes <= settings_.closeBytes) {
+        since = -1;
+        return false;
+    }
+    if (since < 0) since = nowMs;
+    if (bytes <= 4 * settings_.closeBytes && nowMs - since < settings_.slowGraceMs) return false;
+    since = -1;
+    return true;
+}
+
 void ServiceLoad::Flush(std::uint32_t slot) {
     queues_[slot].PumpAll(&host_->peers[slot]);
 }
 
 void ServiceLoad::Forget(std::uint32_t slot) {
     queues_[slot].Clear();
+    overSinceMs_[slot] = -1;
 }
 
-bool ServiceLoad::Sample(std::int64_t nowMs, Change& change) {
+bool ServiceLoad::Sample(std::int64_t nowMs, std::uint32_t connected, Change& change) {
     change = Change::None;
     if (nowMs - lastSampleMs_ < settings_.sampleIntervalMs) return false;
     lastSampleMs_ = nowMs;
     OverloadGuard::Sample sample;
-    ReadReceiveState(host_->socket, sample.receiveBacklogBytes, sample.receiveBufferBytes, sample.receiveDrops);
+    ReadReceiveState(host_->socket, sample.receiveBacklogBytes, sample.receiveBufferBytes,
+                     sample.receiveDrops);
     sample.waitingBytes = static_cast<std::size_t>(metrics_.waitingBytes.load());
     metrics_.receiveBacklogBytes = static_cast<std::int64_t>(sample.receiveBacklogBytes);
     metrics_.receiveDrops = sample.receiveDrops;
     switch (guard_.Add(sample, nowMs)) {
         case OverloadGuard::Change::Entered:
+            closeBudget_ = static_cast<std::size_t>(settings_.closeShareMost * connected);
             metrics_.overloaded = 1;
             ++metrics_.overloads;
             change = Change::Entered;
@@ -121,10 +138,12 @@ std::size_t ServiceLoad::Backlog(std::uint32_t slot) const {
 }
 
 std::vector<std::uint32_t> ServiceLoad::PeersToShed(std::int64_t nowMs, std::uint32_t connected,
-                                                    const std::vector<bool>& eligible) const {
+                                                    const std::vector<bool>& eligible) {
     std::vector<std::uint32_t> chosen;
-    if (guard_.OverloadedForMs(nowMs) < settings_.closeAfterOverloadedMs) return chosen;
-    const auto count = static_cast<std::size_t>(std::ceil(settings_.closeShare * connected));
+    if (!guard_.LastHot() || guard_.OverloadedForMs(nowMs) < settings_.closeAfterOverloadedMs) return chosen;
+    const auto count =
+        std::min(closeBudget_, static_cast<std::size_t>(std::ceil(settings_.closeShare * connected)));
+    closeBudget_ -= count;
     std::vector<std::pair<std::size_t, std::uint32_t>> behind;
     for (std::uint32_t slot = 0; slot < eligible.size(); ++slot) {
         if (eligible[slot]) behind.emplace_back(Backlog(slot), slot);

@@ -22,17 +22,23 @@ namespace rooms {
 class ServiceLoad {
   public:
     struct Settings {
-        std::size_t shedBytes = 32 * 1024;    // waiting above this: shed unreliable, then stale positions
-        std::size_t closeBytes = 256 * 1024;  // reliable state waiting above this: the peer is too slow
+        std::size_t shedBytes = 32 * 1024;  // waiting above this: shed unreliable, then stale positions
+        // Reliable state waiting above closeBytes for slowGraceMs, or above four times that at all:
+        // the peer is too slow. A burst a healthy peer drains in time closes nobody.
+        std::size_t closeBytes = 256 * 1024;
+        std::int64_t slowGraceMs = 2000;
         std::size_t enetWindowBytes = 32 * 1024;  // in ENet's hands per peer at most
         std::int64_t sampleIntervalMs = 250;
-        // Peers closed per sample, as a share of the connected ones, while an overload lasts this long.
+        // While an overload lasts this long and samples stay hot, this share of the peers is closed
+        // per sample, up to closeShareMost of those there were when it began.
         std::int64_t closeAfterOverloadedMs = 2000;
         double closeShare = 0.02;
+        double closeShareMost = 1.0 / 3;
         OverloadGuard::Limits limits;
     };
 
-    ServiceLoad(const Settings& settings, OverloadMetrics& metrics) : settings_(settings), metrics_(metrics) {}
+    ServiceLoad(const Settings& settings, OverloadMetrics& metrics)
+        : settings_(settings), metrics_(metrics) {}
 
     void Open(_ENetHost* host, std::size_t slots);
 
@@ -44,23 +50,25 @@ class ServiceLoad {
 
     // Sheds and hands each waiting queue to ENet. Returns the bytes handed; fills `tooSlow` with the
     // slots whose reliable backlog is over the bound (their queues are emptied: the caller closes them).
-    std::size_t Pump(std::vector<std::uint32_t>& tooSlow);
+    std::size_t Pump(std::int64_t nowMs, std::vector<std::uint32_t>& tooSlow);
     // A closing peer's queue goes to ENet whole, so its last messages precede the disconnect.
     void Flush(std::uint32_t slot);
     void Forget(std::uint32_t slot);  // the peer is gone: what waits for it is dropped
 
     enum class Change { None, Entered, Left };
     // Takes a sample when one is due (true then) and says whether the overload state changed.
-    bool Sample(std::int64_t nowMs, Change& change);
+    // `connected` are the peers holding a place.
+    bool Sample(std::int64_t nowMs, std::uint32_t connected, Change& change);
     bool Overloaded() const { return guard_.Overloaded(); }
     const std::string& Why() const { return guard_.Why(); }
     // While an overload lasts past closeAfterOverloadedMs: the slots to close this sample, those with
     // the most waiting in ENet and here first (ones already closing are skipped by the caller).
     std::vector<std::uint32_t> PeersToShed(std::int64_t nowMs, std::uint32_t connected,
-                                           const std::vector<bool>& eligible) const;
+                                           const std::vector<bool>& eligible);
 
   private:
     std::size_t Backlog(std::uint32_t slot) const;
+    bool TooSlow(std::uint32_t slot, std::int64_t nowMs);
 
     Settings settings_;
     OverloadMetrics& metrics_;
@@ -68,8 +76,10 @@ class ServiceLoad {
     _ENetHost* host_ = nullptr;
     std::vector<PeerQueue> queues_;
     std::vector<bool> listed_;
-    std::vector<std::uint32_t> waiting_;  // slots whose queue is not empty
+    std::vector<std::int64_t> overSinceMs_;  // when the queue went over closeBytes; -1 while under
+    std::vector<std::uint32_t> waiting_;     // slots whose queue is not empty
     std::int64_t lastSampleMs_ = 0;
+    std::size_t closeBudget_ = 0;  // peers this overload may still close
 };
 
 }  // namespace rooms
