@@ -39,6 +39,8 @@ OverloadGuard::Change OverloadGuard::Add(const Sample& sample, std::int64_t nowM
         first_ || sample.receiveDrops < lastDrops_ ? 0 : sample.receiveDrops - lastDrops_;
     first_ = false;
     lastDrops_ = sample.receiveDrops;
+    droppedShare_ =
+        newDrops == 0 ? 0 : static_cast<double>(newDrops) / static_cast<double>(newDrops + sample.received);
     const bool hot = Hot(sample, newDrops);
     hotRun_ = hot ? hotRun_ + 1 : 0;
     calmRun_ = Calm(sample, newDrops) ? calmRun_ + 1 : 0;

@@ -17,6 +17,7 @@ class OverloadGuard {
         std::size_t receiveBufferBytes = 0;  // the socket's receive buffer; 0 when unknown
         std::uint64_t receiveDrops = 0;      // running total
         std::size_t waitingBytes = 0;        // over all peer queues
+        std::uint64_t received = 0;          // datagrams read since the last sample
     };
     struct Limits {
         std::size_t waitingBytes = 8 * 1024 * 1024;
@@ -35,6 +36,8 @@ class OverloadGuard {
     std::int64_t OverloadedForMs(std::int64_t nowMs) const { return overloaded_ ? nowMs - sinceMs_ : 0; }
     // Whether the last sample was hot, and what made it so (for the log line).
     bool LastHot() const { return hotRun_ > 0; }
+    // Of the datagrams that came in since the last sample, the share the kernel dropped unread.
+    double DroppedShare() const { return droppedShare_; }
     const std::string& Why() const { return why_; }
 
   private:
@@ -47,6 +50,7 @@ class OverloadGuard {
     int hotRun_ = 0;
     int calmRun_ = 0;
     std::uint64_t lastDrops_ = 0;
+    double droppedShare_ = 0;
     std::int64_t sinceMs_ = 0;
     std::string why_;
 };

@@ -114,11 +114,13 @@ bool ServiceLoad::Sample(std::int64_t nowMs, std::uint32_t connected, Change& ch
     ReadReceiveState(host_->socket, sample.receiveBacklogBytes, sample.receiveBufferBytes,
                      sample.receiveDrops);
     sample.waitingBytes = static_cast<std::size_t>(metrics_.waitingBytes.load());
+    sample.received = host_->totalReceivedPackets;
+    host_->totalReceivedPackets = 0;
     metrics_.receiveBacklogBytes = static_cast<std::int64_t>(sample.receiveBacklogBytes);
     metrics_.receiveDrops = sample.receiveDrops;
     switch (guard_.Add(sample, nowMs)) {
         case OverloadGuard::Change::Entered:
-            closeBudget_ = static_cast<std::size_t>(settings_.closeShareMost * connected);
+            closeBudget_ = static_cast<std::size_t>(settings_.closeShareTotal * connected);
             metrics_.overloaded = 1;
             ++metrics_.overloads;
             change = Change::Entered;
@@ -141,8 +143,11 @@ std::vector<std::uint32_t> ServiceLoad::PeersToShed(std::int64_t nowMs, std::uin
                                                     const std::vector<bool>& eligible) {
     std::vector<std::uint32_t> chosen;
     if (!guard_.LastHot() || guard_.OverloadedForMs(nowMs) < settings_.closeAfterOverloadedMs) return chosen;
-    const auto count =
-        std::min(closeBudget_, static_cast<std::size_t>(std::ceil(settings_.closeShare * connected)));
+    // A room's traffic grows with the square of its members, so closing a share f of the peers
+    // takes about 1 - (1 - f)^2 of the load off.
+    const double share = std::clamp(1 - std::sqrt(1 - guard_.DroppedShare()), settings_.closeShareLeast,
+                                    settings_.closeShareMost);
+    const auto count = std::min(closeBudget_, static_cast<std::size_t>(std::ceil(share * connected)));
     closeBudget_ -= count;
     std::vector<std::pair<std::size_t, std::uint32_t>> behind;
     for (std::uint32_t slot = 0; slot < eligible.size(); ++slot) {

@@ -29,11 +29,14 @@ class ServiceLoad {
         std::int64_t slowGraceMs = 2000;
         std::size_t enetWindowBytes = 32 * 1024;  // in ENet's hands per peer at most
         std::int64_t sampleIntervalMs = 250;
-        // While an overload lasts this long and samples stay hot, this share of the peers is closed
-        // per sample, up to closeShareMost of those there were when it began.
-        std::int64_t closeAfterOverloadedMs = 2000;
-        double closeShare = 0.02;
-        double closeShareMost = 1.0 / 3;
+        // Once an overload has lasted closeAfterOverloadedMs, each hot sample closes enough peers to
+        // bring what arrives back to what the thread reads (from the share the kernel dropped),
+        // between closeShareLeast and closeShareMost of them, up to closeShareTotal of the peers
+        // there were when it began.
+        std::int64_t closeAfterOverloadedMs = 1000;
+        double closeShareLeast = 0.01;
+        double closeShareMost = 0.10;
+        double closeShareTotal = 0.5;
         OverloadGuard::Limits limits;
     };
 

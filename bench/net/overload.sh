@@ -18,7 +18,7 @@ ulimit -n 16384 2>/dev/null || ulimit -n "$(ulimit -Hn)"
 log="$(mktemp /tmp/lumiwing-overload.XXXXXX.log)"
 "$rooms" --bind 127.0.0.1 --port 0 --log-file "$log" 2>/dev/null &
 server=$!
-trap 'kill "$server" 2>/dev/null || true; rm -f "$log"' EXIT
+trap 'kill "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 100); do grep -q "listening on" "$log" && break; sleep 0.05; done
 port="$(grep -o 'listening on 127.0.0.1:[0-9]*' "$log" | head -1 | cut -d: -f2)"
 
@@ -34,9 +34,12 @@ echo "== right after: $clients clients x $knee events/s, ${seconds}s"
 after="$(run "$knee")"; echo "$after"
 rss="$(awk '/VmHWM/ {print $2}' "/proc/$server/status")"
 kill -TERM "$server"; wait "$server" || true
-echo "== server log: overload lines"
-grep -E "overload|too slow" "$log" | head -20 || true
-echo "server peak RSS ${rss} KiB"
+echo "== server log ($log): overload lines"
+grep -E "\] overloaded:|\] overload over|too slow" "$log" | head -20 || true
+echo "refused while overloaded: $(grep -c "refused.*overloaded, try again" "$log" || true)," \
+  "closed to end an overload: $(grep -c "shed: the server is overloaded" "$log" || true)," \
+  "closed as too slow: $(grep -c "too slow:" "$log" || true)"
+echo "server peak RSS ${rss} KiB; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
 python3 - "$peak" "$overload" "$after" <<'PY'
 import json, sys
