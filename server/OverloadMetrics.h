@@ -21,6 +21,14 @@ struct OverloadMetrics {
     std::atomic<std::uint64_t> closedSlow{0};         // peers closed: reliable backlog over the bound
     std::atomic<std::uint64_t> closedOverloaded{0};   // peers closed to end a lasting overload
 
+    // The counters of what overload did, at one moment.
+    struct Counts {
+        std::uint64_t refused = 0, shedUnreliable = 0, shedStale = 0, closedSlow = 0, closedOverloaded = 0;
+    };
+    Counts Now() const {
+        return {refusedOverloaded, shedUnreliable, shedStale, closedSlow, closedOverloaded};
+    }
+
     // The Prometheus text of these counters.
     void Render(std::ostream& out) const;
 };

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <deque>
 #include <limits>
 #include <string>
@@ -18,8 +17,6 @@
 #include "engine/net/EnetLibrary.h"
 #include "engine/net/Protocol.h"
 #include "server/MetricsEndpoint.h"
-#include "server/OverloadGuard.h"
-#include "server/PeerQueue.h"
 #include "server/Room.h"
 #include "server/ServiceLoad.h"
 #include "server/TokenBucket.h"
@@ -506,7 +503,7 @@ struct Server::State {
     // ---- outgoing queues and overload ----
 
     // Once per wake-up: what was queued goes to ENet, shed where a queue is over its bound; peers that
-    // cannot take their reliable backlog are closed; the overload state is sampled.
+    // cannot take their reliable backlog are closed; the overload state is sampled (and logged).
     void ServeLoad(std::int64_t now) {
         tooSlow.clear();
         metrics.bytesOut += load.Pump(now, tooSlow);
@@ -517,17 +514,7 @@ struct Server::State {
             if (slot.room) LeaveRoom(slot, "too slow");  // its room hears now, not at its time-out
             Close(slot, net::DisconnectReason::TimeOut, "too slow: its events waited too long");
         }
-        ServiceLoad::Change change;
-        if (!load.Sample(now, counted, change)) return;
-        if (change == ServiceLoad::Change::Entered) {
-            overloadStart = metrics.load;
-            overloadStartMs = now;
-            Log::Warning("overloaded: " + load.Why() + " (" + std::to_string(counted) +
-                         " peers); refusing new peers, shedding stale and unreliable updates");
-        } else if (change == ServiceLoad::Change::Left) {
-            LogOverloadOver(now);
-        }
-        ShedPeers(now);
+        if (load.Sample(now, counted)) ShedPeers(now);
     }
 
     // An overload that lasts is ended by closing the peers furthest behind, a few per sample.
@@ -542,32 +529,6 @@ struct Server::State {
             if (slot.room) LeaveRoom(slot, "shed: the server is overloaded");
             Close(slot, net::DisconnectReason::UserLimit, "the server is overloaded");
         }
-    }
-
-    struct OverloadCounts {
-        std::uint64_t refused = 0, shedUnreliable = 0, shedStale = 0, closedSlow = 0, closedOverloaded = 0;
-        OverloadCounts& operator=(const OverloadMetrics& m) {
-            refused = m.refusedOverloaded;
-            shedUnreliable = m.shedUnreliable;
-            shedStale = m.shedStale;
-            closedSlow = m.closedSlow;
-            closedOverloaded = m.closedOverloaded;
-            return *this;
-        }
-    } overloadStart;
-    std::int64_t overloadStartMs = 0;
-
-    void LogOverloadOver(std::int64_t now) {
-        const OverloadMetrics& m = metrics.load;
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(now - overloadStartMs) / 1000.0);
-        Log::Info(std::string("overload over after ") + seconds + " s: refused " +
-                  std::to_string(m.refusedOverloaded - overloadStart.refused) + " peers, shed " +
-                  std::to_string(m.shedStale - overloadStart.shedStale) + " stale position updates and " +
-                  std::to_string(m.shedUnreliable - overloadStart.shedUnreliable) +
-                  " unreliable messages, closed " + std::to_string(m.closedSlow - overloadStart.closedSlow) +
-                  " too slow and " + std::to_string(m.closedOverloaded - overloadStart.closedOverloaded) +
-                  " to end the overload");
     }
 
     // ---- periodic work ----

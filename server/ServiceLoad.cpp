@@ -1,13 +1,17 @@
 // Shedding order, per peer: unreliable messages waiting, then position updates a newer one replaces;
 // while the service is overloaded a peer's queue is shed as soon as anything waits in it. Reliable
 // game state is never dropped: a peer that cannot take it in time is closed with a reason, and an
-// overload that lasts is ended by closing the peers furthest behind, a few at a time.
+// overload that lasts is ended by closing the peers furthest behind, as many as it takes.
 #include "server/ServiceLoad.h"
 
 #include <enet/enet.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/Log.h"
 
 namespace rooms {
 
@@ -106,8 +110,7 @@ void ServiceLoad::Forget(std::uint32_t slot) {
     overSinceMs_[slot] = -1;
 }
 
-bool ServiceLoad::Sample(std::int64_t nowMs, std::uint32_t connected, Change& change) {
-    change = Change::None;
+bool ServiceLoad::Sample(std::int64_t nowMs, std::uint32_t connected) {
     if (nowMs - lastSampleMs_ < settings_.sampleIntervalMs) return false;
     lastSampleMs_ = nowMs;
     OverloadGuard::Sample sample;
@@ -121,18 +124,34 @@ bool ServiceLoad::Sample(std::int64_t nowMs, std::uint32_t connected, Change& ch
     switch (guard_.Add(sample, nowMs)) {
         case OverloadGuard::Change::Entered:
             closeBudget_ = static_cast<std::size_t>(settings_.closeShareTotal * connected);
+            atStart_ = metrics_.Now();
+            startMs_ = nowMs;
             metrics_.overloaded = 1;
             ++metrics_.overloads;
-            change = Change::Entered;
+            eng::Log::Warning("overloaded: " + guard_.Why() + " (" + std::to_string(connected) +
+                              " peers); refusing new peers, shedding stale and unreliable updates");
             break;
         case OverloadGuard::Change::Left:
             metrics_.overloaded = 0;
-            change = Change::Left;
+            LogOverloadOver(nowMs);
             break;
         case OverloadGuard::Change::None:
             break;
     }
     return true;
+}
+
+void ServiceLoad::LogOverloadOver(std::int64_t nowMs) const {
+    const OverloadMetrics::Counts now = metrics_.Now();
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(nowMs - startMs_) / 1000.0);
+    eng::Log::Info(std::string("overload over after ") + seconds + " s: refused " +
+                   std::to_string(now.refused - atStart_.refused) + " peers, shed " +
+                   std::to_string(now.shedStale - atStart_.shedStale) + " stale position updates and " +
+                   std::to_string(now.shedUnreliable - atStart_.shedUnreliable) +
+                   " unreliable messages, closed " + std::to_string(now.closedSlow - atStart_.closedSlow) +
+                   " too slow and " + std::to_string(now.closedOverloaded - atStart_.closedOverloaded) +
+                   " to end the overload");
 }
 
 std::size_t ServiceLoad::Backlog(std::uint32_t slot) const {

@@ -58,10 +58,9 @@ class ServiceLoad {
     void Flush(std::uint32_t slot);
     void Forget(std::uint32_t slot);  // the peer is gone: what waits for it is dropped
 
-    enum class Change { None, Entered, Left };
-    // Takes a sample when one is due (true then) and says whether the overload state changed.
-    // `connected` are the peers holding a place.
-    bool Sample(std::int64_t nowMs, std::uint32_t connected, Change& change);
+    // Takes a sample when one is due (true then); logs entering and leaving an overload. `connected`
+    // are the peers holding a place.
+    bool Sample(std::int64_t nowMs, std::uint32_t connected);
     bool Overloaded() const { return guard_.Overloaded(); }
     const std::string& Why() const { return guard_.Why(); }
     // While an overload lasts past closeAfterOverloadedMs: the slots to close this sample, those with
@@ -72,6 +71,7 @@ class ServiceLoad {
   private:
     std::size_t Backlog(std::uint32_t slot) const;
     bool TooSlow(std::uint32_t slot, std::int64_t nowMs);
+    void LogOverloadOver(std::int64_t nowMs) const;
 
     Settings settings_;
     OverloadMetrics& metrics_;
@@ -82,7 +82,9 @@ class ServiceLoad {
     std::vector<std::int64_t> overSinceMs_;  // when the queue went over closeBytes; -1 while under
     std::vector<std::uint32_t> waiting_;     // slots whose queue is not empty
     std::int64_t lastSampleMs_ = 0;
-    std::size_t closeBudget_ = 0;  // peers this overload may still close
+    std::size_t closeBudget_ = 0;      // peers this overload may still close
+    OverloadMetrics::Counts atStart_;  // the counters when the overload began, for its summary
+    std::int64_t startMs_ = 0;
 };
 
 }  // namespace rooms

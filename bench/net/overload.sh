@@ -3,7 +3,8 @@
 # it one after the other: at the knee (the peak delivery rate), at twice the knee's event rate, and the
 # knee's load again right after. Prints each run's JSON and a summary with the goals' figures.
 # Usage: bench/net/overload.sh [seconds=20] [clients=4095] [knee-rate=3] [overload-rate=2*knee]
-#        ROOMS=path/to/lumiwing-rooms picks another server binary (e.g. an older build to compare).
+#        ROOMS=path/to/lumiwing-rooms picks another server binary (e.g. an older build to compare);
+#        ROOMS_NICE=0 runs it at the load generator's priority (default -10, needs root).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${BUILD_DIR:-$root/build/default}"
@@ -16,7 +17,9 @@ loadgen="$build/apps/lumiwing-loadgen/lumiwing-loadgen"
 ulimit -n 16384 2>/dev/null || ulimit -n "$(ulimit -Hn)"
 
 log="$(mktemp /tmp/lumiwing-overload.XXXXXX.log)"
-"$rooms" --bind 127.0.0.1 --port 0 --log-file "$log" 2>/dev/null &
+# The server runs at a higher priority than the load generator's threads on the same machine, as it
+# would on a machine of its own; without that, the measurement is of the scheduler's share.
+nice -n "${ROOMS_NICE:--10}" "$rooms" --bind 127.0.0.1 --port 0 --log-file "$log" 2>/dev/null &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 100); do grep -q "listening on" "$log" && break; sleep 0.05; done
