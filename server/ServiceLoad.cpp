@@ -161,12 +161,14 @@ std::size_t ServiceLoad::Backlog(std::uint32_t slot) const {
 std::vector<std::uint32_t> ServiceLoad::PeersToShed(std::int64_t nowMs, std::uint32_t connected,
                                                     const std::vector<bool>& eligible) {
     std::vector<std::uint32_t> chosen;
-    if (!guard_.LastHot() || guard_.OverloadedForMs(nowMs) < settings_.closeAfterOverloadedMs) return chosen;
+    const double dropped = guard_.DroppedShare();
+    if (dropped < settings_.closeDroppedShare ||
+        guard_.OverloadedForMs(nowMs) < settings_.closeAfterOverloadedMs)
+        return chosen;
     // A room's traffic grows with the square of its members, so closing a share f of the peers
     // takes about 1 - (1 - f)^2 of the load off.
-    const double share = std::clamp(1 - std::sqrt(1 - guard_.DroppedShare()), settings_.closeShareLeast,
-                                    settings_.closeShareMost);
-    const auto count = std::min(closeBudget_, static_cast<std::size_t>(std::ceil(share * connected)));
+    const double share = std::min(1 - std::sqrt(1 - dropped), settings_.closeShareMost);
+    const auto count = std::min(closeBudget_, static_cast<std::size_t>(share * connected));
     closeBudget_ -= count;
     std::vector<std::pair<std::size_t, std::uint32_t>> behind;
     for (std::uint32_t slot = 0; slot < eligible.size(); ++slot) {

@@ -29,13 +29,14 @@ class ServiceLoad {
         std::int64_t slowGraceMs = 2000;
         std::size_t enetWindowBytes = 32 * 1024;  // in ENet's hands per peer at most
         std::int64_t sampleIntervalMs = 250;
-        // Once an overload has lasted closeAfterOverloadedMs, each hot sample closes enough peers to
-        // bring what arrives back to what the thread reads (from the share the kernel dropped),
-        // between closeShareLeast and closeShareMost of them, up to closeShareTotal of the peers
-        // there were when it began.
-        std::int64_t closeAfterOverloadedMs = 1000;
-        double closeShareLeast = 0.01;
-        double closeShareMost = 0.10;
+        // Closing peers is the last resort, for an overload that lasts: once it has lasted
+        // closeAfterOverloadedMs, each sample in which the kernel dropped at least closeDroppedShare
+        // of what came in closes enough peers to bring what arrives back to what the thread reads,
+        // at most closeShareMost of them per sample and closeShareTotal of the peers there were when
+        // it began. Short bursts of drops (a busy machine, a connect storm) close nobody.
+        std::int64_t closeAfterOverloadedMs = 3000;
+        double closeDroppedShare = 0.02;
+        double closeShareMost = 0.05;
         double closeShareTotal = 0.5;
         OverloadGuard::Limits limits;
     };
