@@ -117,12 +117,14 @@ TEST(OverloadGuardTest, EntersOnASustainedSignAndLeavesOnlyWhenCalmAgain) {
         s.receiveBufferBytes = 1000;
         s.receiveDrops = drops;
         s.waitingBytes = waiting;
+        s.received = 100 - newDrops;
         return guard.Add(s, now += 250);
     };
     using Change = OverloadGuard::Change;
     EXPECT_EQ(add(0, 0, 0), Change::None);
     EXPECT_EQ(add(600, 0, 0), Change::None);  // hot: half the buffer unread
     EXPECT_EQ(add(0, 3, 0), Change::None);    // hot: drops
+    EXPECT_DOUBLE_EQ(guard.DroppedShare(), 0.03) << "3 of the 100 datagrams that came in";
     EXPECT_EQ(add(0, 0, 300), Change::None);  // neither hot nor calm: the run of hot samples ends
     EXPECT_FALSE(guard.Overloaded());
     EXPECT_EQ(add(0, 1, 0), Change::None);
