@@ -4,7 +4,7 @@
 #include <enet/enet.h>
 
 #include <algorithm>
-#include <unordered_map>
+#include <vector>
 
 namespace rooms {
 
@@ -27,6 +27,8 @@ bool KeysCover(const PeerQueue::KeySet& newer, const PeerQueue::KeySet& older) {
 void PeerQueue::Push(ENetPacket* packet, std::uint8_t channel, std::shared_ptr<const Position> position) {
     ++packet->referenceCount;
     bytes_ += packet->dataLength;
+    if (position) staleChecked_ = false;
+    if (!(packet->flags & ENET_PACKET_FLAG_RELIABLE)) ++unreliable_;
     entries_.push_back(
         {packet, channel, (packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0, false, std::move(position)});
 }
@@ -54,6 +56,7 @@ std::size_t PeerQueue::Pump(ENetPeer* peer, std::size_t windowBytes) {
             handed += length;
         }
         bytes_ -= length;
+        if (!e.reliable) --unreliable_;
         Release(e.packet);
         entries_.pop_front();
     }
@@ -66,6 +69,7 @@ void PeerQueue::PumpAll(ENetPeer* peer) {
 
 void PeerQueue::Drop(Entry& e) {
     e.dropped = true;
+    if (!e.reliable) --unreliable_;
     bytes_ -= e.packet->dataLength;
     Release(e.packet);
 }
@@ -85,31 +89,33 @@ std::size_t PeerQueue::ShedUnreliable(std::size_t bound) {
 // From the newest back: an update is stale when a later one that stays, from the same sender with
 // the same code, on the same channel and at least as reliable, carries every key it carries.
 std::size_t PeerQueue::ShedStale() {
-    std::unordered_map<std::uint64_t, std::vector<const Entry*>> kept;
+    std::vector<const Entry*> kept;  // position updates that stay, newest first; a handful
     std::size_t shed = 0;
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
         Entry& e = *it;
         if (e.dropped || !e.position || !e.position->keys) continue;
-        std::vector<const Entry*>& later = kept[PositionKey(*e.position)];
-        const bool replaced = std::any_of(later.begin(), later.end(), [&](const Entry* newer) {
-            return newer->channel == e.channel && (newer->reliable || !e.reliable) &&
-                   KeysCover(*newer->position->keys, *e.position->keys);
+        const std::uint64_t key = PositionKey(*e.position);
+        const bool replaced = std::any_of(kept.begin(), kept.end(), [&](const Entry* newer) {
+            return PositionKey(*newer->position) == key && newer->channel == e.channel &&
+                   (newer->reliable || !e.reliable) && KeysCover(*newer->position->keys, *e.position->keys);
         });
         if (replaced) {
             Drop(e);
             ++shed;
         } else {
-            later.push_back(&e);
+            kept.push_back(&e);
         }
     }
+    staleChecked_ = true;
     return shed;
 }
 
 PeerQueue::Shed PeerQueue::ShedOver(std::size_t bound) {
     Shed shed;
     if (bytes_ <= bound) return shed;
-    shed.unreliable = ShedUnreliable(bound);
-    if (bytes_ > bound) shed.stale = ShedStale();
+    if (unreliable_ > 0) shed.unreliable = ShedUnreliable(bound);
+    // Only a newer message can make an older one stale: nothing to look for when none came since.
+    if (bytes_ > bound && !staleChecked_) shed.stale = ShedStale();
     if (shed.unreliable + shed.stale > 0) std::erase_if(entries_, [](const Entry& e) { return e.dropped; });
     return shed;
 }
@@ -119,6 +125,8 @@ void PeerQueue::Clear() {
         Release(e.packet);
     entries_.clear();
     bytes_ = 0;
+    unreliable_ = 0;
+    staleChecked_ = true;
 }
 
 }  // namespace rooms

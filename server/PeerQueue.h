@@ -74,6 +74,8 @@ class PeerQueue {
 
     std::deque<Entry> entries_;
     std::size_t bytes_ = 0;
+    std::size_t unreliable_ = 0;  // entries not yet handed on or shed that are unreliable
+    bool staleChecked_ = true;    // no position update came since the last look for stale ones
 };
 
 // True when every key of `older` is in `newer` (both sorted): the newer update then says all the
