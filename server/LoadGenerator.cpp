@@ -204,168 +204,262 @@ int FindUdpOwner(std::uint16_t port) {
     return owner;
 }
 
-}  // namespace
+// The port of a HOST:PORT address; 0 when there is none.
+std::uint16_t PortOf(const std::string& server) {
+    const std::size_t colon = server.rfind(':');
+    return colon == std::string::npos ? 0 : static_cast<std::uint16_t>(std::atoi(server.c_str() + colon + 1));
+}
 
-LoadReport RunLoad(const LoadSettings& s) {
-    LoadReport report;
-    report.clients = s.clients;
-    const Clock::time_point epoch = Clock::now();
-    const int threadCount = s.threads > 0 ? s.threads : std::clamp((s.clients + 511) / 512, 1, 8);
-    std::vector<Histogram> latency(static_cast<std::size_t>(threadCount));
-    std::vector<std::unique_ptr<SimClient>> clients;
-    clients.reserve(static_cast<std::size_t>(s.clients));
-    for (int i = 0; i < s.clients; ++i) {
-        clients.push_back(std::make_unique<SimClient>(s, i / s.roomSize, epoch,
-                                                      latency[static_cast<std::size_t>(i % threadCount)]));
+// One worker thread's share of the clients: connects them, services the ones with something on their
+// socket, sends what is due, and says goodbye at the end.
+class ClientThread {
+  public:
+    struct Shared {
+        const LoadSettings& settings;
+        const std::string& pad;
+        std::atomic<Phase>& phase;
+        std::atomic<int>& joinedCount;
+        std::mutex& startMutex;
+        const Clock::time_point& sendStart;
+    };
+
+    ClientThread(Shared shared, std::vector<SimClient*> mine)
+        : s_(shared), mine_(std::move(mine)), counted_(mine_.size(), false) {}
+
+    void Run() {
+        ConnectAll();
+        WatchSockets();
+        auto lastSweep = Clock::now() - std::chrono::seconds(1);
+        while (s_.phase.load() != Phase::Done) {
+            const int n = epoll_wait(poller_, ready_.data(), static_cast<int>(ready_.size()), 1);
+            const auto loopStart = Clock::now();
+            const Phase now = s_.phase.load();
+            ServiceReady(n);
+            // All of them every 20 ms for ENet's own timers.
+            if (loopStart - lastSweep >= std::chrono::milliseconds(20)) {
+                lastSweep = loopStart;
+                for (std::size_t k = 0; k < mine_.size(); ++k)
+                    Service(k);
+            }
+            if (now == Phase::Send) SendDue(loopStart);
+        }
+        ::close(poller_);
+        DisconnectAll();
     }
-    const std::string pad = Pad(s.payloadBytes);
-    std::atomic<Phase> phase{Phase::Join};
-    std::atomic<int> joinedCount{0};
-    Clock::time_point sendStart{};
-    std::mutex startMutex;
 
-    auto worker = [&](int t) {
-        std::vector<SimClient*> mine;
-        for (int i = t; i < s.clients; i += threadCount)
-            mine.push_back(clients[static_cast<std::size_t>(i)].get());
-        for (SimClient* c : mine)
-            c->peer.Connect(s.server, s.application);
-        std::vector<bool> counted(mine.size(), false);
-        const double interval = 1.0 / s.rate;
-        // Only clients with something on their socket are serviced at once; all of them every
-        // 20 ms for ENet's own timers. Polling thousands of idle sockets would cost more than the load.
-        const int poller = epoll_create1(EPOLL_CLOEXEC);
-        for (std::size_t k = 0; k < mine.size(); ++k) {
+  private:
+    void ConnectAll() {
+        for (SimClient* c : mine_)
+            c->peer.Connect(s_.settings.server, s_.settings.application);
+    }
+
+    // Only clients with something on their socket are serviced at once: polling thousands of idle
+    // sockets would cost more than the load.
+    void WatchSockets() {
+        poller_ = epoll_create1(EPOLL_CLOEXEC);
+        for (std::size_t k = 0; k < mine_.size(); ++k) {
             epoll_event ev{};
             ev.events = EPOLLIN;
             ev.data.u64 = k;
-            if (mine[k]->peer.SocketHandle() >= 0)
-                epoll_ctl(poller, EPOLL_CTL_ADD, mine[k]->peer.SocketHandle(), &ev);
+            if (mine_[k]->peer.SocketHandle() >= 0)
+                epoll_ctl(poller_, EPOLL_CTL_ADD, mine_[k]->peer.SocketHandle(), &ev);
         }
-        std::vector<epoll_event> ready(std::max<std::size_t>(1, mine.size()));
-        auto service = [&](std::size_t k) {
-            SimClient& c = *mine[k];
-            c.peer.Service();
-            if (!counted[k] && c.number != 0) {
-                counted[k] = true;
-                ++joinedCount;
-            }
-        };
-        auto lastSweep = Clock::now() - std::chrono::seconds(1);
-        while (phase.load() != Phase::Done) {
-            const int n = epoll_wait(poller, ready.data(), static_cast<int>(ready.size()), 1);
-            const auto loopStart = Clock::now();
-            const Phase now = phase.load();
-            for (int i = 0; i < n; ++i)
-                service(static_cast<std::size_t>(ready[static_cast<std::size_t>(i)].data.u64));
-            if (loopStart - lastSweep >= std::chrono::milliseconds(20)) {
-                lastSweep = loopStart;
-                for (std::size_t k = 0; k < mine.size(); ++k)
-                    service(k);
-            }
-            if (now != Phase::Send) continue;
-            Clock::time_point start;
-            {
-                std::lock_guard lock(startMutex);
-                start = sendStart;
-            }
-            for (std::size_t k = 0; k < mine.size(); ++k) {
-                SimClient& c = *mine[k];
-                // Spread clients over the interval so sends do not arrive in waves.
-                const double offset = interval * static_cast<double>(k) / static_cast<double>(mine.size());
-                const double elapsed = std::chrono::duration<double>(loopStart - start).count() - offset;
-                const auto due = elapsed < 0 ? 0 : static_cast<std::uint64_t>(elapsed / interval) + 1;
-                if (c.sent >= due || c.number == 0) continue;
-                while (c.sent < due && c.SendOne(pad)) {
-                }
-                c.peer.SendOutgoingCommands();
-            }
+        ready_.resize(std::max<std::size_t>(1, mine_.size()));
+    }
+
+    void ServiceReady(int n) {
+        for (int i = 0; i < n; ++i)
+            Service(static_cast<std::size_t>(ready_[static_cast<std::size_t>(i)].data.u64));
+    }
+
+    void Service(std::size_t k) {
+        SimClient& c = *mine_[k];
+        c.peer.Service();
+        if (!counted_[k] && c.number != 0) {
+            counted_[k] = true;
+            ++s_.joinedCount;
         }
-        ::close(poller);
-        for (SimClient* c : mine) {
+    }
+
+    void SendDue(Clock::time_point now) {
+        Clock::time_point start;
+        {
+            std::lock_guard lock(s_.startMutex);
+            start = s_.sendStart;
+        }
+        const double interval = 1.0 / s_.settings.rate;
+        for (std::size_t k = 0; k < mine_.size(); ++k) {
+            SimClient& c = *mine_[k];
+            // Spread clients over the interval so sends do not arrive in waves.
+            const double offset = interval * static_cast<double>(k) / static_cast<double>(mine_.size());
+            const double elapsed = std::chrono::duration<double>(now - start).count() - offset;
+            const auto due = elapsed < 0 ? 0 : static_cast<std::uint64_t>(elapsed / interval) + 1;
+            if (c.sent >= due || c.number == 0) continue;
+            while (c.sent < due && c.SendOne(s_.pad)) {
+            }
+            c.peer.SendOutgoingCommands();
+        }
+    }
+
+    void DisconnectAll() {
+        for (SimClient* c : mine_) {
             c->leaving = true;
             c->peer.Disconnect();
         }
         const auto end = Clock::now() + std::chrono::seconds(3);
         while (Clock::now() < end) {
             bool open = false;
-            for (SimClient* c : mine) {
+            for (SimClient* c : mine_) {
                 c->peer.Service();
                 open |= c->peer.State() != net::ConnectionState::Disconnected;
             }
             if (!open) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-    };
-
-    std::vector<std::thread> threads;
-    for (int t = 0; t < threadCount; ++t)
-        threads.emplace_back(worker, t);
-
-    // Join phase: everyone in their room (or a time limit), then a short settle.
-    const auto joinLimit = Clock::now() + std::chrono::seconds(30);
-    while (joinedCount.load() < s.clients && Clock::now() < joinLimit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-
-    std::uint16_t port = 0;
-    if (const std::size_t colon = s.server.rfind(':'); colon != std::string::npos) {
-        port = static_cast<std::uint16_t>(std::atoi(s.server.c_str() + colon + 1));
     }
-    const int serverPid = s.serverPid > 0 ? s.serverPid : FindUdpOwner(port);
-    const double cpuBefore = serverPid > 0 ? ProcessCpuSeconds(serverPid) : -1;
-    {
-        std::lock_guard lock(startMutex);
-        sendStart = Clock::now();
-    }
-    phase = Phase::Send;
-    std::this_thread::sleep_for(std::chrono::duration<double>(s.seconds));
-    phase = Phase::Drain;
-    const auto sendEnd = Clock::now();
-    const double cpuAfter = serverPid > 0 ? ProcessCpuSeconds(serverPid) : -1;
-    std::this_thread::sleep_for(std::chrono::seconds(2));  // let the last events arrive
-    phase = Phase::Done;
-    for (std::thread& t : threads)
-        t.join();
 
-    report.seconds = std::chrono::duration<double>(sendEnd - sendStart).count();
-    if (cpuBefore >= 0 && cpuAfter >= 0) report.serverCpuSeconds = cpuAfter - cpuBefore;
+    Shared s_;
+    std::vector<SimClient*> mine_;
+    std::vector<bool> counted_;
+    int poller_ = -1;
+    std::vector<epoll_event> ready_;
+};
+
+// One run in its steps: make the clients, let them join, send for the set time while the server's CPU
+// is measured, drain, and tally what arrived.
+class LoadRun {
+  public:
+    explicit LoadRun(const LoadSettings& s)
+        : s_(s),
+          threadCount_(s.threads > 0 ? s.threads : std::clamp((s.clients + 511) / 512, 1, 8)),
+          pad_(Pad(s.payloadBytes)) {}
+
+    LoadReport Run() {
+        LoadReport report;
+        report.clients = s_.clients;
+        MakeClients();
+        StartThreads();
+        WaitForJoins();
+        SendAndMeasure(report);
+        Drain();
+        CountClients(report);
+        CountEvents(report);
+        MeasureLatency(report);
+        report.eventsPerSecondDelivered =
+            report.seconds > 0 ? static_cast<double>(report.received) / report.seconds : 0;
+        return report;
+    }
+
+  private:
+    void MakeClients() {
+        latency_.resize(static_cast<std::size_t>(threadCount_));
+        clients_.reserve(static_cast<std::size_t>(s_.clients));
+        for (int i = 0; i < s_.clients; ++i) {
+            clients_.push_back(std::make_unique<SimClient>(
+                s_, i / s_.roomSize, epoch_, latency_[static_cast<std::size_t>(i % threadCount_)]));
+        }
+    }
+
+    void StartThreads() {
+        for (int t = 0; t < threadCount_; ++t) {
+            std::vector<SimClient*> mine;
+            for (int i = t; i < s_.clients; i += threadCount_)
+                mine.push_back(clients_[static_cast<std::size_t>(i)].get());
+            threads_.emplace_back([this, mine = std::move(mine)]() mutable {
+                ClientThread({s_, pad_, phase_, joinedCount_, startMutex_, sendStart_}, std::move(mine))
+                    .Run();
+            });
+        }
+    }
+
+    // Everyone in their room (or a time limit), then a short settle.
+    void WaitForJoins() {
+        const auto joinLimit = Clock::now() + std::chrono::seconds(30);
+        while (joinedCount_.load() < s_.clients && Clock::now() < joinLimit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+
+    void SendAndMeasure(LoadReport& report) {
+        const int serverPid = s_.serverPid > 0 ? s_.serverPid : FindUdpOwner(PortOf(s_.server));
+        const double cpuBefore = serverPid > 0 ? ProcessCpuSeconds(serverPid) : -1;
+        {
+            std::lock_guard lock(startMutex_);
+            sendStart_ = Clock::now();
+        }
+        phase_ = Phase::Send;
+        std::this_thread::sleep_for(std::chrono::duration<double>(s_.seconds));
+        phase_ = Phase::Drain;
+        const auto sendEnd = Clock::now();
+        const double cpuAfter = serverPid > 0 ? ProcessCpuSeconds(serverPid) : -1;
+        report.seconds = std::chrono::duration<double>(sendEnd - sendStart_).count();
+        if (cpuBefore >= 0 && cpuAfter >= 0) report.serverCpuSeconds = cpuAfter - cpuBefore;
+    }
+
+    void Drain() {
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // let the last events arrive
+        phase_ = Phase::Done;
+        for (std::thread& t : threads_)
+            t.join();
+    }
+
+    void CountClients(LoadReport& report) {
+        for (auto& c : clients_) {
+            if (c->connected) ++report.connected;
+            if (c->dropped) ++report.dropped;
+            if (c->number != 0) {
+                ++report.joined;
+                rooms_[c->Room()].push_back(c.get());
+            }
+            report.sent += c->sent;
+        }
+    }
 
     // Expected: every event of a room member, once at each other member of that room.
-    std::unordered_map<int, std::vector<SimClient*>> rooms;
-    for (auto& c : clients) {
-        if (c->connected) ++report.connected;
-        if (c->dropped) ++report.dropped;
-        if (c->number != 0) {
-            ++report.joined;
-            rooms[c->Room()].push_back(c.get());
-        }
-    }
-    for (auto& [room, members] : rooms) {
-        for (SimClient* receiver : members) {
-            for (SimClient* sender : members) {
-                if (sender == receiver) continue;
-                report.expected += sender->sent;
-                const auto got = receiver->uniqueFrom.find(sender->number);
-                const std::uint64_t unique = got == receiver->uniqueFrom.end() ? 0 : got->second;
-                report.received += unique;
-                report.lost += sender->sent > unique ? sender->sent - unique : 0;
+    void CountEvents(LoadReport& report) const {
+        for (const auto& [room, members] : rooms_) {
+            for (const SimClient* receiver : members) {
+                for (const SimClient* sender : members) {
+                    if (sender == receiver) continue;
+                    report.expected += sender->sent;
+                    const auto got = receiver->uniqueFrom.find(sender->number);
+                    const std::uint64_t unique = got == receiver->uniqueFrom.end() ? 0 : got->second;
+                    report.received += unique;
+                    report.lost += sender->sent > unique ? sender->sent - unique : 0;
+                }
+                report.duplicated += receiver->duplicated;
+                report.outOfOrder += receiver->outOfOrder;
             }
-            report.duplicated += receiver->duplicated;
-            report.outOfOrder += receiver->outOfOrder;
         }
     }
-    for (auto& c : clients)
-        report.sent += c->sent;
-    Histogram all;
-    for (const Histogram& h : latency)
-        all.Merge(h);
-    report.p50Ms = all.PercentileMs(0.50);
-    report.p99Ms = all.PercentileMs(0.99);
-    report.maxMs = static_cast<double>(all.maxMicros) / 1000.0;
-    report.eventsPerSecondDelivered =
-        report.seconds > 0 ? static_cast<double>(report.received) / report.seconds : 0;
-    return report;
+
+    void MeasureLatency(LoadReport& report) const {
+        Histogram all;
+        for (const Histogram& h : latency_)
+            all.Merge(h);
+        report.p50Ms = all.PercentileMs(0.50);
+        report.p99Ms = all.PercentileMs(0.99);
+        report.maxMs = static_cast<double>(all.maxMicros) / 1000.0;
+    }
+
+    const LoadSettings& s_;
+    const int threadCount_;
+    const std::string pad_;
+    const Clock::time_point epoch_ = Clock::now();
+    std::vector<Histogram> latency_;
+    std::vector<std::unique_ptr<SimClient>> clients_;
+    std::vector<std::thread> threads_;
+    std::atomic<Phase> phase_{Phase::Join};
+    std::atomic<int> joinedCount_{0};
+    std::mutex startMutex_;
+    Clock::time_point sendStart_{};
+    std::unordered_map<int, std::vector<SimClient*>> rooms_;
+};
+
+}  // namespace
+
+LoadReport RunLoad(const LoadSettings& settings) {
+    return LoadRun(settings).Run();
 }
 
 std::string LoadReport::ToText() const {

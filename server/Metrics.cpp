@@ -70,6 +70,7 @@ std::string Metrics::RenderPrometheus() const {
         out << "lumiwing_rooms_drops_total{reason=\"" << Name(static_cast<Drop>(i)) << "\"} "
             << drops[i].load() << '\n';
     }
+    load.Render(out);
     return out.str();
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "server/OverloadMetrics.h"
+
 namespace rooms {
 
 enum class Refusal {
@@ -32,6 +34,7 @@ struct Metrics {
     std::atomic<std::uint64_t> malformed{0};
     std::array<std::atomic<std::uint64_t>, static_cast<std::size_t>(Refusal::Count)> refusals{};
     std::array<std::atomic<std::uint64_t>, static_cast<std::size_t>(Drop::Count)> drops{};
+    OverloadMetrics load;
 
     void Count(Refusal r) { refusals[static_cast<std::size_t>(r)].fetch_add(1, std::memory_order_relaxed); }
     void Count(Drop d) { drops[static_cast<std::size_t>(d)].fetch_add(1, std::memory_order_relaxed); }

@@ -20,6 +20,7 @@
 #include "server/PacketSizeGuard.h"
 #include "server/Room.h"
 #include "server/RoomNames.h"
+#include "server/ServiceLoad.h"
 #include "server/TokenBucket.h"
 
 namespace rooms {
@@ -104,8 +105,16 @@ struct Server::State {
     std::vector<std::uint8_t> prefixScratch;
     std::vector<bool> deliveredScratch;
     std::unique_ptr<MetricsEndpoint> metricsEndpoint;
+    ServiceLoad load;
+    std::vector<std::uint32_t> tooSlow;
 
-    State(const ServerSettings& s, Metrics& m) : settings(s), metrics(m) {}
+    State(const ServerSettings& s, Metrics& m) : settings(s), metrics(m), load(LoadSettings(s), m.load) {}
+
+    static ServiceLoad::Settings LoadSettings(const ServerSettings& s) {
+        ServiceLoad::Settings l;
+        l.closeBytes = std::max<std::size_t>(s.peerQueueBytes, 2 * (s.maxEventPayloadBytes + 64 * 1024));
+        return l;
+    }
 
     std::int64_t NowMs() const {
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -124,8 +133,10 @@ struct Server::State {
         return enet_packet_create(scratch.data(), scratch.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     }
 
-    void SendPacket(PeerSlot& slot, ENetPacket* packet, std::uint8_t channel) {
-        if (enet_peer_send(slot.peer, channel, packet) == 0) metrics.bytesOut += packet->dataLength;
+    // Queued, not sent: the peer's queue goes to ENet once everything that came in is handled.
+    void SendPacket(PeerSlot& slot, ENetPacket* packet, std::uint8_t channel,
+                    std::shared_ptr<const PeerQueue::Position> position = nullptr) {
+        load.Queue(slot.peer->incomingPeerID, packet, channel, std::move(position));
     }
 
     void Send(PeerSlot& slot, const net::Message& m, std::uint8_t channel = net::kEventChannel,
@@ -155,6 +166,7 @@ struct Server::State {
         slot.closeReason = reason;
         slot.closeDeadlineMs = NowMs() + kCloseGraceMs;
         Send(slot, net::Message::Refusal(reason, text));
+        load.Flush(slot.peer->incomingPeerID);
         // Later, so the reason is read before the disconnect (which drops what is undelivered);
         // the sweep forces it for a peer that does not acknowledge in time.
         enet_peer_disconnect_later(slot.peer, static_cast<enet_uint32>(reason));
@@ -163,6 +175,7 @@ struct Server::State {
 
     void ForceClose(PeerSlot& slot) {
         slot.forced = true;
+        load.Forget(slot.peer->incomingPeerID);
         enet_peer_disconnect(slot.peer, static_cast<enet_uint32>(slot.closeReason));
     }
 
@@ -186,6 +199,11 @@ struct Server::State {
                   "the server is full (" + std::to_string(settings.maxPeers) + " peers)");
             return;
         }
+        if (load.Overloaded()) {
+            ++metrics.load.refusedOverloaded;
+            Close(slot, net::DisconnectReason::UserLimit, "the server is overloaded, try again later");
+            return;
+        }
         slot.counted = true;
         ++counted;
         metrics.peers = counted;
@@ -199,6 +217,7 @@ struct Server::State {
                               ? "left"
                               : "lost (time-out)";
         if (slot.room) LeaveRoom(slot, "disconnected");
+        load.Forget(peer->incomingPeerID);
         Log::Info("disconnect " + slot.Who() + ": " + how);
         if (slot.counted) {
             --counted;
@@ -467,6 +486,7 @@ struct Server::State {
         }
         // The sender's number is always the server's: nothing the client sent goes into the event
         // but the code and the payload.
+        const auto position = ServiceLoad::PositionOf(static_cast<std::uint8_t>(*code), slot.number, payload);
         net::ParameterTable event;
         event.Set(net::ParamKey::ActorNr, slot.number);
         if (payload) event.Set(net::ParamKey::Data, std::move(*payload));
@@ -482,17 +502,18 @@ struct Server::State {
                     " bytes is over the limit of " + std::to_string(settings.maxEventPayloadBytes));
         }
         const std::size_t delivered =
-            targetsValue ? DeliverToTargets(slot, *targetsValue->AsIntArray(), *code, packet, channel)
-                         : DeliverToOthers(slot, packet, channel);
+            targetsValue ? DeliverToTargets(slot, *targetsValue->AsIntArray(), *code, packet, channel, position)
+                         : DeliverToOthers(slot, packet, channel, position);
         metrics.eventsOut += delivered;
         if (packet->referenceCount == 0) enet_packet_destroy(packet);
     }
 
-    std::size_t DeliverToOthers(const PeerSlot& sender, ENetPacket* packet, std::uint8_t channel) {
+    std::size_t DeliverToOthers(const PeerSlot& sender, ENetPacket* packet, std::uint8_t channel,
+                                const std::shared_ptr<const PeerQueue::Position>& position) {
         std::size_t delivered = 0;
         for (const Room::Member& member : sender.room->members) {
             if (member.number == sender.number) continue;
-            SendPacket(slots[member.peer], packet, channel);
+            SendPacket(slots[member.peer], packet, channel, position);
             ++delivered;
         }
         return delivered;
@@ -501,7 +522,8 @@ struct Server::State {
     // Each listed member once, however often it is listed; numbers not in the sender's room are
     // dropped. One look-up per number, so the cost grows with the list, not with its square.
     std::size_t DeliverToTargets(const PeerSlot& sender, const net::IntArray& targets, std::int32_t code,
-                                 ENetPacket* packet, std::uint8_t channel) {
+                                 ENetPacket* packet, std::uint8_t channel,
+                                 const std::shared_ptr<const PeerQueue::Position>& position) {
         const Room& room = *sender.room;
         deliveredScratch.assign(room.members.size(), false);
         std::size_t delivered = 0;
@@ -516,7 +538,7 @@ struct Server::State {
             const std::size_t index = room.IndexOf(*member);
             if (deliveredScratch[index]) continue;
             deliveredScratch[index] = true;
-            SendPacket(slots[member->peer], packet, channel);
+            SendPacket(slots[member->peer], packet, channel, position);
             ++delivered;
         }
         return delivered;
@@ -530,6 +552,37 @@ struct Server::State {
         prefixScratch.clear();
         net::Encode(net::Message::Event(static_cast<std::uint8_t>(code), std::move(p)), prefixScratch);
         return prefixScratch.size() - 1;  // less the nil standing in for the payload
+    }
+
+    // ---- outgoing queues and overload ----
+
+    // Once per wake-up: what was queued goes to ENet, shed where a queue is over its bound; peers that
+    // cannot take their reliable backlog are closed; the overload state is sampled (and logged).
+    void ServeLoad(std::int64_t now) {
+        tooSlow.clear();
+        metrics.bytesOut += load.Pump(now, tooSlow);
+        for (const std::uint32_t index : tooSlow) {
+            PeerSlot& slot = slots[index];
+            if (!slot.peer || slot.closing) continue;
+            ++metrics.load.closedSlow;
+            if (slot.room) LeaveRoom(slot, "too slow");  // its room hears now, not at its time-out
+            Close(slot, net::DisconnectReason::TimeOut, "too slow: its events waited too long");
+        }
+        if (load.Sample(now, counted)) ShedPeers(now);
+    }
+
+    // An overload that lasts is ended by closing the peers furthest behind, a few per sample.
+    void ShedPeers(std::int64_t now) {
+        if (!load.Overloaded()) return;
+        std::vector<bool> eligible(slots.size(), false);
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            eligible[i] = slots[i].peer && slots[i].counted && !slots[i].closing;
+        for (const std::uint32_t index : load.PeersToShed(now, counted, eligible)) {
+            ++metrics.load.closedOverloaded;
+            PeerSlot& slot = slots[index];
+            if (slot.room) LeaveRoom(slot, "shed: the server is overloaded");
+            Close(slot, net::DisconnectReason::UserLimit, "the server is overloaded");
+        }
     }
 
     // ---- periodic work ----
@@ -626,6 +679,7 @@ bool Server::Open() {
     enet_socket_set_option(s.host->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
     enet_socket_set_option(s.host->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
     s.slots.resize(slots);
+    s.load.Open(s.host, slots);
     Log::Info("listening on " + settings_.bindAddress + ":" + std::to_string(Port()) + " (application " +
               Quoted(settings_.application) + ", max peers " + std::to_string(settings_.maxPeers) +
               ", room capacity " + std::to_string(settings_.roomCapacity) + ")");
@@ -665,8 +719,9 @@ void Server::Run() {
                 break;
         }
     };
-    // Each pass sends what the last one queued (ENet sends before it reads), reads what has come in
-    // and handles all of it; so no flush of its own is needed.
+    // Each pass sends what the last one handed to ENet (ENet sends before it reads), reads what has
+    // come in and handles all of it, and only then hands the peer queues to ENet, so each peer's
+    // messages of the pass leave together; no flush of its own is needed.
     while (!stop_.load(std::memory_order_relaxed)) {
         int r = enet_host_service(s.host, &event, 5);
         while (r > 0) {
@@ -674,7 +729,9 @@ void Server::Run() {
             r = enet_host_check_events(s.host, &event);
         }
         if (r < 0) Log::Error("network error in the service loop");
-        s.Periodic(s.NowMs());
+        const std::int64_t now = s.NowMs();
+        s.Periodic(now);
+        s.ServeLoad(now);
     }
 
     // Shut down: tell everyone, give the goodbyes a moment to be acknowledged, then close.
@@ -690,6 +747,7 @@ void Server::Run() {
     }
     for (PeerSlot& slot : s.slots) {
         if (!slot.peer) continue;
+        s.load.Flush(slot.peer->incomingPeerID);
         slot.closeReason = net::DisconnectReason::ServerShutdown;
         slot.closeDeadlineMs = s.NowMs() + kShutdownGraceMs / 2;
         enet_peer_disconnect_later(slot.peer, static_cast<enet_uint32>(slot.closeReason));

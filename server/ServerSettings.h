@@ -20,8 +20,9 @@ struct ServerSettings {
     double bytesBurst = 512 * 1024;
     std::uint32_t malformedLimit = 20;  // more than this many within the window disconnects
     std::uint32_t malformedWindowMs = 10000;
-    std::uint32_t peerTimeoutMs = 10000;  // a peer that stops answering is dropped after this
-    std::uint32_t helloTimeoutMs = 5000;  // a peer must name its application within this
+    std::uint32_t peerQueueBytes = 256 * 1024;  // reliable events waiting for a peer; more closes it
+    std::uint32_t peerTimeoutMs = 10000;        // a peer that stops answering is dropped after this
+    std::uint32_t helloTimeoutMs = 5000;        // a peer must name its application within this
     std::uint32_t lobbyUpdateIntervalMs = 500;
     // The lobbies this server serves; the first is the lobby of a room joined without one. A lobby
     // name is never a room name, and a join naming another lobby is refused.

@@ -33,6 +33,8 @@ void PrintHelp(const rooms::ServerSettings& d) {
         << d.bytesBurst << ")\n"
         << "  --peer-timeout-ms N      drop a peer that stops answering after this (default "
         << d.peerTimeoutMs << ")\n"
+        << "  --peer-queue-bytes N     reliable bytes waiting for one peer before it is closed as too slow\n"
+        << "                           (default " << d.peerQueueBytes << ")\n"
         << "  --application NAME       application name clients must give (default " << d.application << ")\n"
         << "  --lobby NAME             a lobby this server serves; repeat for more, the first is where "
            "rooms\n"
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
                                                            "--ops-per-second",
                                                            "--bytes-per-second",
                                                            "--peer-timeout-ms",
+                                                           "--peer-queue-bytes",
                                                            "--application",
                                                            "--lobby",
                                                            "--metrics-port",
@@ -117,6 +120,8 @@ int main(int argc, char** argv) {
             settings.bytesBurst = 2.0 * n;
         } else if (flag == "--peer-timeout-ms") {
             ok = ParseNumber<std::uint32_t>(value, settings.peerTimeoutMs, 100, 600000);
+        } else if (flag == "--peer-queue-bytes") {
+            ok = ParseNumber<std::uint32_t>(value, settings.peerQueueBytes, 16 * 1024, 1u << 30);
         } else if (flag == "--application") {
             settings.application = value;
         } else if (flag == "--lobby") {

@@ -1,5 +1,6 @@
 // Room service behaviour through real clients on loopback against the embedded server: rooms,
-// player numbers, event delivery and targets, the lobby lists, limits and refusals.
+// player numbers, event delivery and targets, the lobby lists, limits and refusals, and members that
+// fall behind.
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
@@ -271,7 +272,91 @@ TEST_F(ServerTest, APeerWithoutAHelloIsClosed) {
     EXPECT_EQ(mute.DisconnectData(), static_cast<std::uint32_t>(net::DisconnectReason::TimeOut));
     ASSERT_TRUE(mute.Has(net::MessageKind::Refusal));
     EXPECT_EQ(server.GetMetrics()->Get(rooms::Refusal::HelloTimeout), 1u);
-    EXPECT_TRUE(mute.ServiceUntil([&] { return server.GetMetrics()->peers == 0; })) << "its place is free again";
+    EXPECT_TRUE(mute.ServiceUntil([&] { return server.GetMetrics()->peers == 0; }))
+        << "its place is free again";
+}
+
+// A member that stops reading: its queue at the server fills while the sender goes on.
+class SlowPeerTest : public ServerTest {
+  protected:
+    void StartFast(std::uint32_t maxPayload = 64 * 1024) {
+        rooms::ServerSettings settings;
+        settings.operationsPerSecond = settings.operationsBurst = 100000;
+        settings.bytesPerSecond = settings.bytesBurst = 64.0 * 1024 * 1024;
+        settings.maxEventPayloadBytes = maxPayload;
+        settings.peerQueueBytes = 16 * 1024;  // the bound is then two of the largest messages
+        settings.peerTimeoutMs = 30000;       // the stalled member is behind, not gone
+        Start(settings);
+    }
+    static std::int32_t Seq(const net::EventData& e) {
+        return *e.parameters.FindHashtable(net::ParamKey::Data)->Find("posx")->AsInt();
+    }
+};
+
+TEST_F(SlowPeerTest, AStalledMemberGetsTheNewestPositionsAndEveryOtherEventInOrder) {
+    StartFast();
+    RoomTestClient a, slow;
+    ASSERT_TRUE(ConnectAll({&a, &slow}, server.Port()));
+    ASSERT_TRUE(JoinAll({&a, &slow}, "R"));
+    const std::string pad(400, 'n');
+    for (int i = 0; i < 400; ++i) {
+        net::Hashtable where;
+        where.Add("posx", i);
+        where.Add("name", pad);
+        if (i == 150) where.Add("type", "pupa");  // said once: no later update replaces it
+        ASSERT_TRUE(a.peer.OpRaiseEvent(19, where, true));
+        if (i == 200) {
+            ASSERT_TRUE(a.peer.OpRaiseEvent(17, Payload("talk", "hello"), true));
+        }
+    }
+    ASSERT_TRUE(PumpUntil({&a}, [&] { return server.GetMetrics()->load.shedStale > 0; }));
+
+    ASSERT_TRUE(PumpUntil({&a, &slow}, [&] {
+        const auto got = slow.EventsWithCode(19);
+        return !got.empty() && Seq(got.back()) == 399;
+    }));
+    const auto got = slow.EventsWithCode(19);
+    EXPECT_LT(got.size(), 400u);
+    EXPECT_EQ(got.size() + server.GetMetrics()->load.shedStale, 400u)
+        << "each missing one was shed, none lost";
+    bool sawType = false;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        if (i > 0) {
+            EXPECT_GT(Seq(got[i]), Seq(got[i - 1]));
+        }
+        sawType |= got[i].parameters.FindHashtable(net::ParamKey::Data)->ContainsKey("type");
+    }
+    EXPECT_TRUE(sawType);
+    EXPECT_EQ(slow.EventsWithCode(17).size(), 1u);
+    EXPECT_FALSE(slow.HasStatus(net::StatusCode::Disconnect));
+    EXPECT_EQ(server.GetMetrics()->load.closedSlow, 0u);
+}
+
+TEST_F(SlowPeerTest, AMemberThatCannotTakeItsReliableEventsIsClosedAndTheOthersGetThemAll) {
+    StartFast(1024);
+    RoomTestClient a, b, slow;
+    ASSERT_TRUE(ConnectAll({&a, &b, &slow}, server.Port()));
+    ASSERT_TRUE(JoinAll({&a, &b, &slow}, "R"));
+    const std::string line(1000, 't');
+    for (int i = 0; i < 250; ++i) {
+        net::Hashtable talk;
+        talk.Add("posx", i);  // the sequence number, under the key Seq reads
+        talk.Add("talk", line);
+        ASSERT_TRUE(a.peer.OpRaiseEvent(17, talk, true));
+    }
+    // A burst that b drains at once closes nobody; the member that takes none of it is closed.
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
+        return b.EventsWithCode(17).size() == 250 && server.GetMetrics()->load.closedSlow == 1;
+    }));
+    const auto got = b.EventsWithCode(17);
+    for (int i = 0; i < 250; ++i)
+        EXPECT_EQ(Seq(got[static_cast<std::size_t>(i)]), i);
+    EXPECT_EQ(server.GetMetrics()->load.shedStale + server.GetMetrics()->load.shedUnreliable, 0u);
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !b.EventsWithCode(net::EventCode::Leave).empty(); }));
+
+    ASSERT_TRUE(PumpUntil({&slow}, [&] { return slow.HasStatus(net::StatusCode::Disconnect); }));
+    EXPECT_TRUE(slow.HasStatus(net::StatusCode::DisconnectByServer))
+        << "told it was timed out, not just lost";
 }
 
 }  // namespace
