@@ -117,6 +117,8 @@ TEST_F(ServerAttackTest, AHugeTargetListCostsNoMoreThanAnOrdinaryRaiseOfItsSize)
     const double plain = timed([&] { a.peer.OpRaiseEvent(31, ordinary, true); });
     const double hostile =
         timed([&] { a.peer.OpCustom(net::OpCode::RaiseEvent, Raise(35, {}, &targets), true); });
+    RecordProperty("cpu_ordinary_s", std::to_string(plain));
+    RecordProperty("cpu_huge_target_list_s", std::to_string(hostile));
     EXPECT_LT(hostile, 3 * plain + 0.05)
         << "ordinary " << plain << " s, huge target list " << hostile << " s";
     ASSERT_NE(a.LastResponse(net::OpCode::RaiseEvent), nullptr);
