@@ -18,7 +18,7 @@
 #include "game/core/GameScript.h"
 #include "game/core/GameTile.h"
 #include "game/net/EventPayload.h"
-#include "game/net/ItemEventKeys.h"
+#include "game/net/GameProtocol.h"
 #include "game/net/MUSScript.h"
 #include "game/player/GoodyScript.h"
 #include "game/remote/BaddyScript.h"
@@ -53,7 +53,7 @@ LeafScript* LeafScript::NewLeaf() {
     MUSScript::gLeafReceiver = [](const eng::net::Hashtable& nData) {
         if (gLeaf) gLeaf->RecieveSubmitLeaf(nData);
     };
-    leaf->PrepareSubmitLeaf(itemkeys::kWhere);
+    leaf->PrepareSubmitLeaf(leafaction::where);
     return leaf;
 }
 
@@ -93,10 +93,10 @@ void LeafScript::Prepare(const eng::Vector3& position, const eng::Vector3& norma
 
 void LeafScript::PrepareSubmitLeaf(const char* action) {
     eng::net::Hashtable data;
-    data.Set(itemkeys::kAction, std::string(action));
-    MUSScript::VecToHash(data, pPos, itemkeys::kPositionPrefix);
-    MUSScript::VecToHash(data, pNor, itemkeys::kNormalPrefix);
-    data.Set(itemkeys::kLeafPlacer, GameScript::gID);
+    data.Set(key::action, std::string(action));
+    MUSScript::VecToHash(data, pPos, key::teleportPos);
+    MUSScript::VecToHash(data, pNor, key::leafNormal);
+    data.Set(key::id, GameScript::gID);
     MUSScript::SubmitLeaf(data);
 }
 
@@ -105,21 +105,21 @@ void LeafScript::PlayOwnSound() {
 }
 
 void LeafScript::RecieveSubmitLeaf(const eng::net::Hashtable& nData) {
-    const std::string* action = payload::OptionalText(nData, itemkeys::kAction);
+    const std::string* action = payload::OptionalText(nData, key::action);
     if (!action) return;
-    if (*action == itemkeys::kWhere) {
-        if (pID == GameScript::gID) PrepareSubmitLeaf(itemkeys::kHere);
+    if (*action == leafaction::where) {
+        if (pID == GameScript::gID) PrepareSubmitLeaf(leafaction::here);
         return;
     }
-    if (*action != itemkeys::kGotLeaf && *action != itemkeys::kHere) return;
+    if (*action != leafaction::gotLeaf && *action != leafaction::here) return;
     // Read everything before changing anything: a malformed event leaves the leaf as it was.
-    const eng::Vector3 position = payload::Vector(nData, itemkeys::kPositionPrefix);
-    const eng::Vector3 normal = payload::Vector(nData, itemkeys::kNormalPrefix);
-    const std::int32_t sender = payload::Int32(nData, itemkeys::kLeafPlacer);
-    if (*action == itemkeys::kGotLeaf) PlayOwnSound();
+    const eng::Vector3 position = payload::Vector(nData, key::teleportPos);
+    const eng::Vector3 normal = payload::Vector(nData, key::leafNormal);
+    const std::int32_t sender = payload::Int32(nData, key::id);
+    if (*action == leafaction::gotLeaf) PlayOwnSound();
     pID = sender;
     Prepare(position, normal);
-    if (*action == itemkeys::kGotLeaf && GoodyScript::gThis)
+    if (*action == leafaction::gotLeaf && GoodyScript::gThis)
         if (BaddyScript* taker = BaddyScript::FindBaddy(sender))
             GoodyScript::Feedback(taker->pName + " got the leaf", kWhite);
 }
@@ -141,7 +141,7 @@ void LeafScript::PickUpWhenClose() {
     // keep an older placer, a newcomer's "where" could find nobody who thinks the leaf is theirs.
     pID = GameScript::gID;
     Place();
-    PrepareSubmitLeaf(itemkeys::kGotLeaf);
+    PrepareSubmitLeaf(leafaction::gotLeaf);
     GoodyScript::Feedback("You got the leaf", kWhite);
 }
 

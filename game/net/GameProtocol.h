@@ -49,6 +49,14 @@ inline constexpr const char* image = "img";
 inline constexpr const char* asker = "asker";
 }  // namespace key
 
+// The leaf event's actions: a newcomer asks "where" the room's leaf is, its placer answers "here",
+// and whoever takes it tells "gotleaf".
+namespace leafaction {
+inline constexpr const char* where = "where";
+inline constexpr const char* here = "here";
+inline constexpr const char* gotLeaf = "gotleaf";
+}  // namespace leafaction
+
 enum class Sender : std::uint8_t {
     Player,  // raised by a player's game
     Server,  // sent by the room service itself; a raise of it is refused
@@ -100,7 +108,7 @@ struct GameEventCodes {
 #undef LUMIWING_GAME_EVENT_CODE
 };
 
-struct GameEventSpec {
+struct GameEventRow {
     std::uint8_t code;
     std::string_view name;
     Sender sender;
@@ -109,7 +117,7 @@ struct GameEventSpec {
     std::string_view keys;  // space-separated
 };
 
-inline constexpr GameEventSpec kGameEvents[] = {
+inline constexpr GameEventRow kGameEvents[] = {
 #define LUMIWING_GAME_EVENT_ROW(NAME, CODE, SENDER, RECEIVERS, DELIVERY, KEYS) \
     {CODE, #NAME, Sender::SENDER, Receivers::RECEIVERS, Delivery::DELIVERY, KEYS},
     LUMIWING_GAME_EVENTS(LUMIWING_GAME_EVENT_ROW)
@@ -117,9 +125,9 @@ inline constexpr GameEventSpec kGameEvents[] = {
 };
 
 // The row of a code; null for a code the game does not know.
-constexpr const GameEventSpec* FindGameEvent(std::uint8_t code) {
-    for (const GameEventSpec& spec : kGameEvents)
-        if (spec.code == code) return &spec;
+constexpr const GameEventRow* FindGameEvent(std::uint8_t code) {
+    for (const GameEventRow& row : kGameEvents)
+        if (row.code == code) return &row;
     return nullptr;
 }
 

@@ -14,7 +14,7 @@
 #include "engine/render/Texture2D.h"
 #include "game/core/GameScript.h"
 #include "game/net/EventPayload.h"
-#include "game/net/ItemEventKeys.h"
+#include "game/net/GameProtocol.h"
 #include "game/net/LiteLobbyPeer.h"
 #include "game/net/MUSScript.h"
 #include "game/player/GoodyScript.h"
@@ -39,8 +39,8 @@ constexpr float kHotForYouSeconds = 30;
 void Raise(std::uint8_t code, const eng::net::Hashtable& payload,
            const std::vector<std::int32_t>& targets = {}) {
     if (!MUSScript::Peer) return;
-    const GameEventSpec* spec = FindGameEvent(code);
-    const bool reliable = MUSScript::reliable && (!spec || spec->delivery == Delivery::Reliable);
+    const GameEventRow* row = FindGameEvent(code);
+    const bool reliable = MUSScript::reliable && (!row || row->delivery == Delivery::Reliable);
     MUSScript::Peer->OpRaiseEvent(code, payload, reliable, eng::net::kEventChannel, targets);
 }
 
@@ -87,7 +87,7 @@ void OnPickUp(BaddyScript* sender, const eng::net::Hashtable& nData) {
 void OnLeaf(std::int32_t nSender, const eng::net::Hashtable& nData) {
     if (!MUSScript::gLeafReceiver || nSender == 0) return;
     eng::net::Hashtable stamped = nData;
-    stamped.Set(itemkeys::kLeafPlacer, nSender);
+    stamped.Set(key::id, nSender);
     MUSScript::gLeafReceiver(stamped);
 }
 
@@ -258,8 +258,8 @@ void MUSScript::GetInfo(std::int32_t nID) {
 }
 
 void MUSScript::OnEvent(const eng::net::EventData& event) {
-    const GameEventSpec* spec = FindGameEvent(event.code);
-    if (spec && spec->sender == Sender::Server && !IsFromService(event)) {
+    const GameEventRow* row = FindGameEvent(event.code);
+    if (row && row->sender == Sender::Server && !IsFromService(event)) {
         eng::Log::Warning("event " + IntToString(event.code) + " carries a player's stamp: ignored");
         return;
     }

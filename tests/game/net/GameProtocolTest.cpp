@@ -17,7 +17,7 @@
 namespace {
 
 using eng::net::Hashtable;
-using game::GameEventSpec;
+using game::GameEventRow;
 using game::MUSScript;
 namespace key = game::key;
 
@@ -91,21 +91,21 @@ const char* Text(game::Receivers r) {
 TEST(GameProtocolTest, TheDocumentShowsTheTableRowForRow) {
     const auto documented = DocumentedEvents();
     ASSERT_EQ(documented.size(), std::size(game::kGameEvents)) << "rows in docs/protocol.md, Game events";
-    for (const GameEventSpec& spec : game::kGameEvents) {
-        SCOPED_TRACE(std::string(spec.name));
-        auto row = documented.find(spec.code);
-        ASSERT_NE(row, documented.end());
-        const std::vector<std::string>& cells = row->second;
+    for (const GameEventRow& row : game::kGameEvents) {
+        SCOPED_TRACE(std::string(row.name));
+        auto found = documented.find(row.code);
+        ASSERT_NE(found, documented.end());
+        const std::vector<std::string>& cells = found->second;
         ASSERT_EQ(cells.size(), 6u);
-        EXPECT_EQ(cells[1], spec.name);
-        EXPECT_EQ(cells[2], Text(spec.sender));
-        EXPECT_EQ(cells[3], Text(spec.receivers));
-        EXPECT_EQ(cells[4], spec.delivery == game::Delivery::Reliable ? "reliable" : "unreliable");
-        EXPECT_EQ(cells[5], spec.keys.empty() ? "—" : std::string(spec.keys));
+        EXPECT_EQ(cells[1], row.name);
+        EXPECT_EQ(cells[2], Text(row.sender));
+        EXPECT_EQ(cells[3], Text(row.receivers));
+        EXPECT_EQ(cells[4], row.delivery == game::Delivery::Reliable ? "reliable" : "unreliable");
+        EXPECT_EQ(cells[5], row.keys.empty() ? "—" : std::string(row.keys));
     }
-    for (const GameEventSpec& spec : game::kGameEvents) {
-        EXPECT_EQ(eng::net::EventCode::IsServerCode(spec.code), spec.sender == game::Sender::Server)
-            << spec.name << ": the service's codes are exactly the ones it refuses to relay";
+    for (const GameEventRow& row : game::kGameEvents) {
+        EXPECT_EQ(eng::net::EventCode::IsServerCode(row.code), row.sender == game::Sender::Server)
+            << row.name << ": the service's codes are exactly the ones it refuses to relay";
     }
 }
 
