@@ -86,7 +86,9 @@ void BaddyCaterpillarScript::Move() {
     Interpolate(true);
     AnimateBody();
     if (pUpvoteTimer > 0) pUpvoteTimer -= eng::Time::deltaTime;
-    if (pTrans->position() != pTarPos) pWavePos -= 0.2f;
+    // The smoothing only closes in on the received place, so "there" means within a hair of it: a
+    // caterpillar that has stopped would otherwise ripple on the spot for ever.
+    if (eng::Vector3::Distance(pTrans->position(), pTarPos) > kArrived) pWavePos -= 0.2f;
 }
 
 void BaddyCaterpillarScript::Munch() {

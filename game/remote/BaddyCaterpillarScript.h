@@ -21,6 +21,7 @@ namespace game {
 class BaddyCaterpillarScript : public BaddyScript {
   public:
     static constexpr float kProbeLength = 5;
+    static constexpr float kArrived = 1e-3f;
 
     int pSegCount = 10;
     // Trail spacing: the template sets it to its model's size, as the owner's template does.
