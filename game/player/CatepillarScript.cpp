@@ -26,8 +26,6 @@
 
 namespace game {
 
-float CatepillarScript::gEatingRate = 1;
-
 namespace {
 
 // The head's renderer: on the head itself or on the model inside it.
@@ -143,7 +141,7 @@ float CatepillarScript::Bite(FlowerScript* hit) {
         pFlowerScript = hit;
     else
         foliage = pFlowerScript->pFoliage;
-    const float eaten = 2 * foliage * gEatingRate;
+    const float eaten = 2 * foliage;
     pLeaf += eaten;
     ++pBites;
     return eaten;

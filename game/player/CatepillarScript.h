@@ -32,8 +32,6 @@ class CatepillarScript : public GoodyScript {
     static constexpr float kStep = 0.1f;       // crawled per physics step while forward is held
     static constexpr float kTurnDegrees = 2;   // per physics step while left or right is held
     static constexpr float kFirstBite = 0.2f;  // the foliage of a first bite on a new flower
-    // Eaten leaf is multiplied by this. 1 in play; tests that need a quick pupa raise it.
-    static float gEatingRate;
 
     std::vector<std::shared_ptr<eng::AudioClip>> pChompSounds;
     eng::Transform* pHead = nullptr;

@@ -154,7 +154,6 @@ class LifeCycleTest : public GameTest {
     static void Reset() {
         GoodyScript::ResetStatics();
         game::BaddyScript::ResetBaddies();
-        CatepillarScript::gEatingRate = 1;
         eng::Input::Reset();
         eng::Physics::Reset();
     }
