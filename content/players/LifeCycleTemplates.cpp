@@ -17,7 +17,10 @@
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "game/player/CatepillarScript.h"
 #include "game/player/PupaScript.h"
@@ -82,18 +85,41 @@ eng::GameObject* BuildBaddyCaterpillar(eng::World& world) {
     return root;
 }
 
-// A segment stands on its trail point, turned as the scripts turn it; the ring inside is turned
-// back so that it faces along the trail with its feet on the surface below the point.
+// A segment stands on its trail point, turned as the scripts turn it; its ring is built turned back
+// so that it faces along the trail with its feet on the surface below the point. The turn, offset
+// and size are baked into one mesh, so a segment is a single object.
+std::shared_ptr<eng::Mesh> SegmentMesh(eng::World& world) {
+    static std::shared_ptr<eng::Mesh> baked;
+    if (baked) return baked;
+    eng::GameObject* ring = BuildCaterpillarSegment(world);
+    const auto* filter = ring->GetComponent<eng::MeshFilter>();
+    const std::shared_ptr<eng::Mesh> source = filter ? filter->sharedMesh() : nullptr;
+    world.Destroy(ring);
+    if (!source) return nullptr;
+    const Quaternion unturn = Quaternion::Inverse(Quaternion::Euler(
+        game::SegmentTrail::kModelTurnX, game::SegmentTrail::kModelTurnY, game::SegmentTrail::kModelTurnZ));
+    const Vector3 offset(0, -kHeadRadius, 0);
+    std::vector<Vector3> vertices, normals;
+    for (const Vector3& v : source->vertices())
+        vertices.push_back(unturn * (v * kModelScale + offset));
+    for (const Vector3& n : source->normals())
+        normals.push_back(unturn * n);
+    baked = std::make_shared<eng::Mesh>();
+    baked->name = "Caterpillar/segment";
+    baked->SetVertices(std::move(vertices));
+    baked->SetNormals(std::move(normals));
+    baked->SetUVs(source->uv());
+    baked->SetColors(source->colors32());
+    baked->SetTriangles(source->triangles());
+    baked->RecalculateBounds();
+    return baked;
+}
+
 eng::GameObject* BuildSegment(eng::World& world) {
     eng::GameObject* root = world.CreateObject("CaterpillarSegment");
-    eng::GameObject* ring = BuildCaterpillarSegment(world);
-    const Quaternion unturn = Quaternion::Inverse(
-        Quaternion::Euler(game::SegmentTrail::kModelTurnX, game::SegmentTrail::kModelTurnY,
-                          game::SegmentTrail::kModelTurnZ));
-    ring->transform().SetParent(&root->transform(), false);
-    ring->transform().SetLocalRotation(unturn);
-    ring->transform().SetLocalPosition(unturn * Vector3(0, -kHeadRadius, 0));
-    ring->transform().SetLocalScale(Vector3(kModelScale, kModelScale, kModelScale));
+    root->AddComponent<eng::MeshFilter>()->SetSharedMesh(SegmentMesh(world));
+    root->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(
+        std::make_shared<eng::Material>(eng::ShaderKind::Lit, "Caterpillar"));
     return root;
 }
 
@@ -135,8 +161,10 @@ bool Inside(float x, float z, const Vector3& a, const Vector3& b, const Vector3&
 std::shared_ptr<eng::Texture2D> MakeWingButton(int shape) {
     constexpr int kSize = kIconSize;
     const auto meshes = MakeWingMeshes(shape);
-    const Vector3 hinges[4] = {{-kFrontHingeX, 0, kFrontHingeZ}, {-kRearHingeX, 0, kRearHingeZ},
-                               {kFrontHingeX, 0, kFrontHingeZ}, {kRearHingeX, 0, kRearHingeZ}};
+    const Vector3 hinges[4] = {{-kFrontHingeX, 0, kFrontHingeZ},
+                               {-kRearHingeX, 0, kRearHingeZ},
+                               {kFrontHingeX, 0, kFrontHingeZ},
+                               {kRearHingeX, 0, kRearHingeZ}};
     // Every wing triangle from above, in the butterfly's own axes.
     std::vector<std::array<Vector3, 3>> triangles;
     float reach = 0.1f;
@@ -144,8 +172,10 @@ std::shared_ptr<eng::Texture2D> MakeWingButton(int shape) {
         const auto& v = meshes[part]->vertices();
         const std::vector<std::uint32_t> t = meshes[part]->triangles();
         for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
-            std::array<Vector3, 3> tri = {v[t[i]] + hinges[part], v[t[i + 1]] + hinges[part], v[t[i + 2]] + hinges[part]};
-            for (const Vector3& p : tri) reach = std::max({reach, std::abs(p.x), std::abs(p.z)});
+            std::array<Vector3, 3> tri = {v[t[i]] + hinges[part], v[t[i + 1]] + hinges[part],
+                                          v[t[i + 2]] + hinges[part]};
+            for (const Vector3& p : tri)
+                reach = std::max({reach, std::abs(p.x), std::abs(p.z)});
             triangles.push_back(tri);
         }
     }

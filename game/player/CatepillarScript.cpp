@@ -58,7 +58,8 @@ void CatepillarScript::Start() {
     BlendedWing::Offer();
 
     eng::RaycastHit hit;
-    if (SurfaceBelow(pHead->position(), kDropProbeLength, hit)) pHead->SetPosition(hit.point + eng::Vector3(0, 1, 0));
+    if (SurfaceBelow(pHead->position(), kDropProbeLength, hit))
+        pHead->SetPosition(hit.point + eng::Vector3(0, 1, 0));
     pMyNormal = pHead->up();
     MakeBody();
     pTurnSpeed = GameScript::gAndroid ? 1.0f : 5.0f;
@@ -116,7 +117,8 @@ void CatepillarScript::Move() {
         if (!segment) continue;
         eng::Quaternion& facing = facings_[static_cast<std::size_t>(k)];
         pTrail.SegmentFacing(k, head, t, facing);
-        segment->transform().SetPositionAndRotation(pTrail.SegmentPosition(k, t), SegmentTrail::Shown(facing));
+        segment->transform().SetPositionAndRotation(pTrail.SegmentPosition(k, t),
+                                                    SegmentTrail::Shown(facing));
     }
 }
 
@@ -228,8 +230,8 @@ void CatepillarScript::CameraStep() {
     const eng::Vector3 target = me.position() - me.forward() * 10 + pCamUp * 3;
     pOldCamTarPos = target;
     cam.SetPosition(cam.position() + (target - cam.position()) * 0.03f);
-    cam.SetRotation(eng::Quaternion::Slerp(cam.rotation(), eng::Quaternion::LookRotation(me.position() - cam.position()),
-                                           0.56f));
+    cam.SetRotation(eng::Quaternion::Slerp(
+        cam.rotation(), eng::Quaternion::LookRotation(me.position() - cam.position()), 0.56f));
 }
 
 }  // namespace game

@@ -24,6 +24,7 @@ SegmentTrail::Step SegmentTrail::Advance(const eng::Vector3& headPoint) {
         // Past the whole body: it is laid out straight behind the head.
         for (std::size_t i = 0; i < points.size(); ++i)
             points[i] = headPoint - along * (dist * static_cast<float>(i));
+        looks_.clear();
         step.into = std::fmod(d, dist);
         step.laid = true;
         return step;
@@ -34,6 +35,12 @@ SegmentTrail::Step SegmentTrail::Advance(const eng::Vector3& headPoint) {
     }
     points.pop_back();
     points.insert(points.begin(), headPoint);
+    if (skipped == 0 && looks_.size() + 1 == points.size() && !looks_.empty()) {
+        looks_.pop_back();
+        looks_.insert(looks_.begin(), LookAlong(points[0] - points[1]));
+    } else {
+        looks_.clear();
+    }
     step.into = std::fmod(d, dist);
     step.laid = true;
     return step;
@@ -45,18 +52,32 @@ eng::Vector3 SegmentTrail::SegmentPosition(int k, float t) const {
     return eng::Vector3::Lerp(points[i + 1], points[i], t);
 }
 
+SegmentTrail::Look SegmentTrail::LookAlong(const eng::Vector3& v) {
+    if (v == eng::Vector3::zero()) return {};
+    return {eng::Quaternion::LookRotation(v), true};
+}
+
+void SegmentTrail::RebuildLooks() const {
+    looks_.clear();
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        looks_.push_back(LookAlong(points[i] - points[i + 1]));
+}
+
 bool SegmentTrail::SegmentFacing(int k, const eng::Vector3& head, float t, eng::Quaternion& facing) const {
     const auto i = static_cast<std::size_t>(k);
     if (i + 1 >= points.size()) return false;
-    const eng::Vector3 behind = points[i] - points[i + 1];
-    const eng::Vector3 ahead = (i == 0 ? head : points[i - 1]) - points[i];
-    if (behind == eng::Vector3::zero() || ahead == eng::Vector3::zero()) return false;
-    facing = eng::Quaternion::Slerp(eng::Quaternion::LookRotation(behind), eng::Quaternion::LookRotation(ahead), t);
+    if (looks_.size() + 1 != points.size()) RebuildLooks();
+    const Look& behind = looks_[i];
+    const Look ahead = i == 0 ? LookAlong(head - points[0]) : looks_[i - 1];
+    if (!behind.any || !ahead.any) return false;
+    // Neighbouring looks differ by a few degrees: the normalised blend is as good as a slerp there.
+    facing = eng::Quaternion::Lerp(behind.rotation, ahead.rotation, t);
     return true;
 }
 
 eng::Quaternion SegmentTrail::Shown(const eng::Quaternion& facing) {
-    return facing * eng::Quaternion::Euler(kModelTurnX, kModelTurnY, kModelTurnZ);
+    static const eng::Quaternion turn = eng::Quaternion::Euler(kModelTurnX, kModelTurnY, kModelTurnZ);
+    return facing * turn;
 }
 
 float SegmentTrail::WaveLift(float wavePos, float dist) {

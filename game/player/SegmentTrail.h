@@ -20,8 +20,8 @@ class SegmentTrail {
     float dist = 0.25f;
 
     struct Step {
-        float into = 0;      // how far the head point is into the next step, 0 <= into < dist
-        bool laid = false;   // a new point was laid this time
+        float into = 0;     // how far the head point is into the next step, 0 <= into < dist
+        bool laid = false;  // a new point was laid this time
     };
 
     // The head point H against the newest point: a full step or more lays H as the newest point and
@@ -38,6 +38,17 @@ class SegmentTrail {
 
     // The up-and-down lift of the head point for a wave phase: at most dist / 2.
     static float WaveLift(float wavePos, float dist);
+
+  private:
+    struct Look {
+        eng::Quaternion rotation;
+        bool any = false;  // false for a zero direction
+    };
+    static Look LookAlong(const eng::Vector3& v);
+    void RebuildLooks() const;
+    // looks_[k] faces from point k + 1 to point k; kept as points are laid, so a frame turns only
+    // the head's own direction into a rotation.
+    mutable std::vector<Look> looks_;
 };
 
 }  // namespace game

@@ -93,7 +93,8 @@ void BaddyCaterpillarScript::Move() {
 
 void BaddyCaterpillarScript::Munch() {
     eng::RaycastHit hit;
-    if (!eng::Physics::Raycast(pTrans->position(), -pTrans->up(), hit, kProbeLength, eng::Physics::kAllLayers))
+    if (!eng::Physics::Raycast(pTrans->position(), -pTrans->up(), hit, kProbeLength,
+                               eng::Physics::kAllLayers))
         return;  // nothing below: tried again next frame
     if (GameScript::gMunchHole)
         gameObject().world().Instantiate(*GameScript::gMunchHole, hit.point + hit.normal * 0.1f,

@@ -81,7 +81,8 @@ void AnnEats(double playTime) {
         if (playTime - caterpillarSince < 3) return;
         if (!haveFlower) haveFlower = FlowerTop(cat.transform().position(), flower);
         if (haveFlower && cat.pAnimName != "eat")
-            cat.transform().SetPositionAndRotation(flower + eng::Vector3(0, 1, 0), eng::Quaternion::identity());
+            cat.transform().SetPositionAndRotation(flower + eng::Vector3(0, 1, 0),
+                                                   eng::Quaternion::identity());
     } else if (GameScript::gModus == "pupa") {
         if (holding) HoldForward(holding = false);
         GameScript::gLeaves = std::max(GameScript::gLeaves, 10);
@@ -102,21 +103,23 @@ std::string Kind(const json& s) {
 TEST(LifeCycleProcessTest, AMatingMakesACaterpillarThatEatsPupatesAndHatchesAsTheChosenShapeForBothPlayers) {
     roomtest::RoomsProcess rooms({"--peer-timeout-ms", "60000"});
     ASSERT_NE(rooms.Port(), 0) << rooms.Log();
-    const std::string annScript = Script("ann", "0 wait gameState Play\n"
-                                                "0 wait remotes.0.name Bob\n"
-                                                "1.0 mouse at Heart:Bob\n"
-                                                "1.1 mouse down 0\n"
-                                                "1.2 mouse up 0\n"
-                                                "2 wait creature.kind pupa\n"
-                                                "2.5 mouse at Wing2\n"
-                                                "2.6 mouse down 0\n"
-                                                "2.7 mouse up 0\n");
-    const std::string bobScript = Script("bob", "0 wait gameState Play\n"
-                                                "0 wait remotes.0.name Ann\n"
-                                                "0 wait messages.0 \"Ann gives you a cheeky wriggle\"\n"
-                                                "0.3 mouse at Heart:Ann\n"
-                                                "0.4 mouse down 0\n"
-                                                "0.5 mouse up 0\n");
+    const std::string annScript = Script("ann",
+                                         "0 wait gameState Play\n"
+                                         "0 wait remotes.0.name Bob\n"
+                                         "1.0 mouse at Heart:Bob\n"
+                                         "1.1 mouse down 0\n"
+                                         "1.2 mouse up 0\n"
+                                         "2 wait creature.kind pupa\n"
+                                         "2.5 mouse at Wing2\n"
+                                         "2.6 mouse down 0\n"
+                                         "2.7 mouse up 0\n");
+    const std::string bobScript = Script("bob",
+                                         "0 wait gameState Play\n"
+                                         "0 wait remotes.0.name Ann\n"
+                                         "0 wait messages.0 \"Ann gives you a cheeky wriggle\"\n"
+                                         "0.3 mouse at Heart:Ann\n"
+                                         "0.4 mouse down 0\n"
+                                         "0.5 mouse up 0\n");
     // One seed: both start at the same spawn point, each with the other close by and in view.
     ForkedClient ann(players::Folder("life-ann"), rooms.Address(), "Ann", 24, AnnEats, {}, {},
                      {"--seed", "5", "--input", annScript});

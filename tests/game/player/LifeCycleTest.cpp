@@ -51,14 +51,14 @@ SegmentTrail StraightTrail(int segments, float dist) {
 TEST(SegmentTrailTest, LaysOnePointPerStepAndFillsInTheStepsOfALateOrJumpingHead) {
     struct Case {
         const char* what;
-        float ahead;       // how far the head point is ahead of the newest point
+        float ahead;  // how far the head point is ahead of the newest point
         bool laid;
         float into;
     };
-    for (const Case& c : {Case{"under one step", 0.2f, false, 0.2f}, Case{"exactly one step", 0.25f, true, 0.0f},
-                          Case{"one and a half steps", 0.375f, true, 0.125f},
-                          Case{"a jump of six steps", 1.5f, true, 0.0f},
-                          Case{"a jump past the whole body", 40.0f, true, 0.0f}}) {
+    for (const Case& c :
+         {Case{"under one step", 0.2f, false, 0.2f}, Case{"exactly one step", 0.25f, true, 0.0f},
+          Case{"one and a half steps", 0.375f, true, 0.125f}, Case{"a jump of six steps", 1.5f, true, 0.0f},
+          Case{"a jump past the whole body", 40.0f, true, 0.0f}}) {
         SegmentTrail trail = StraightTrail(10, 0.25f);
         const SegmentTrail::Step step = trail.Advance(Vector3(0, 0, c.ahead));
         EXPECT_EQ(step.laid, c.laid) << c.what;
@@ -99,17 +99,13 @@ TEST(PupaUnlockTest, EveryShapeOpensOnlyWhenBothItsLeafAndUpvoteCountsAreReached
         int leaves, upvotes;
         bool open[5];
     };
-    for (const Case& c : {Case{0, 0, {true, false, false, false, false}},
-                          Case{10, 4, {true, false, false, false, false}},
-                          Case{9, 5, {true, false, false, false, false}},
-                          Case{10, 5, {true, true, false, false, false}},
-                          Case{30, 9, {true, true, false, false, false}},
-                          Case{30, 10, {true, true, true, false, false}},
-                          Case{99, 50, {true, true, true, false, false}},
-                          Case{100, 20, {true, true, true, true, false}},
-                          Case{499, 1000, {true, true, true, true, false}},
-                          Case{500, 49, {true, true, true, true, false}},
-                          Case{500, 50, {true, true, true, true, true}}}) {
+    for (const Case& c :
+         {Case{0, 0, {true, false, false, false, false}}, Case{10, 4, {true, false, false, false, false}},
+          Case{9, 5, {true, false, false, false, false}}, Case{10, 5, {true, true, false, false, false}},
+          Case{30, 9, {true, true, false, false, false}}, Case{30, 10, {true, true, true, false, false}},
+          Case{99, 50, {true, true, true, false, false}}, Case{100, 20, {true, true, true, true, false}},
+          Case{499, 1000, {true, true, true, true, false}}, Case{500, 49, {true, true, true, true, false}},
+          Case{500, 50, {true, true, true, true, true}}}) {
         for (int wing = 1; wing <= 5; ++wing)
             EXPECT_EQ(PupaScript::Unlocked(wing, c.leaves, c.upvotes), c.open[wing - 1])
                 << "wing " << wing << " with " << c.leaves << " leaves and " << c.upvotes << " upvotes";
@@ -140,9 +136,11 @@ class LifeCycleTest : public GameTest {
         GameScript::gButterflyPrefab = eng::Resources::Load<eng::Prefab>("Prefabs/ButterflyPrefab");
         GameScript::gCaterpillarPrefab = eng::Resources::Load<eng::Prefab>("Prefabs/CaterpillarPrefab");
         GameScript::gPupaPrefab = eng::Resources::Load<eng::Prefab>("Prefabs/PupaPrefab");
-        GameScript::gCaterpillarSegment = eng::Resources::Load<eng::Prefab>("Prefabs/CaterpillarSegmentPrefab");
+        GameScript::gCaterpillarSegment =
+            eng::Resources::Load<eng::Prefab>("Prefabs/CaterpillarSegmentPrefab");
         GameScript::gMunchHole = eng::Resources::Load<eng::Prefab>("Prefabs/MunchHolePrefab");
-        GameScript::gBaddyCaterpillarPrefab = eng::Resources::Load<eng::Prefab>("Prefabs/BaddyCaterpillarPrefab");
+        GameScript::gBaddyCaterpillarPrefab =
+            eng::Resources::Load<eng::Prefab>("Prefabs/BaddyCaterpillarPrefab");
         GameScript::gBaddyPupaPrefab = eng::Resources::Load<eng::Prefab>("Prefabs/BaddyPupaPrefab");
         GameScript::gState = "Play";
         GameScript::gModus = "butterfly";
@@ -176,7 +174,8 @@ class LifeCycleTest : public GameTest {
         if (tag) slab->SetTag(tag);
         return slab;
     }
-    CatepillarScript* MakeCaterpillar(const Vector3& at, const Quaternion& rotation = Quaternion::identity()) {
+    CatepillarScript* MakeCaterpillar(const Vector3& at,
+                                      const Quaternion& rotation = Quaternion::identity()) {
         eng::GameObject* made = world().Instantiate(*GameScript::gCaterpillarPrefab, at, rotation);
         GameScript::gGoody = made;
         Frames(1);
@@ -193,28 +192,31 @@ TEST_F(LifeCycleTest, TheCaterpillarStaysGluedToFlatSlopingUprightAndOverhanging
         Vector3 onSurface;  // a point of that surface
     };
     const Quaternion up30 = Quaternion::Euler(-30, 0, 0);
-    for (const Case& c : {
-             Case{"on the ground", Vector3(0, 3, -60), Vector3::up(), Vector3::up(), Vector3::zero()},
-             Case{"over an edge onto a sloping stem", Vector3(0, 3, -3), Vector3::up(), up30 * Vector3::up(),
-                  Vector3(0, 0, 3)},
-             Case{"on an upright wall", Vector3(79.3f, 10, 0), Vector3::left(), Vector3::left(), Vector3(80, 10, 0)},
-             Case{"upside down under a petal", Vector3(-80, 19.3f, 0), Vector3::down(), Vector3::down(),
-                  Vector3(-80, 20, 0)}}) {
+    for (const Case& c :
+         {Case{"on the ground", Vector3(0, 3, -60), Vector3::up(), Vector3::up(), Vector3::zero()},
+          Case{"over an edge onto a sloping stem", Vector3(0, 3, -3), Vector3::up(), up30 * Vector3::up(),
+               Vector3(0, 0, 3)},
+          Case{"on an upright wall", Vector3(79.3f, 10, 0), Vector3::left(), Vector3::left(),
+               Vector3(80, 10, 0)},
+          Case{"upside down under a petal", Vector3(-80, 19.3f, 0), Vector3::down(), Vector3::down(),
+               Vector3(-80, 20, 0)}}) {
         SCOPED_TRACE(c.what);
         world().LoadScene("meadow");
         Frames(1);
         GameScript::gModus = "butterfly";
-        Slab(Vector3(0, -0.5f, 0), Vector3(200, 1, 200), Quaternion::identity());           // the ground
-        Slab(Vector3(0, 0, 3) + up30 * Vector3(0, -0.5f, 20), Vector3(40, 1, 40), up30);  // a slope from z = 3
-        Slab(Vector3(80.5f, 10, 0), Vector3(1, 40, 40), Quaternion::identity());           // a wall at x = 80
-        Slab(Vector3(-80, 20.5f, 0), Vector3(30, 1, 30), Quaternion::identity());          // a petal overhead
+        Slab(Vector3(0, -0.5f, 0), Vector3(200, 1, 200), Quaternion::identity());  // the ground
+        Slab(Vector3(0, 0, 3) + up30 * Vector3(0, -0.5f, 20), Vector3(40, 1, 40),
+             up30);                                                                // a slope from z = 3
+        Slab(Vector3(80.5f, 10, 0), Vector3(1, 40, 40), Quaternion::identity());   // a wall at x = 80
+        Slab(Vector3(-80, 20.5f, 0), Vector3(30, 1, 30), Quaternion::identity());  // a petal overhead
         Frames(1);
         CatepillarScript* cat = MakeCaterpillar(c.start);
         ASSERT_NE(cat, nullptr);
         // Made above the ground, it drops onto it.
         EXPECT_NEAR(cat->transform().position().y, 1.0f, 0.31f);
-        const Quaternion onSurface = c.startUp == Vector3::down() ? Quaternion::Euler(0, 0, 180)
-                                                                  : Quaternion::FromToRotation(Vector3::up(), c.startUp);
+        const Quaternion onSurface = c.startUp == Vector3::down()
+                                         ? Quaternion::Euler(0, 0, 180)
+                                         : Quaternion::FromToRotation(Vector3::up(), c.startUp);
         cat->transform().SetPositionAndRotation(c.start, onSurface);
         Key(eng::KeyCode::W, true);
         Frames(120);
@@ -263,7 +265,8 @@ TEST_F(LifeCycleTest, OnlyCrawlingOverAFlowerBitesAndTheBarGrowsFromTheFirstBite
     // Crawling: one bite per new trail point, each one a munch hole, until the pupa comes.
     cat->pLeaf = 120;
     Key(eng::KeyCode::W, true);
-    for (int i = 0; i < 400 && GameScript::gModus == "caterpillar"; ++i) Frames(1);
+    for (int i = 0; i < 400 && GameScript::gModus == "caterpillar"; ++i)
+        Frames(1);
     Key(eng::KeyCode::W, false);
     EXPECT_GT(world().FindObjectsOfType<game::HoleMunchScript>().size(), 0u);
     EXPECT_EQ(GameScript::gModus, "pupa");
@@ -296,7 +299,8 @@ TEST_F(LifeCycleTest, ThePupaHatchesAButterflyOfAnOpenShapeOnlyAndADeadCaterpill
     Frames(2);
     ASSERT_EQ(GameScript::gModus, "caterpillar");
     GoodyScript::Hurt(1000);
-    for (int i = 0; i < 600 && GameScript::gModus != "butterfly"; ++i) Frames(1);
+    for (int i = 0; i < 600 && GameScript::gModus != "butterfly"; ++i)
+        Frames(1);
     EXPECT_EQ(GameScript::gModus, "butterfly");
     EXPECT_NE(GoodyScript::gThis, nullptr);
     EXPECT_TRUE(world().FindObjectsOfType<CatepillarScript>().empty());
