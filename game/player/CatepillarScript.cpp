@@ -152,7 +152,9 @@ float CatepillarScript::Bite(FlowerScript* hit) {
 // ---- Per physics step ---------------------------------------------------------------------------
 
 void CatepillarScript::FixedUpdate() {
-    if (!pHead) return;
+    // Replaced (a pupa, a respawn) but not yet gone: a further step this frame must not eat again
+    // and replace the new creature as well.
+    if (!pHead || gThis != this) return;
     auto* body = gameObject().GetComponent<eng::Rigidbody>();
     // While dead only the camera runs on; the creature waits for its respawn.
     if (gDead <= 0 && GameScript::gState == "Play") {
