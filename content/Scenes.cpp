@@ -2,6 +2,7 @@
 #include "content/Scenes.h"
 
 #include "content/players/ButterflyTemplate.h"
+#include "content/players/LifeCycleTemplates.h"
 #include "content/plain/GameScenes.h"
 #include "content/players/PlayerContent.h"
 #include "content/testscenes/FlightTestScene.h"
@@ -25,6 +26,7 @@ void RegisterScenes() {
     RegisterFlightTestScene();
     RegisterSnakeScene();
     RegisterButterflyTemplate();
+    RegisterLifeCycleTemplates();
 }
 
 }  // namespace content

@@ -13,6 +13,7 @@
 #include "game/net/MUSScript.h"
 #include "game/options/QualityScenes.h"
 #include "game/player/ButterflySnapshot.h"
+#include "game/player/LifeCycleSnapshot.h"
 #include "game/player/PlayerSnapshot.h"
 #include "game/title/BrowserLink.h"
 #include "game/title/TitleAutopilot.h"
@@ -44,6 +45,7 @@ void GameStartup::Prepare(const eng::LaunchOptions& options, bool headless, eng:
     PlayerSnapshot::Install();
     // After the providers that write "creature": it adds the butterfly's keys to that entry.
     ButterflySnapshot::Install();
+    LifeCycleSnapshot::Install();
     HudSnapshot::Install();
     QualityScenes::Install();
     TerrainEditRuntime::AddSnapshotKeys();

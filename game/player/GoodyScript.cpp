@@ -17,6 +17,8 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/net/Value.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/core/GameScript.h"
@@ -309,6 +311,19 @@ void GoodyScript::Die() {
     gThis = nullptr;
     gTrans = nullptr;
     if (GameScript::gMultiplayer) MUSScript::LeaveRoom();
+}
+
+bool GoodyScript::SurfaceBelow(const eng::Vector3& from, float length, eng::RaycastHit& hit) {
+    bool found = false;
+    for (const eng::RaycastHit& candidate :
+         eng::Physics::RaycastAll(from, eng::Vector3::down(), length, eng::Physics::kAllLayers,
+                                  eng::QueryTriggerInteraction::Ignore)) {
+        eng::GameObject* object = candidate.gameObject();
+        if (object && object->GetComponentInParent<GoodyScript>()) continue;
+        if (!found || candidate.distance < hit.distance) hit = candidate;
+        found = true;
+    }
+    return found;
 }
 
 void GoodyScript::CamShake(float amount) {

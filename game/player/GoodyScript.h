@@ -18,6 +18,7 @@
 #include "engine/net/Value.h"
 
 namespace eng {
+struct RaycastHit;
 class Camera;
 class GameObject;
 class Transform;
@@ -75,6 +76,9 @@ class GoodyScript : public eng::Component {
     // Leaves the game: resets the core, destroys the creature, leaves the room.
     static void Die();
     static void CamShake(float amount);
+    // The nearest surface straight below `from` within `length` that is not part of a local
+    // creature (the one being replaced keeps its collider until it is gone). False when none.
+    static bool SurfaceBelow(const eng::Vector3& from, float length, eng::RaycastHit& hit);
     // The pad for a screen of this size: side 0.35 H, 0.05 H in from the right and bottom edges.
     static eng::Rect JoyRectFor(float width, float height);
     // The first held key in priority order as a command token, or "".

@@ -54,9 +54,10 @@ class ForkedClient {
   public:
     // `setup` runs in the child before the game starts (extra templates, for instance). The stored
     // settings live in `dataDir` when one is given (kept between runs), else inside the fresh folder.
+    // `extraArgs` go on the command line after the usual ones (an input script, a seed).
     ForkedClient(std::filesystem::path folder, const std::string& server, const std::string& name,
                  double seconds, Script script = {}, std::function<void()> setup = {},
-                 std::filesystem::path dataDir = {})
+                 std::filesystem::path dataDir = {}, std::vector<std::string> extraArgs = {})
         : folder_(std::move(folder)) {
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
@@ -64,7 +65,7 @@ class ForkedClient {
         if (pid_ != 0) return;
         std::freopen((folder_ / "err.txt").c_str(), "w", stderr);
         std::freopen((folder_ / "out.txt").c_str(), "w", stdout);
-        const std::vector<std::string> args = {"--headless",
+        std::vector<std::string> args = {"--headless",
                                                "--server",
                                                server,
                                                "--name",
@@ -79,6 +80,7 @@ class ForkedClient {
                                                "0.25",
                                                "--data-dir",
                                                (dataDir.empty() ? folder_ / "data" : dataDir).string()};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         const int code = RunGame(args, std::move(script), std::move(setup));
         std::fflush(nullptr);
         ::_exit(code);

@@ -1,0 +1,21 @@
+// The life cycle's templates: the local and remote caterpillar (head) and pupa, the caterpillar's
+// body segment, and the pupa's wing-shape buttons. Sized for the gardens: the caterpillar is about
+// as long as a butterfly's wings are wide.
+#pragma once
+
+#include <memory>
+
+namespace eng {
+class Texture2D;
+}
+
+namespace content {
+
+// Replaces "Prefabs/CaterpillarPrefab", "Prefabs/BaddyCaterpillarPrefab",
+// "Prefabs/CaterpillarSegmentPrefab", "Prefabs/PupaPrefab" and "Prefabs/BaddyPupaPrefab".
+void RegisterLifeCycleTemplates();
+
+// The button picture of wing shape 1..5: the four wings seen from above, on a soft disc.
+std::shared_ptr<eng::Texture2D> MakeWingButton(int shape);
+
+}  // namespace content

@@ -1,0 +1,239 @@
+// The local caterpillar: the body trail each frame; the surface probe, bites, turning, gluing and
+// crawling, and the camera each physics step.
+#include "game/player/CatepillarScript.h"
+
+#include <cmath>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/net/Value.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/core/GameScript.h"
+#include "game/hud/GUIScript.h"
+#include "game/items/FlowerScript.h"
+#include "game/net/GameProtocol.h"
+#include "game/player/BlendedWing.h"
+
+namespace game {
+
+namespace {
+
+// The head's renderer: on the head itself or on the model inside it.
+eng::MeshRenderer* HeadRenderer(eng::GameObject& head) {
+    if (auto* renderer = head.GetComponent<eng::MeshRenderer>()) return renderer;
+    const auto all = head.GetComponentsInChildren<eng::MeshRenderer>();
+    return all.empty() ? nullptr : all.front();
+}
+
+constexpr float kStickHeld = 0.5f;
+
+// The flower a hit belongs to: on the hit part or one of its parents.
+FlowerScript* FlowerOf(eng::GameObject* object) {
+    for (eng::Transform* t = object ? &object->transform() : nullptr; t; t = t->parent())
+        if (auto* flower = t->gameObject().GetComponent<FlowerScript>()) return flower;
+    return nullptr;
+}
+
+}  // namespace
+
+void CatepillarScript::Start() {
+    GameScript::gModus = "caterpillar";
+    gCaterpillar = this;
+    pLeaf = 0;
+    pMaxLeaf = 124;
+    pHead = &transform();
+    pSound = gameObject().GetComponent<eng::AudioSource>();
+    if (auto picture = BlendedWing::Picture())
+        if (auto* renderer = HeadRenderer(gameObject())) renderer->material()->SetMainTexture(picture);
+    BlendedWing::Offer();
+
+    eng::RaycastHit hit;
+    if (SurfaceBelow(pHead->position(), kDropProbeLength, hit))
+        pHead->SetPosition(hit.point + eng::Vector3(0, 1, 0));
+    pMyNormal = pHead->up();
+    MakeBody();
+    pTurnSpeed = GameScript::gAndroid ? 1.0f : 5.0f;
+    GUIScript::gCaterpillarBar = []() -> std::optional<GUIScript::LeafBar> {
+        const CatepillarScript* me = gCaterpillar;
+        if (!me || gThis != me) return std::nullopt;
+        return GUIScript::LeafBar{me->pLeaf, me->pMaxLeaf, me->pAnimName == "eat"};
+    };
+}
+
+void CatepillarScript::MakeBody() {
+    pTrail.dist = pSegDist;
+    pTrail.points = {pHead->position()};
+    auto* headRenderer = HeadRenderer(gameObject());
+    eng::World& world = gameObject().world();
+    for (int j = 0; j < pSegCount; ++j) {
+        const eng::Vector3 at = pHead->position() + pHead->up() * (pSegDist * static_cast<float>(j));
+        eng::GameObject* segment =
+            GameScript::gCaterpillarSegment
+                ? world.Instantiate(*GameScript::gCaterpillarSegment, at, eng::Quaternion::identity())
+                : world.CreateObject("CaterpillarSegment");
+        segment->transform().SetPosition(at);
+        if (headRenderer)
+            for (auto* renderer : segment->GetComponentsInChildren<eng::MeshRenderer>())
+                renderer->SetSharedMaterial(headRenderer->material());
+        // The segments are placed in the world each frame, so they are not children of the head:
+        // a head turning on the spot would swing the whole body round with it.
+        pSegments.emplace_back(segment);
+        pTrail.points.push_back(at);
+        facings_.push_back(eng::Quaternion::identity());
+    }
+}
+
+void CatepillarScript::OnDestroy() {
+    for (auto& segment : pSegments)
+        if (eng::GameObject* s = segment.Get()) s->world().Destroy(s);
+    pSegments.clear();
+    if (gCaterpillar == this) gCaterpillar = nullptr;
+    BlendedWing::Withdraw();
+    GoodyScript::OnDestroy();
+}
+
+// ---- Per frame ----------------------------------------------------------------------------------
+
+void CatepillarScript::Move() {
+    ReadController();
+    const eng::Vector3 head = pHead->position();
+    const eng::Vector3 point = head + pHead->up() * SegmentTrail::WaveLift(pWavePos, pSegDist);
+    const SegmentTrail::Step step = pTrail.Advance(point);
+    if (step.laid) pChompTime = 1;
+    if (step.into == 0) return;
+    const float t = step.into / pSegDist;
+    for (int k = 0; k < static_cast<int>(pSegments.size()); ++k) {
+        eng::GameObject* segment = pSegments[static_cast<std::size_t>(k)].Get();
+        if (!segment) continue;
+        eng::Quaternion& facing = facings_[static_cast<std::size_t>(k)];
+        pTrail.SegmentFacing(k, head, t, facing);
+        segment->transform().SetPositionAndRotation(pTrail.SegmentPosition(k, t),
+                                                    SegmentTrail::Shown(facing));
+    }
+}
+
+// A game controller's stick steers as the arrows do.
+void CatepillarScript::ReadController() {
+    if (gUnderWater && gUnderWater()) return;
+    const float x = eng::Input::GetAxisRaw("Horizontal");
+    const float y = eng::Input::GetAxisRaw("Vertical");
+    gRight = gRight || x > kStickHeld;
+    gLeft = gLeft || x < -kStickHeld;
+    gFwds = gFwds || y > kStickHeld || eng::Input::GetKey(eng::KeyCode::JoystickButton0);
+}
+
+eng::net::Hashtable& CatepillarScript::GoodMUSXtra(eng::net::Hashtable& nData) {
+    nData.Set(key::animation, pAnimName);
+    return nData;
+}
+
+float CatepillarScript::Bite(FlowerScript* hit) {
+    float foliage = kFirstBite;
+    if (!pFlowerScript)
+        pFlowerScript = hit;
+    else
+        foliage = pFlowerScript->pFoliage;
+    const float eaten = 2 * foliage;
+    pLeaf += eaten;
+    ++pBites;
+    return eaten;
+}
+
+// ---- Per physics step ---------------------------------------------------------------------------
+
+void CatepillarScript::FixedUpdate() {
+    // Replaced (a pupa, a respawn) but not yet gone: a further step this frame must not eat again
+    // and replace the new creature as well.
+    if (!pHead || gThis != this) return;
+    auto* body = gameObject().GetComponent<eng::Rigidbody>();
+    // While dead only the camera runs on; the creature waits for its respawn.
+    if (gDead <= 0 && GameScript::gState == "Play") {
+        ProbeSurface(body);
+        if (gThis != this) return;  // it has just become a pupa
+        Steer(body);
+    }
+    CameraStep();
+}
+
+void CatepillarScript::ProbeSurface(eng::Rigidbody* /*body*/) {
+    eng::Transform& me = *pHead;
+    pAnimName.clear();
+    eng::RaycastHit hit;
+    if (!eng::Physics::Raycast(me.position(), -me.up(), hit, kProbeLength, eng::Physics::kAllLayers)) {
+        pSurfaceNormal = eng::Vector3::up();
+        me.SetRotation(eng::Quaternion::Euler(0, me.eulerAngles().y, 0));
+        return;
+    }
+    pSurfaceNormal = hit.normal;
+    eng::GameObject* object = hit.gameObject();
+    if (!object || !object->CompareTag("flower")) {
+        pFlowerScript = nullptr;
+        return;
+    }
+    pAnimName = "eat";
+    if (pChompTime <= 0.1f) return;
+    pChompTime = 0;
+    if (GameScript::gMunchHole)
+        gameObject().world().Instantiate(*GameScript::gMunchHole, hit.point + hit.normal * 0.1f,
+                                         eng::Quaternion::FromToRotation(eng::Vector3::down(), hit.normal));
+    if (pSound && !pChompSounds.empty()) {
+        pSound->SetPitch(eng::Random::Range(0.5f, 2.0f));
+        pSound->SetClip(pChompSounds[static_cast<std::size_t>(
+            eng::Random::Range(0, static_cast<int>(pChompSounds.size())))]);
+        pSound->Play();
+    }
+    Bite(FlowerOf(object));
+    if (pLeaf > pMaxLeaf) ChangeModus("pupa");
+}
+
+void CatepillarScript::Steer(eng::Rigidbody* body) {
+    eng::Transform& me = *pHead;
+    if (gLeft)
+        pTurnSpeed = -kTurnDegrees;
+    else if (gRight)
+        pTurnSpeed = kTurnDegrees;
+    else
+        pTurnSpeed = pTurnSpeed + (0 - pTurnSpeed) * 0.1f;
+    me.Rotate(eng::Vector3(0, pTurnSpeed, 0), eng::Space::Self);
+
+    // Pressed onto the surface, whichever way it faces.
+    if (body) body->AddForce(me.up() * (-30 * body->mass()));
+
+    pMyNormal = pSurfaceNormal;
+    const eng::Quaternion wanted =
+        eng::Quaternion::LookRotation(eng::Vector3::Cross(me.right(), pMyNormal), pMyNormal);
+    me.SetRotation(eng::Quaternion::Lerp(me.rotation(), wanted, 0.1f));
+
+    if (gFwds) {
+        me.SetPosition(me.position() + me.forward() * kStep);
+        pWavePos -= 0.2f;
+    }
+    if (pStartWalk > 0) {
+        pStartWalk -= 0.1f;
+        pWavePos -= 0.2f;
+    }
+}
+
+void CatepillarScript::CameraStep() {
+    if (!gCamObj || gThis != this) return;
+    eng::Transform& me = *pHead;
+    eng::Transform& cam = gCamObj->transform();
+    if (me.up().y > 0.1f) pCamUp += (me.up() - pCamUp) * 0.1f;
+    const eng::Vector3 target = me.position() - me.forward() * 10 + pCamUp * 3;
+    pOldCamTarPos = target;
+    cam.SetPosition(cam.position() + (target - cam.position()) * 0.03f);
+    cam.SetRotation(eng::Quaternion::Slerp(
+        cam.rotation(), eng::Quaternion::LookRotation(me.position() - cam.position()), 0.56f));
+}
+
+}  // namespace game
