@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "content/challenges/ChallengeContent.h"
 #include "content/gardens/Gardens.h"
 #include "content/models/PlantModels.h"
 #include "content/plain/PlainPrefabs.h"
@@ -60,6 +61,10 @@ void FinishGardenForPlay(eng::World& world, const GardenSetup& setup) {
     // The players' name labels and the night garden's small decorations, as in every level.
     AddPlayerLabels(world);
     AddGardenEffects(world, GardenName(setup.garden));
+    // The challenge starts where the first spawn point is, so a designer's recording run begins in it.
+    if (eng::GameObject* spawns = world.Find("Spawns"); spawns && !spawns->transform().children().empty())
+        AddChallenge(world, spawns->transform().children().front()->position(),
+                     StoredChallengeRoute(setup.garden));
 
     if (setup.garden == Garden::GoldenPond) {
         auto* builder = setup.terrain->AddComponent<game::TerrainAddColliders>();
@@ -74,6 +79,7 @@ void FinishGardenForPlay(eng::World& world, const GardenSetup& setup) {
 
 void RegisterPlayableGardens() {
     RegisterGardens();
+    RegisterChallengeTemplates();
     SetGardenFinisher(FinishGardenForPlay);
 }
 
