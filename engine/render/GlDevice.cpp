@@ -229,14 +229,17 @@ static_assert(sizeof(Matrix4x4) == 64, "instance matrices are uploaded as they a
 
 struct GlTexture : GpuResource {
     std::shared_ptr<const bool> alive;
-    std::shared_ptr<std::size_t> memory;  // the device's running total of texture bytes
+    std::shared_ptr<std::size_t> memory;        // the device's running total of texture bytes
+    std::shared_ptr<std::size_t> mipmapMemory;  // and of the mipmapped ones among them
     GLuint id = 0;
     std::uint64_t version = 0;
     int width = 0, height = 0;  // of the CPU picture last uploaded
     int limit = 0;              // mip levels dropped at that upload
     std::size_t bytes = 0;
+    bool mipmapped = false;
     ~GlTexture() override {
         *memory -= bytes;
+        if (mipmapped) *mipmapMemory -= bytes;
         if (*alive && id) glDeleteTextures(1, &id);
     }
 };
@@ -378,6 +381,7 @@ struct GlDevice::State {
     decltype(u) detailUniforms[kDetailLevels] = {};
     // GPU memory of every uploaded texture; shared with the textures, which may outlive the device.
     std::shared_ptr<std::size_t> textureMemory = std::make_shared<std::size_t>(0);
+    std::shared_ptr<std::size_t> mipmapMemory = std::make_shared<std::size_t>(0);
     GLint uScreen = -1, uInterfaceTexture = -1;
 
     decltype(u) LookUpSceneUniforms(GLuint p) const {
@@ -443,6 +447,7 @@ struct GlDevice::State {
             auto fresh = std::make_unique<GlTexture>();
             fresh->alive = alive;
             fresh->memory = textureMemory;
+            fresh->mipmapMemory = mipmapMemory;
             glGenTextures(1, &fresh->id);
             gpu = fresh.get();
             texture->SetGpuResource(std::move(fresh));
@@ -474,8 +479,11 @@ struct GlDevice::State {
             gpu->height = texture->height();
             gpu->limit = limit;
             *textureMemory -= gpu->bytes;
+            if (gpu->mipmapped) *mipmapMemory -= gpu->bytes;
             gpu->bytes = TextureBytes(w, h, texture->mipChain());
+            gpu->mipmapped = texture->mipChain();
             *textureMemory += gpu->bytes;
+            if (gpu->mipmapped) *mipmapMemory += gpu->bytes;
         }
         ApplySampling(*texture, maxAnisotropy);  // cheap, and filterMode/wrapMode may change without Apply()
     }
@@ -841,8 +849,8 @@ void GlDevice::EndShadows() {
     if (state_->shadowMaps) state_->shadowMaps->End();
 }
 
-std::size_t GlDevice::TextureMemory() const {
-    return *state_->textureMemory;
+std::size_t GlDevice::TextureMemory(bool mipmappedOnly) const {
+    return mipmappedOnly ? *state_->mipmapMemory : *state_->textureMemory;
 }
 
 void GlDevice::DrawInterface(const DrawList2D& list, int width, int height) {

@@ -70,6 +70,7 @@ nlohmann::json Quality() {
     // What the GPU holds of the textures drawn so far: the texture quality's real effect (0 headless).
     auto* renderer = eng::World::Get().GetSystem<eng::Renderer>();
     quality["textureMemory"] = renderer ? renderer->device().TextureMemory() : 0;
+    quality["mipmappedTextureMemory"] = renderer ? renderer->device().TextureMemory(true) : 0;
     return quality;
 }
 
