@@ -85,8 +85,9 @@ uniform int uShadowCount;
 uniform bool uShadowSoft;
 uniform sampler2DArrayShadow uShadowMap;
 uniform mat4 uWorldToShadow[4];
-uniform vec4 uShadowFar;
-uniform vec4 uShadowTexel;
+uniform float uShadowFar[4];
+uniform float uShadowTexel[4];
+uniform float uShadowEnd;  // the last cascade's far depth
 uniform vec3 uCameraPosition;
 uniform vec3 uCameraForward;
 out vec4 fragColor;
@@ -94,7 +95,7 @@ out vec4 fragColor;
 float SunShadow(vec3 n) {
     if (uShadowCount == 0) return 1.0;
     float depth = dot(vWorldPosition - uCameraPosition, uCameraForward);
-    float last = uShadowFar[uShadowCount - 1];
+    float last = uShadowEnd;
     if (depth > last) return 1.0;
     int c = 0;
     while (c < uShadowCount - 1 && depth > uShadowFar[c]) ++c;
@@ -376,7 +377,7 @@ struct GlDevice::State {
         GLint view, projection, tiling, mainTex, color, lit, additive, ambient, sunDirection, sunColor,
             pointCount, pointPosition, pointColor, pointRange, fogMode, fogColor, fog, cutoff, splat, control,
             splatLayer[4], splatST, shadowCount, shadowSoft, shadowMap, worldToShadow, shadowFar, shadowTexel,
-            cameraPosition, cameraForward;
+            cameraPosition, cameraForward, shadowEnd;
     } u{};
     decltype(u) detailUniforms[kDetailLevels] = {};
     // GPU memory of every uploaded texture; shared with the textures, which may outlive the device.
@@ -415,7 +416,8 @@ struct GlDevice::State {
                 glGetUniformLocation(p, "uShadowFar"),
                 glGetUniformLocation(p, "uShadowTexel"),
                 glGetUniformLocation(p, "uCameraPosition"),
-                glGetUniformLocation(p, "uCameraForward")};
+                glGetUniformLocation(p, "uCameraForward"),
+                glGetUniformLocation(p, "uShadowEnd")};
     }
 
     // The variant of the lit shader for the engine's shader level, linked on first use; a variant
@@ -598,8 +600,9 @@ struct GlDevice::State {
             texel[i] = view.shadowCascades[i].worldTexel;
         }
         glUniformMatrix4fv(u.worldToShadow, kMaxShadowCascades, GL_FALSE, matrices.data());
-        glUniform4fv(u.shadowFar, 1, far.data());
-        glUniform4fv(u.shadowTexel, 1, texel.data());
+        glUniform1fv(u.shadowFar, kMaxShadowCascades, far.data());
+        glUniform1fv(u.shadowTexel, kMaxShadowCascades, texel.data());
+        glUniform1f(u.shadowEnd, far[static_cast<std::size_t>(count - 1)]);
         const bool soft = view.sunShadows == LightShadows::Soft;
         glUniform1i(u.shadowSoft, soft);
         shadowMaps->Bind(kShadowUnit, soft);
