@@ -338,7 +338,7 @@ GLuint Link(const char* vertexSource, const char* fragmentSource, std::string& e
     return program;
 }
 
-void ApplySampling(const Texture2D& texture, float maxAnisotropy) {
+void ApplySampling(const Texture2D& texture, float maxAnisotropy, bool softwareRasterizer) {
     const bool bilinear = texture.filterMode == FilterMode::Bilinear;
     const GLint minFilter = texture.mipChain()
                                 ? (bilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
@@ -348,14 +348,9 @@ void ApplySampling(const Texture2D& texture, float maxAnisotropy) {
     const GLint wrap = texture.wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (maxAnisotropy > 1) {
-        const float wanted = !texture.mipChain() ? 1.0f
-                             : QualitySettings::anisotropicFiltering == AnisotropicFiltering::ForceEnable
-                                 ? 16.0f
-                             : QualitySettings::anisotropicFiltering == AnisotropicFiltering::Enable ? 4.0f
-                                                                                                     : 1.0f;
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(wanted, maxAnisotropy));
-    }
+    if (maxAnisotropy > 1)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                        QualitySettings::MaxAnisotropy(texture.mipChain(), maxAnisotropy, softwareRasterizer));
 }
 
 }  // namespace
@@ -369,6 +364,7 @@ struct GlDevice::State {
     std::unique_ptr<GlShadowMaps> shadowMaps;
     bool shadowMapsFailed = false;
     float maxAnisotropy = 1;  // 1: the driver has no anisotropic filtering
+    bool softwareRasterizer = false;  // llvmpipe, softpipe: see QualitySettings::MaxAnisotropy
     GLuint instanceBuffer = 0;
     GLuint interfaceVao = 0, interfaceVertices = 0, interfaceIndices = 0;
     GLuint whiteTexture = 0;
@@ -487,7 +483,8 @@ struct GlDevice::State {
             *textureMemory += gpu->bytes;
             if (gpu->mipmapped) *mipmapMemory += gpu->bytes;
         }
-        ApplySampling(*texture, maxAnisotropy);  // cheap, and filterMode/wrapMode may change without Apply()
+        // Cheap, and filterMode/wrapMode may change without Apply().
+        ApplySampling(*texture, maxAnisotropy, softwareRasterizer);
     }
 
     GlMesh& Upload(const Mesh& mesh) {
@@ -678,6 +675,9 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::shared_ptr<const bool> contextAl
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
         s->maxAnisotropy = std::max(1.0f, most);
     }
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    s->softwareRasterizer = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                                         std::strstr(renderer, "swrast"));
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &s->whiteTexture);
