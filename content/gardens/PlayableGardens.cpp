@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "content/challenges/ChallengeContent.h"
 #include "content/gardens/GardenItems.h"
 #include "content/gardens/Gardens.h"
 #include "content/models/PlantModels.h"
@@ -82,6 +83,10 @@ void FinishGardenForPlay(eng::World& world, const GardenSetup& setup) {
     AddHeadsUpDisplay(world, setup);
     AddPickUps(world, setup);
     if (setup.garden == Garden::OldSycamore) AddSnakeToy(world, setup);
+    // The challenge starts where the first spawn point is, so a designer's recording run begins in it.
+    if (eng::GameObject* spawns = world.Find("Spawns"); spawns && !spawns->transform().children().empty())
+        AddChallenge(world, spawns->transform().children().front()->position(),
+                     StoredChallengeRoute(setup.garden));
 
     if (setup.garden == Garden::GoldenPond) {
         auto* builder = setup.terrain->AddComponent<game::TerrainAddColliders>();
@@ -120,6 +125,7 @@ void SetPlantSwapOverride(std::optional<PlantSwap> swap) {
 void RegisterPlayableGardens() {
     RegisterGardens();
     RegisterItemTemplates();
+    RegisterChallengeTemplates();
     SetGardenFinisher(FinishGardenForPlay);
 }
 

@@ -85,8 +85,9 @@ uniform int uShadowCount;
 uniform bool uShadowSoft;
 uniform sampler2DArrayShadow uShadowMap;
 uniform mat4 uWorldToShadow[4];
-uniform vec4 uShadowFar;
-uniform vec4 uShadowTexel;
+uniform float uShadowFar[4];
+uniform float uShadowTexel[4];
+uniform float uShadowEnd;  // the last cascade's far depth
 uniform vec3 uCameraPosition;
 uniform vec3 uCameraForward;
 out vec4 fragColor;
@@ -94,7 +95,7 @@ out vec4 fragColor;
 float SunShadow(vec3 n) {
     if (uShadowCount == 0) return 1.0;
     float depth = dot(vWorldPosition - uCameraPosition, uCameraForward);
-    float last = uShadowFar[uShadowCount - 1];
+    float last = uShadowEnd;
     if (depth > last) return 1.0;
     int c = 0;
     while (c < uShadowCount - 1 && depth > uShadowFar[c]) ++c;
@@ -229,14 +230,17 @@ static_assert(sizeof(Matrix4x4) == 64, "instance matrices are uploaded as they a
 
 struct GlTexture : GpuResource {
     std::shared_ptr<const bool> alive;
-    std::shared_ptr<std::size_t> memory;  // the device's running total of texture bytes
+    std::shared_ptr<std::size_t> memory;        // the device's running total of texture bytes
+    std::shared_ptr<std::size_t> mipmapMemory;  // and of the mipmapped ones among them
     GLuint id = 0;
     std::uint64_t version = 0;
     int width = 0, height = 0;  // of the CPU picture last uploaded
     int limit = 0;              // mip levels dropped at that upload
     std::size_t bytes = 0;
+    bool mipmapped = false;
     ~GlTexture() override {
         *memory -= bytes;
+        if (mipmapped) *mipmapMemory -= bytes;
         if (*alive && id) glDeleteTextures(1, &id);
     }
 };
@@ -334,7 +338,7 @@ GLuint Link(const char* vertexSource, const char* fragmentSource, std::string& e
     return program;
 }
 
-void ApplySampling(const Texture2D& texture, float maxAnisotropy) {
+void ApplySampling(const Texture2D& texture, float maxAnisotropy, bool softwareRasterizer) {
     const bool bilinear = texture.filterMode == FilterMode::Bilinear;
     const GLint minFilter = texture.mipChain()
                                 ? (bilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
@@ -344,14 +348,9 @@ void ApplySampling(const Texture2D& texture, float maxAnisotropy) {
     const GLint wrap = texture.wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (maxAnisotropy > 1) {
-        const float wanted = !texture.mipChain() ? 1.0f
-                             : QualitySettings::anisotropicFiltering == AnisotropicFiltering::ForceEnable
-                                 ? 16.0f
-                             : QualitySettings::anisotropicFiltering == AnisotropicFiltering::Enable ? 4.0f
-                                                                                                     : 1.0f;
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(wanted, maxAnisotropy));
-    }
+    if (maxAnisotropy > 1)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                        QualitySettings::MaxAnisotropy(texture.mipChain(), maxAnisotropy, softwareRasterizer));
 }
 
 }  // namespace
@@ -365,6 +364,7 @@ struct GlDevice::State {
     std::unique_ptr<GlShadowMaps> shadowMaps;
     bool shadowMapsFailed = false;
     float maxAnisotropy = 1;  // 1: the driver has no anisotropic filtering
+    bool softwareRasterizer = false;  // llvmpipe, softpipe: see QualitySettings::MaxAnisotropy
     GLuint instanceBuffer = 0;
     GLuint interfaceVao = 0, interfaceVertices = 0, interfaceIndices = 0;
     GLuint whiteTexture = 0;
@@ -373,11 +373,12 @@ struct GlDevice::State {
         GLint view, projection, tiling, mainTex, color, lit, additive, ambient, sunDirection, sunColor,
             pointCount, pointPosition, pointColor, pointRange, fogMode, fogColor, fog, cutoff, splat, control,
             splatLayer[4], splatST, shadowCount, shadowSoft, shadowMap, worldToShadow, shadowFar, shadowTexel,
-            cameraPosition, cameraForward;
+            cameraPosition, cameraForward, shadowEnd;
     } u{};
     decltype(u) detailUniforms[kDetailLevels] = {};
     // GPU memory of every uploaded texture; shared with the textures, which may outlive the device.
     std::shared_ptr<std::size_t> textureMemory = std::make_shared<std::size_t>(0);
+    std::shared_ptr<std::size_t> mipmapMemory = std::make_shared<std::size_t>(0);
     GLint uScreen = -1, uInterfaceTexture = -1;
 
     decltype(u) LookUpSceneUniforms(GLuint p) const {
@@ -411,7 +412,8 @@ struct GlDevice::State {
                 glGetUniformLocation(p, "uShadowFar"),
                 glGetUniformLocation(p, "uShadowTexel"),
                 glGetUniformLocation(p, "uCameraPosition"),
-                glGetUniformLocation(p, "uCameraForward")};
+                glGetUniformLocation(p, "uCameraForward"),
+                glGetUniformLocation(p, "uShadowEnd")};
     }
 
     // The variant of the lit shader for the engine's shader level, linked on first use; a variant
@@ -443,6 +445,7 @@ struct GlDevice::State {
             auto fresh = std::make_unique<GlTexture>();
             fresh->alive = alive;
             fresh->memory = textureMemory;
+            fresh->mipmapMemory = mipmapMemory;
             glGenTextures(1, &fresh->id);
             gpu = fresh.get();
             texture->SetGpuResource(std::move(fresh));
@@ -474,10 +477,14 @@ struct GlDevice::State {
             gpu->height = texture->height();
             gpu->limit = limit;
             *textureMemory -= gpu->bytes;
+            if (gpu->mipmapped) *mipmapMemory -= gpu->bytes;
             gpu->bytes = TextureBytes(w, h, texture->mipChain());
+            gpu->mipmapped = texture->mipChain();
             *textureMemory += gpu->bytes;
+            if (gpu->mipmapped) *mipmapMemory += gpu->bytes;
         }
-        ApplySampling(*texture, maxAnisotropy);  // cheap, and filterMode/wrapMode may change without Apply()
+        // Cheap, and filterMode/wrapMode may change without Apply().
+        ApplySampling(*texture, maxAnisotropy, softwareRasterizer);
     }
 
     GlMesh& Upload(const Mesh& mesh) {
@@ -590,8 +597,9 @@ struct GlDevice::State {
             texel[i] = view.shadowCascades[i].worldTexel;
         }
         glUniformMatrix4fv(u.worldToShadow, kMaxShadowCascades, GL_FALSE, matrices.data());
-        glUniform4fv(u.shadowFar, 1, far.data());
-        glUniform4fv(u.shadowTexel, 1, texel.data());
+        glUniform1fv(u.shadowFar, kMaxShadowCascades, far.data());
+        glUniform1fv(u.shadowTexel, kMaxShadowCascades, texel.data());
+        glUniform1f(u.shadowEnd, far[static_cast<std::size_t>(count - 1)]);
         const bool soft = view.sunShadows == LightShadows::Soft;
         glUniform1i(u.shadowSoft, soft);
         shadowMaps->Bind(kShadowUnit, soft);
@@ -667,6 +675,9 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::shared_ptr<const bool> contextAl
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
         s->maxAnisotropy = std::max(1.0f, most);
     }
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    s->softwareRasterizer = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                                         std::strstr(renderer, "swrast"));
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &s->whiteTexture);
@@ -841,8 +852,8 @@ void GlDevice::EndShadows() {
     if (state_->shadowMaps) state_->shadowMaps->End();
 }
 
-std::size_t GlDevice::TextureMemory() const {
-    return *state_->textureMemory;
+std::size_t GlDevice::TextureMemory(bool mipmappedOnly) const {
+    return mipmappedOnly ? *state_->mipmapMemory : *state_->textureMemory;
 }
 
 void GlDevice::DrawInterface(const DrawList2D& list, int width, int height) {

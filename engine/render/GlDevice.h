@@ -29,7 +29,7 @@ class GlDevice : public RenderDevice {
     void DrawShadowCaster(const Mesh& mesh, int submesh, const Material& material,
                           std::span<const Matrix4x4> models) override;
     void EndShadows() override;
-    std::size_t TextureMemory() const override;
+    std::size_t TextureMemory(bool mipmappedOnly = false) const override;
 
   private:
     struct State;

@@ -25,6 +25,16 @@ int QualitySettings::LimitedSize(int size, bool mipmapped) {
     return std::max(1, size >> std::min(masterTextureLimit, 30));
 }
 
+float QualitySettings::MaxAnisotropy(bool mipmapped, float driverMost, bool softwareRasterizer) {
+    if (!mipmapped || driverMost <= 1) return 1.0f;
+    float wanted = 1.0f;
+    if (anisotropicFiltering == AnisotropicFiltering::ForceEnable)
+        wanted = 16.0f;
+    else if (anisotropicFiltering == AnisotropicFiltering::Enable && !softwareRasterizer)
+        wanted = 4.0f;
+    return std::min(wanted, driverMost);
+}
+
 const char* QualitySettings::Name(AnisotropicFiltering value) {
     switch (value) {
         case AnisotropicFiltering::Disable:

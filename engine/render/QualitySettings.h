@@ -14,7 +14,8 @@ enum class LightShadows { None, Hard, Soft };
 class QualitySettings {
   public:
     // Disable: plain trilinear; Enable: 4x on mipmapped textures; ForceEnable: 16x (both as far as
-    // the driver's anisotropic filtering extension allows, nothing when it has none).
+    // the driver's anisotropic filtering extension allows, nothing when it has none). On a software
+    // rasteriser Enable stays trilinear: see MaxAnisotropy.
     static AnisotropicFiltering anisotropicFiltering;
     // Mip levels dropped when a mipmapped texture is uploaded: 0 full size, 1 half, 2 quarter.
     // Textures without mips (interface, fonts) always keep their size.
@@ -37,6 +38,12 @@ class QualitySettings {
     static void SetMasterTextureLimit(int limit);
     // Texture sizes count from here: `size` >> masterTextureLimit, at least 1.
     static int LimitedSize(int size, bool mipmapped);
+
+    // The anisotropy a texture is sampled with under anisotropicFiltering. `driverMost` is the
+    // driver's limit (1: no anisotropic filtering). A software rasteriser (llvmpipe) filters
+    // anisotropically pixel by pixel, which made a garden's frame ten times slower for a barely
+    // visible gain, so there only ForceEnable asks for it.
+    static float MaxAnisotropy(bool mipmapped, float driverMost, bool softwareRasterizer);
 
     static const char* Name(AnisotropicFiltering value);
 

@@ -78,8 +78,9 @@ class RenderDevice {
     virtual void DrawShadowCaster(const Mesh& /*mesh*/, int /*submesh*/, const Material& /*material*/,
                                   std::span<const Matrix4x4> /*models*/) {}
     virtual void EndShadows() {}
-    // Bytes of GPU memory the uploaded textures take (mip levels included); 0 on a null device.
-    virtual std::size_t TextureMemory() const { return 0; }
+    // Bytes of GPU memory the uploaded textures take (mip levels included), or only the mipmapped
+    // ones (those the texture limit shrinks); 0 on a null device.
+    virtual std::size_t TextureMemory(bool /*mipmappedOnly*/ = false) const { return 0; }
     // The interface over everything, in interface pixels (origin top-left) of a width x height screen.
     virtual void DrawInterface(const DrawList2D& list, int width, int height) = 0;
     // The frame drawn so far as RGBA8, bottom row first; false when there is nothing to read.

@@ -186,15 +186,42 @@ void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vect
                                           QualitySettings::shadowCascades, QualitySettings::shadowProjection,
                                           mapSize, view.shadowCascades);
     // What the camera sees of the opaque world casts; sun-facing sides of things outside the view
-    // fall outside the maps' reach anyway at these distances.
+    // fall outside the maps' reach anyway at these distances. Each cascade draws only the casters
+    // whose bounding spheres touch its box: the near cascades cover a few metres, and drawing the
+    // whole garden into each of them cost more than the view itself.
+    spheres_.clear();
+    spheres_.reserve(casters.size());
+    for (const Item& item : casters) {
+        const Bounds& b = item.mesh->bounds();
+        const Matrix4x4& m = *item.model;
+        float scale = 0;
+        for (int col = 0; col < 3; ++col)
+            scale = std::max(scale, Vector3(m(0, col), m(1, col), m(2, col)).magnitude());
+        spheres_.push_back({m.MultiplyPoint3x4(b.center), b.extents.magnitude() * scale});
+    }
     for (int c = 0; c < count; ++c) {
-        if (!device_->BeginShadowCascade(c, view.shadowCascades[c].worldToShadow)) continue;
+        const Matrix4x4& toMap = view.shadowCascades[c].worldToShadow;
+        if (!device_->BeginShadowCascade(c, toMap)) continue;
+        // The light's view is orthographic: a world length scales by each row's length on its axis.
+        const float reach[3] = {Vector3(toMap(0, 0), toMap(0, 1), toMap(0, 2)).magnitude(),
+                                Vector3(toMap(1, 0), toMap(1, 1), toMap(1, 2)).magnitude(),
+                                Vector3(toMap(2, 0), toMap(2, 1), toMap(2, 2)).magnitude()};
+        const auto inside = [&](std::size_t i) {
+            const Vector3 p = toMap.MultiplyPoint3x4(spheres_[i].first);
+            const float r = spheres_[i].second;
+            return p.x + r * reach[0] >= 0 && p.x - r * reach[0] <= 1 && p.y + r * reach[1] >= 0 &&
+                   p.y - r * reach[1] <= 1 && p.z + r * reach[2] >= 0 && p.z - r * reach[2] <= 1;
+        };
         for (std::size_t i = 0; i < casters.size();) {
+            if (!inside(i)) {
+                ++i;
+                continue;
+            }
             std::size_t j = i;
             batch_.clear();
             while (j < casters.size() && casters[j].mesh == casters[i].mesh &&
                    casters[j].submesh == casters[i].submesh && casters[j].material == casters[i].material) {
-                batch_.push_back(*casters[j].model);
+                if (inside(j)) batch_.push_back(*casters[j].model);
                 ++j;
             }
             device_->DrawShadowCaster(*casters[i].mesh, casters[i].submesh, *casters[i].material, batch_);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/System.h"
@@ -75,6 +76,7 @@ class Renderer : public System {
     int lastWidth_ = 0, lastHeight_ = 0;
     std::vector<std::uint8_t> lastFrame_;
     std::vector<Matrix4x4> batch_;  // reused between frames: no allocation per frame once warm
+    std::vector<std::pair<Vector3, float>> spheres_;  // the shadow casters' world bounding spheres
 };
 
 }  // namespace eng

@@ -21,7 +21,7 @@ class TextMesh : public Component {
     std::string text;
     float characterHeight = 1;  // world units of one line
     Color color = Color::white();
-    int fontPixels = 48;  // size the glyphs are rasterised at: sharper text, more atlas
+    int fontPixels = 40;  // size the glyphs are rasterised at: sharper text, a larger atlas above 40
 
     void Start() override;
     void LateUpdate() override;

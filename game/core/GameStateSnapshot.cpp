@@ -10,6 +10,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameScript.h"
+#include "game/items/ChallengeScript.h"
 #include "game/items/FlowerScript.h"
 #include "game/net/MUSScript.h"
 #include "game/options/GV_Quality.h"
@@ -48,6 +49,21 @@ nlohmann::json Title() {
     return title;
 }
 
+// The challenge the butterfly started last, else the first of the level; null when there is none.
+nlohmann::json Challenge() {
+    const auto challenges = eng::World::Get().FindObjectsOfType<ChallengeScript>();
+    if (challenges.empty()) return nullptr;
+    const ChallengeScript* shown = challenges.front();
+    for (const ChallengeScript* c : challenges)
+        if (c->started()) shown = c;
+    const eng::Vector3 at = shown->transform().position();
+    return {{"active", shown->started()},
+            {"position", {at.x, at.y, at.z}},
+            {"mode", shown->pRecord ? "record" : "play"},
+            {"checkpointsLeft", shown->CheckpointsLeft()},
+            {"recorded", shown->pCheckPointsRoute.size()}};
+}
+
 nlohmann::json Quality() {
     nlohmann::json quality = nlohmann::json::object();
     for (int i = 0; i < GV_Quality::kOptions; ++i)
@@ -56,6 +72,7 @@ nlohmann::json Quality() {
     // What the GPU holds of the textures drawn so far: the texture quality's real effect (0 headless).
     auto* renderer = eng::World::Get().GetSystem<eng::Renderer>();
     quality["textureMemory"] = renderer ? renderer->device().TextureMemory() : 0;
+    quality["mipmappedTextureMemory"] = renderer ? renderer->device().TextureMemory(true) : 0;
     return quality;
 }
 
@@ -78,6 +95,7 @@ void GameStateSnapshot::Fill(nlohmann::json& snapshot) {
     snapshot["rooms"] = Rooms();
     snapshot["title"] = Title();
     snapshot["quality"] = Quality();
+    snapshot["challenge"] = Challenge();
     snapshot["flowers"] = eng::World::Get().FindObjectsOfType<FlowerScript>().size();
 }
 

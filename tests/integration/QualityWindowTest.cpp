@@ -109,14 +109,14 @@ TEST(QualityWindowTest, LowTexturesTakeAFractionOfTheMemoryInAGarden) {
     std::vector<double> memory;
     for (QualityRun& run : runs) {
         ASSERT_EQ(run.game->Wait(), 0) << run.name << run.game->errors();
-        memory.push_back(run.game->Snapshot()["quality"]["textureMemory"].get<double>());
+        memory.push_back(run.game->Snapshot()["quality"]["mipmappedTextureMemory"].get<double>());
         std::filesystem::remove_all(run.data);
     }
     EXPECT_EQ(runs[1].game->Snapshot()["quality"]["textureQuality"]["name"], "Low");
-    // Two mip levels fewer leave a sixteenth of every mipmapped picture; the interface font and the
-    // few pictures without mips keep their size (about 0.3 MB of the garden's 0.85 MB at full size).
-    ASSERT_GT(memory[0], 4e5);
-    EXPECT_LT(memory[1], 0.5 * memory[0]);
+    // Two mip levels fewer leave a sixteenth of every mipmapped picture (a little more where a side
+    // reaches one pixel); font atlases and painted pictures have no mips and keep their size.
+    ASSERT_GT(memory[0], 1e5);
+    EXPECT_LT(memory[1], 0.1 * memory[0]);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSource.h"
 #include "engine/render/Renderer.h"
@@ -38,7 +39,18 @@ class RecordingDevice : public RenderDevice {
     }
     void DrawInterface(const DrawList2D&, int, int) override { ++interfaceDraws; }
     bool ReadPixels(int&, int&, std::vector<std::uint8_t>&) override { return false; }
+    int ShadowMapSize() const override { return shadowMapSize; }
+    bool BeginShadowCascade(int cascade, const Matrix4x4&) override {
+        casterPositions.emplace_back();
+        return cascade >= 0;
+    }
+    void DrawShadowCaster(const Mesh&, int, const Material&, std::span<const Matrix4x4> models) override {
+        for (const auto& m : models)
+            casterPositions.back().push_back(m.GetPosition());
+    }
 
+    int shadowMapSize = 0;                              // 0: no shadow maps, as on the null device
+    std::vector<std::vector<Vector3>> casterPositions;  // per cascade begun
     std::vector<Draw> draws;
     std::vector<ViewData> views;
     int interfaceDraws = 0;
@@ -222,6 +234,39 @@ TEST_F(RendererTest, SharedMaterialUntilARendererAsksForItsOwn) {
     EXPECT_EQ(copies[1]->shader(), ShaderKind::Unlit);
     EXPECT_EQ(b->materials()[1], copies[1]);
     EXPECT_EQ(b->MaterialFor(2), copies[1].get());
+}
+
+// Each cascade gets the casters whose bounds touch its box: a plant beside the camera goes into the
+// near cascade, one far down the view only into the far one, and one far off to the side into none.
+TEST_F(RendererTest, ShadowCascadesDrawOnlyTheCastersInsideTheirBoxes) {
+    device_->shadowMapSize = 1024;
+    QualitySettings::shadowDistance = 120;
+    QualitySettings::shadowCascades = 4;
+    GameObject* sunObject = World::Get().CreateObject("Sun");
+    sunObject->transform().SetRotation(Quaternion::Euler(90, 0, 0));  // straight down
+    auto* sun = sunObject->AddComponent<Light>();
+    sun->shadows = LightShadows::Hard;
+    auto material = std::make_shared<Material>(ShaderKind::Lit);
+    const Vector3 near(0, 0, -6), far(0, 0, 95), aside(1000, 0, 95);
+    for (const Vector3& at : {near, far, aside})
+        Add(at, material);
+
+    renderer_->Render();
+    QualitySettings::Reset();
+
+    const auto has = [](const std::vector<Vector3>& list, const Vector3& at) {
+        for (const Vector3& p : list)
+            if ((p - at).sqrMagnitude() < 1e-6f) return true;
+        return false;
+    };
+    ASSERT_EQ(device_->casterPositions.size(), 4u);
+    EXPECT_TRUE(has(device_->casterPositions[0], near));
+    EXPECT_FALSE(has(device_->casterPositions[0], far));
+    EXPECT_TRUE(has(device_->casterPositions[3], far));
+    for (const auto& cascade : device_->casterPositions)
+        EXPECT_FALSE(has(cascade, aside));
+    ASSERT_EQ(device_->views.size(), 1u);
+    EXPECT_EQ(device_->views[0].shadowCascadeCount, 4);
 }
 
 }  // namespace
