@@ -1,5 +1,5 @@
 // A garden's stored challenge flown in a whole game: the butterfly starts in Old Sycamore's challenge
-// trigger (the seed picks the first spawn point), flies the way the route was recorded, and every
+// trigger (seed 1 picks the first spawn point), flies the way the route was recorded, and every
 // ring of the route goes as it is reached.
 #include <gtest/gtest.h>
 
@@ -17,12 +17,13 @@ TEST(ChallengeHeadlessTest, FlyingTheRecordedWayReachesEveryRingOfTheStoredRoute
     const auto inputs = TestFolder("challenge-input");
     std::filesystem::create_directories(inputs);
     const auto script = inputs / "fly.txt";
-    // The recording run's flight without its closing Space.
-    std::ofstream(script)
-        << "6.0 key down w\n9.0 key down a\n10.0 key up a\n13.0 key down d\n14.0 key up d\n";
+    // The recording run's flight without its closing Space, timed from the moment the game is in the
+    // garden (about 3.25 s into the recording run), so a slow start cannot shift the route.
+    std::ofstream(script) << "0 wait gameState Play\n2.75 key down w\n5.75 key down a\n6.75 key up a\n"
+                             "9.75 key down d\n10.75 key up d\n";
     GameProcess game(TestFolder("challenge"),
                      {"--headless", "--name", "Ann", "--room", "0", "--seconds", "15", "--fixed-dt", "--seed",
-                      "6", "--input", script.string(), "--state-every", "1"});
+                      "1", "--input", script.string(), "--state-every", "1"});
     ASSERT_EQ(game.Wait(), 0) << game.errors();
     int most = 0, last = -1;
     bool fewerEachTime = true;
