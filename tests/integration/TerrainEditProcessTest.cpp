@@ -29,8 +29,8 @@ TEST(TerrainEditProcessTest, EditingAGardenChangesItsGroundAndLeavesTheStoredTer
                              "1.1 mouse down 0\n3.0 mouse up 0\n";
     const std::string shot = (folder / "edit.png").string();
     GameProcess editor(folder / "run",
-                       {"--scene", "Old Sycamore", "--edit", "--seconds", "3.5", "--fixed-dt", "--size",
-                        "1280x720", "--input", script, "--screenshot", shot},
+                       {"--scene", "Old Sycamore", "--edit", "--seconds", "3.5", "--fixed-dt", "--fps", "20",
+                        "--size", "1280x720", "--input", script, "--screenshot", shot},
                        {"SDL_VIDEODRIVER=offscreen"});
     ASSERT_EQ(editor.Wait(), 0) << editor.errors();
     const nlohmann::json s = editor.Snapshot();
