@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/DrawList2D.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/GlShadowMaps.h"
 #include "engine/render/GpuResource.h"
 #include "engine/render/Material.h"
@@ -297,47 +298,6 @@ struct GlMesh : GpuResource {
     }
 };
 
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = std::string("shader compile failed: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint Link(const char* vertexSource, const char* fragmentSource, std::string& error) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
-    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragmentSource, error) : 0;
-    if (!fs) {
-        if (vs) glDeleteShader(vs);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        error = std::string("shader link failed: ") + log;
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
 void ApplySampling(const Texture2D& texture, float maxAnisotropy, bool softwareRasterizer) {
     const bool bilinear = texture.filterMode == FilterMode::Bilinear;
     const GLint minFilter = texture.mipChain()
@@ -422,7 +382,8 @@ struct GlDevice::State {
         level = std::clamp(level, 0, kDetailLevels - 1);
         if (!detailPrograms[level]) {
             std::string error;
-            detailPrograms[level] = Link(kSceneVertexShader, SceneFragmentSource(level).c_str(), error);
+            detailPrograms[level] =
+                LinkGlProgram(kSceneVertexShader, SceneFragmentSource(level).c_str(), "shader", error);
             if (!detailPrograms[level]) {
                 Log::Error("shader detail " + std::to_string(level) + ": " + error);
                 return;
@@ -638,8 +599,11 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::shared_ptr<const bool> contextAl
     }
     auto s = std::make_unique<State>();
     s->alive = std::move(contextAlive);
-    s->sceneProgram = Link(kSceneVertexShader, SceneFragmentSource(kDefaultDetail).c_str(), error);
-    s->interfaceProgram = s->sceneProgram ? Link(kInterfaceVertexShader, kInterfaceFragmentShader, error) : 0;
+    s->sceneProgram =
+        LinkGlProgram(kSceneVertexShader, SceneFragmentSource(kDefaultDetail).c_str(), "shader", error);
+    s->interfaceProgram =
+        s->sceneProgram ? LinkGlProgram(kInterfaceVertexShader, kInterfaceFragmentShader, "shader", error)
+                        : 0;
     if (!s->interfaceProgram) {
         if (s->sceneProgram) glDeleteProgram(s->sceneProgram);
         return nullptr;
