@@ -298,6 +298,19 @@ struct GlMesh : GpuResource {
     }
 };
 
+// One submesh drawn once per model matrix; the matrices go through the shared instance buffer.
+void DrawInstanced(GLuint instanceBuffer, const GlMesh& gpu, std::size_t offset, GLsizei count,
+                   std::span<const Matrix4x4> models) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    // Orphaning the buffer lets the driver keep drawing from the old data while we write the new.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size_bytes()), models.data(),
+                 GL_STREAM_DRAW);
+    glBindVertexArray(gpu.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset),
+                            static_cast<GLsizei>(models.size()));
+    glBindVertexArray(0);
+}
+
 void ApplySampling(const Texture2D& texture, float maxAnisotropy, bool softwareRasterizer) {
     const bool bilinear = texture.filterMode == FilterMode::Bilinear;
     const GLint minFilter = texture.mipChain()
@@ -761,14 +774,7 @@ void GlDevice::DrawMesh(const Mesh& mesh, int submesh, const Material& material,
     if (splat) s.BindSplat(material);
     s.BindTexture(material.mainTexture().get());
 
-    glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
-    // Orphaning the buffer lets the driver keep drawing from the old data while we write the new.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size_bytes()), models.data(),
-                 GL_STREAM_DRAW);
-    glBindVertexArray(gpu.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset),
-                            static_cast<GLsizei>(models.size()));
-    glBindVertexArray(0);
+    DrawInstanced(s.instanceBuffer, gpu, offset, count, models);
 }
 
 int GlDevice::ShadowMapSize() const {
@@ -803,13 +809,7 @@ void GlDevice::DrawShadowCaster(const Mesh& mesh, int submesh, const Material& m
     glUniform1f(s.shadowMaps->cutoffLocation(), cutoff);
     glUniform1f(s.shadowMaps->tilingLocation(), 1.0f);
     if (cutoff > 0) s.BindTexture(material.mainTexture().get());
-    glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size_bytes()), models.data(),
-                 GL_STREAM_DRAW);
-    glBindVertexArray(gpu.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset),
-                            static_cast<GLsizei>(models.size()));
-    glBindVertexArray(0);
+    DrawInstanced(s.instanceBuffer, gpu, offset, count, models);
 }
 
 void GlDevice::EndShadows() {
