@@ -1,12 +1,12 @@
 // lumiwing-rooms: the room service as a program. Flags to settings, the log file, signals.
 #include <algorithm>
-#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <string_view>
 
+#include "engine/core/Flags.h"
 #include "engine/core/Log.h"
 #include "server/Server.h"
 
@@ -47,21 +47,7 @@ void PrintHelp(const rooms::ServerSettings& d) {
         << "  --help                   show this and exit\n";
 }
 
-template <typename T>
-bool ParseNumber(std::string_view text, T& out, T min, T max) {
-    long long v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v < static_cast<long long>(min) ||
-        v > static_cast<long long>(max))
-        return false;
-    out = static_cast<T>(v);
-    return true;
-}
-
-int Usage(const std::string& message) {
-    std::cerr << "lumiwing-rooms: " << message << " (see --help)\n";
-    return 2;
-}
+constexpr std::string_view kProgram = "lumiwing-rooms";
 
 }  // namespace
 
@@ -93,35 +79,36 @@ int main(int argc, char** argv) {
                                                            "--metrics-port",
                                                            "--log-file"};
         if (std::find(std::begin(kValueFlags), std::end(kValueFlags), flag) == std::end(kValueFlags)) {
-            return Usage("unknown flag " + std::string(flag));
+            return eng::FlagUsage(kProgram, "unknown flag " + std::string(flag));
         }
-        if (i + 1 >= argc) return Usage("missing value for " + std::string(flag));
+        if (i + 1 >= argc) return eng::FlagUsage(kProgram, "missing value for " + std::string(flag));
         const std::string_view value = argv[++i];
         bool ok = true;
         if (flag == "--bind") {
             settings.bindAddress = value;
         } else if (flag == "--port") {
-            ok = ParseNumber<std::uint16_t>(value, settings.port, 0, 65535);
+            ok = eng::ParseFlagNumber<std::uint16_t>(value, settings.port, 0, 65535);
         } else if (flag == "--max-peers") {
-            ok = ParseNumber<std::uint32_t>(value, settings.maxPeers, 1, 4095);
+            ok = eng::ParseFlagNumber<std::uint32_t>(value, settings.maxPeers, 1, 4095);
         } else if (flag == "--room-capacity") {
-            ok = ParseNumber<std::uint32_t>(value, settings.roomCapacity, 1, 1000000);
+            ok = eng::ParseFlagNumber<std::uint32_t>(value, settings.roomCapacity, 1, 1000000);
         } else if (flag == "--max-payload-bytes") {
-            ok = ParseNumber<std::uint32_t>(value, settings.maxEventPayloadBytes, 1, 16 * 1024 * 1024);
+            ok = eng::ParseFlagNumber<std::uint32_t>(value, settings.maxEventPayloadBytes, 1,
+                                                     16 * 1024 * 1024);
         } else if (flag == "--ops-per-second") {
             std::uint32_t n = 0;
-            ok = ParseNumber<std::uint32_t>(value, n, 1, 1000000);
+            ok = eng::ParseFlagNumber<std::uint32_t>(value, n, 1, 1000000);
             settings.operationsPerSecond = n;
             settings.operationsBurst = 2.0 * n;
         } else if (flag == "--bytes-per-second") {
             std::uint32_t n = 0;
-            ok = ParseNumber<std::uint32_t>(value, n, 1024, 1u << 30);
+            ok = eng::ParseFlagNumber<std::uint32_t>(value, n, 1024, 1u << 30);
             settings.bytesPerSecond = n;
             settings.bytesBurst = 2.0 * n;
         } else if (flag == "--peer-timeout-ms") {
-            ok = ParseNumber<std::uint32_t>(value, settings.peerTimeoutMs, 100, 600000);
+            ok = eng::ParseFlagNumber<std::uint32_t>(value, settings.peerTimeoutMs, 100, 600000);
         } else if (flag == "--peer-queue-bytes") {
-            ok = ParseNumber<std::uint32_t>(value, settings.peerQueueBytes, 16 * 1024, 1u << 30);
+            ok = eng::ParseFlagNumber<std::uint32_t>(value, settings.peerQueueBytes, 16 * 1024, 1u << 30);
         } else if (flag == "--application") {
             settings.application = value;
         } else if (flag == "--lobby") {
@@ -130,11 +117,13 @@ int main(int argc, char** argv) {
             ok = !value.empty() && value.size() <= 128;
             settings.lobbies.emplace_back(value);
         } else if (flag == "--metrics-port") {
-            ok = ParseNumber<std::uint16_t>(value, settings.metricsPort, 0, 65535);
+            ok = eng::ParseFlagNumber<std::uint16_t>(value, settings.metricsPort, 0, 65535);
         } else if (flag == "--log-file") {
             logFile = value;
         }
-        if (!ok) return Usage("bad value '" + std::string(value) + "' for " + std::string(flag));
+        if (!ok)
+            return eng::FlagUsage(kProgram,
+                                  "bad value '" + std::string(value) + "' for " + std::string(flag));
     }
 
     if (!logFile.empty() && !eng::Log::OpenFile(logFile)) return 1;

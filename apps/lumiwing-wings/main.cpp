@@ -1,11 +1,11 @@
 // lumiwing-wings: the wing web service as a program. Flags to settings, the log file, signals.
 #include <algorithm>
-#include <charconv>
 #include <csignal>
 #include <iostream>
 #include <string>
 #include <string_view>
 
+#include "engine/core/Flags.h"
 #include "engine/core/Log.h"
 #include "server/wings/WingService.h"
 
@@ -35,21 +35,7 @@ void PrintHelp(const wings::WingsSettings& d) {
               << "  --help                    show this and exit\n";
 }
 
-template <typename T>
-bool ParseNumber(std::string_view text, T& out, T min, T max) {
-    long long v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v < static_cast<long long>(min) ||
-        v > static_cast<long long>(max))
-        return false;
-    out = static_cast<T>(v);
-    return true;
-}
-
-int Usage(const std::string& message) {
-    std::cerr << "lumiwing-wings: " << message << " (see --help)\n";
-    return 2;
-}
+constexpr std::string_view kProgram = "lumiwing-wings";
 
 }  // namespace
 
@@ -71,33 +57,35 @@ int main(int argc, char** argv) {
                                                            "--page-size",
                                                            "--log-file"};
         if (std::find(std::begin(kValueFlags), std::end(kValueFlags), flag) == std::end(kValueFlags)) {
-            return Usage("unknown flag " + std::string(flag));
+            return eng::FlagUsage(kProgram, "unknown flag " + std::string(flag));
         }
-        if (i + 1 >= argc) return Usage("missing value for " + std::string(flag));
+        if (i + 1 >= argc) return eng::FlagUsage(kProgram, "missing value for " + std::string(flag));
         const std::string_view value = argv[++i];
         bool ok = true;
         if (flag == "--bind") {
             settings.bindAddress = value;
         } else if (flag == "--port") {
-            ok = ParseNumber<std::uint16_t>(value, settings.port, 0, 65535);
+            ok = eng::ParseFlagNumber<std::uint16_t>(value, settings.port, 0, 65535);
         } else if (flag == "--data-dir") {
             settings.dataDir = std::string(value);
             ok = !value.empty();
         } else if (flag == "--max-upload-bytes") {
-            ok = ParseNumber<std::size_t>(value, settings.maxUploadBytes, 1024, 64u << 20);
+            ok = eng::ParseFlagNumber<std::size_t>(value, settings.maxUploadBytes, 1024, 64u << 20);
         } else if (flag == "--requests-per-second") {
             std::uint32_t n = 0;
-            ok = ParseNumber<std::uint32_t>(value, n, 1, 100000);
+            ok = eng::ParseFlagNumber<std::uint32_t>(value, n, 1, 100000);
             settings.requestsPerSecond = n;
             settings.requestsBurst = std::max(40.0, 2.0 * n);
         } else if (flag == "--wings-per-identity") {
-            ok = ParseNumber<int>(value, settings.wingsPerIdentity, 1, 100000);
+            ok = eng::ParseFlagNumber<int>(value, settings.wingsPerIdentity, 1, 100000);
         } else if (flag == "--page-size") {
-            ok = ParseNumber<int>(value, settings.galleryPageSize, 1, 200);
+            ok = eng::ParseFlagNumber<int>(value, settings.galleryPageSize, 1, 200);
         } else if (flag == "--log-file") {
             logFile = value;
         }
-        if (!ok) return Usage("bad value '" + std::string(value) + "' for " + std::string(flag));
+        if (!ok)
+            return eng::FlagUsage(kProgram,
+                                  "bad value '" + std::string(value) + "' for " + std::string(flag));
     }
 
     if (!logFile.empty() && !eng::Log::OpenFile(logFile)) return 1;

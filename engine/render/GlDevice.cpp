@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/DrawList2D.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/GlShadowMaps.h"
 #include "engine/render/GpuResource.h"
 #include "engine/render/Material.h"
@@ -297,45 +298,17 @@ struct GlMesh : GpuResource {
     }
 };
 
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = std::string("shader compile failed: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint Link(const char* vertexSource, const char* fragmentSource, std::string& error) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
-    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragmentSource, error) : 0;
-    if (!fs) {
-        if (vs) glDeleteShader(vs);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        error = std::string("shader link failed: ") + log;
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
+// One submesh drawn once per model matrix; the matrices go through the shared instance buffer.
+void DrawInstanced(GLuint instanceBuffer, const GlMesh& gpu, std::size_t offset, GLsizei count,
+                   std::span<const Matrix4x4> models) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    // Orphaning the buffer lets the driver keep drawing from the old data while we write the new.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size_bytes()), models.data(),
+                 GL_STREAM_DRAW);
+    glBindVertexArray(gpu.vao);
+    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset),
+                            static_cast<GLsizei>(models.size()));
+    glBindVertexArray(0);
 }
 
 void ApplySampling(const Texture2D& texture, float maxAnisotropy, bool softwareRasterizer) {
@@ -422,7 +395,8 @@ struct GlDevice::State {
         level = std::clamp(level, 0, kDetailLevels - 1);
         if (!detailPrograms[level]) {
             std::string error;
-            detailPrograms[level] = Link(kSceneVertexShader, SceneFragmentSource(level).c_str(), error);
+            detailPrograms[level] =
+                LinkGlProgram(kSceneVertexShader, SceneFragmentSource(level).c_str(), "shader", error);
             if (!detailPrograms[level]) {
                 Log::Error("shader detail " + std::to_string(level) + ": " + error);
                 return;
@@ -638,8 +612,11 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::shared_ptr<const bool> contextAl
     }
     auto s = std::make_unique<State>();
     s->alive = std::move(contextAlive);
-    s->sceneProgram = Link(kSceneVertexShader, SceneFragmentSource(kDefaultDetail).c_str(), error);
-    s->interfaceProgram = s->sceneProgram ? Link(kInterfaceVertexShader, kInterfaceFragmentShader, error) : 0;
+    s->sceneProgram =
+        LinkGlProgram(kSceneVertexShader, SceneFragmentSource(kDefaultDetail).c_str(), "shader", error);
+    s->interfaceProgram =
+        s->sceneProgram ? LinkGlProgram(kInterfaceVertexShader, kInterfaceFragmentShader, "shader", error)
+                        : 0;
     if (!s->interfaceProgram) {
         if (s->sceneProgram) glDeleteProgram(s->sceneProgram);
         return nullptr;
@@ -797,14 +774,7 @@ void GlDevice::DrawMesh(const Mesh& mesh, int submesh, const Material& material,
     if (splat) s.BindSplat(material);
     s.BindTexture(material.mainTexture().get());
 
-    glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
-    // Orphaning the buffer lets the driver keep drawing from the old data while we write the new.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size_bytes()), models.data(),
-                 GL_STREAM_DRAW);
-    glBindVertexArray(gpu.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset),
-                            static_cast<GLsizei>(models.size()));
-    glBindVertexArray(0);
+    DrawInstanced(s.instanceBuffer, gpu, offset, count, models);
 }
 
 int GlDevice::ShadowMapSize() const {
@@ -839,13 +809,7 @@ void GlDevice::DrawShadowCaster(const Mesh& mesh, int submesh, const Material& m
     glUniform1f(s.shadowMaps->cutoffLocation(), cutoff);
     glUniform1f(s.shadowMaps->tilingLocation(), 1.0f);
     if (cutoff > 0) s.BindTexture(material.mainTexture().get());
-    glBindBuffer(GL_ARRAY_BUFFER, s.instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size_bytes()), models.data(),
-                 GL_STREAM_DRAW);
-    glBindVertexArray(gpu.vao);
-    glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(offset),
-                            static_cast<GLsizei>(models.size()));
-    glBindVertexArray(0);
+    DrawInstanced(s.instanceBuffer, gpu, offset, count, models);
 }
 
 void GlDevice::EndShadows() {

@@ -1,6 +1,8 @@
 // GlShadowMaps: the depth texture array, its framebuffer and the casters' depth program.
 #include "engine/render/GlShadowMaps.h"
 
+#include "engine/render/GlProgram.h"
+
 namespace eng {
 namespace {
 
@@ -29,52 +31,13 @@ void main() {
 }
 )";
 
-GLuint CompileStage(GLenum kind, const char* source, std::string& error) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = std::string("shadow shader compile failed: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint LinkDepthProgram(std::string& error) {
-    const GLuint vs = CompileStage(GL_VERTEX_SHADER, kDepthVertexShader, error);
-    const GLuint fs = vs ? CompileStage(GL_FRAGMENT_SHADER, kDepthFragmentShader, error) : 0;
-    if (!fs) {
-        if (vs) glDeleteShader(vs);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        error = "shadow shader link failed";
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
 }  // namespace
 
 std::unique_ptr<GlShadowMaps> GlShadowMaps::Create(std::shared_ptr<const bool> contextAlive,
                                                    std::string& error) {
     std::unique_ptr<GlShadowMaps> maps(new GlShadowMaps());
     maps->alive_ = std::move(contextAlive);
-    maps->program_ = LinkDepthProgram(error);
+    maps->program_ = LinkGlProgram(kDepthVertexShader, kDepthFragmentShader, "shadow shader", error);
     if (!maps->program_) return nullptr;
     maps->uWorldToShadow_ = glGetUniformLocation(maps->program_, "uWorldToShadow");
     maps->uCutoff_ = glGetUniformLocation(maps->program_, "uCutoff");

@@ -53,6 +53,21 @@ class PlayableGardensTest : public ::testing::Test {
         SetGardenFinisher(nullptr);
     }
     static void Reset() { ResetGameState(); }
+    // Loads a garden with the core kept across scenes, its room connection pointed at a port where
+    // nothing answers, then runs three frames so the garden has built itself.
+    static eng::World& LoadWithCore(const char* scene) {
+        RegisterScenes();
+        eng::Time::SetFixedFrameTime(1.0f / 60);
+        eng::World& world = eng::World::Get();
+        eng::GameObject* core = world.CreateObject("Core");
+        core->AddComponent<MUSScript>();
+        world.DontDestroyOnLoad(core);
+        MUSScript::pServer = "127.0.0.1:1";
+        world.LoadScene(scene);
+        for (int i = 0; i < 3; ++i)
+            world.Frame();
+        return world;
+    }
 };
 
 TEST_F(PlayableGardensTest, EachGardenBuildsTheTilesPlantsAndGoesOnline) {
@@ -63,16 +78,7 @@ TEST_F(PlayableGardensTest, EachGardenBuildsTheTilesPlantsAndGoesOnline) {
     for (const Case& c : {Case{"Old Sycamore", true}, Case{"Golden Pond", false}}) {
         SCOPED_TRACE(c.scene);
         Reset();
-        RegisterScenes();
-        eng::Time::SetFixedFrameTime(1.0f / 60);
-        eng::World& world = eng::World::Get();
-        eng::GameObject* core = world.CreateObject("Core");
-        core->AddComponent<MUSScript>();
-        world.DontDestroyOnLoad(core);
-        MUSScript::pServer = "127.0.0.1:1";
-        world.LoadScene(c.scene);
-        for (int i = 0; i < 3; ++i)
-            world.Frame();
+        eng::World& world = LoadWithCore(c.scene);
 
         EXPECT_EQ(game::GameTile::gTileRect, eng::Rect(-320, -320, 640, 640));
         eng::GameObject* terrain = world.Find("Terrain");
@@ -170,16 +176,7 @@ TEST_F(PlayableGardensTest, EverySpawnOfEveryGardenIsInTheOpenAboveTheGround) {
 // Jardin de Nuit swaps by cell: it goes online with no plant made, and the plants of the cell the
 // creature flies into become flowers while that cell's plants leave the terrain's list.
 TEST_F(PlayableGardensTest, JardinDeNuitMakesFlowersOnlyInTheCreaturesCell) {
-    RegisterScenes();
-    eng::Time::SetFixedFrameTime(1.0f / 60);
-    eng::World& world = eng::World::Get();
-    eng::GameObject* core = world.CreateObject("Core");
-    core->AddComponent<MUSScript>();
-    world.DontDestroyOnLoad(core);
-    MUSScript::pServer = "127.0.0.1:1";
-    world.LoadScene("Jardin de Nuit");
-    for (int i = 0; i < 3; ++i)
-        world.Frame();
+    eng::World& world = LoadWithCore("Jardin de Nuit");
     eng::GameObject* terrain = world.Find("Terrain");
     ASSERT_TRUE(terrain);
     EXPECT_TRUE(terrain->GetComponent<game::TerrainAddGOS>()->built().empty());

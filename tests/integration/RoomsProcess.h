@@ -42,6 +42,30 @@ inline int RunProgram(const std::vector<std::string>& args, std::string* output 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Starts a service program with its stderr thrown away (the tests read its log file instead);
+// 0 when it could not be started.
+inline pid_t SpawnQuiet(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// SIGTERM, then the exit code (-1 when it did not exit normally).
+inline int TerminateAndWait(pid_t pid) {
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 class RoomsProcess {
   public:
     explicit RoomsProcess(std::vector<std::string> extraArgs = {}) {
@@ -52,15 +76,7 @@ class RoomsProcess {
         std::vector<std::string> args = {LUMIWING_ROOMS_PATH, "--bind",     "127.0.0.1", "--port", "0",
                                          "--log-file",        log_.string()};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = SpawnQuiet(args);
         const std::string marker = "listening on 127.0.0.1:";
         if (WaitForLog(marker)) {
             const std::string log = Log();
@@ -89,10 +105,7 @@ class RoomsProcess {
 
     // SIGTERM, then the exit code (-1 when it did not exit normally).
     int Stop() {
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        exitCode_ = TerminateAndWait(pid_);
         return exitCode_;
     }
 

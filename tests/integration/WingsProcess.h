@@ -2,10 +2,6 @@
 #pragma once
 
 #include <httplib.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -28,15 +24,7 @@ class WingsProcess {
             LUMIWING_WINGS_PATH,     "--bind",     "127.0.0.1",  "--port", "0", "--data-dir",
             (dir / "data").string(), "--log-file", log_.string()};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
+        pid_ = roomtest::SpawnQuiet(args);
         const std::regex serving(R"(serving http://127\.0\.0\.1:(\d+)/gallery)");
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
@@ -68,10 +56,7 @@ class WingsProcess {
     }
     // SIGTERM, then the exit code (-1 when it did not exit normally).
     int Stop() {
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        exitCode_ = roomtest::TerminateAndWait(pid_);
         return exitCode_;
     }
 

@@ -15,6 +15,7 @@
 #include "server/Metrics.h"
 #include "server/MetricsEndpoint.h"
 #include "server/RoomNames.h"
+#include "tests/server/EmbeddedServerFixture.h"
 #include "tests/server/RoomTestClient.h"
 
 namespace {
@@ -22,17 +23,9 @@ namespace {
 using namespace roomtest;
 using namespace std::chrono_literals;
 
-class ServerAttackTest : public ::testing::Test {
+class ServerAttackTest : public EmbeddedServerTest {
   protected:
-    void SetUp() override { eng::Log::SetQuiet(true); }
-    void TearDown() override {
-        server.Stop();
-        eng::Log::SetQuiet(false);
-    }
-    void Start(rooms::ServerSettings settings = {}) { ASSERT_TRUE(server.Start(0, settings)); }
     const rooms::Metrics& M() const { return *server.GetMetrics(); }
-
-    rooms::EmbeddedServer server;
 };
 
 net::ParameterTable Raise(std::int32_t code, const net::Hashtable& payload,

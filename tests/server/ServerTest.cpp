@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "server/EmbeddedServer.h"
+#include "tests/server/EmbeddedServerFixture.h"
 #include "tests/server/RawPeer.h"
 #include "tests/server/RoomTestClient.h"
 
@@ -13,17 +14,7 @@ namespace {
 using namespace roomtest;
 using namespace std::chrono_literals;
 
-class ServerTest : public ::testing::Test {
-  protected:
-    void SetUp() override { eng::Log::SetQuiet(true); }
-    void TearDown() override {
-        server.Stop();
-        eng::Log::SetQuiet(false);
-    }
-    void Start(rooms::ServerSettings settings = {}) { ASSERT_TRUE(server.Start(0, settings)); }
-
-    rooms::EmbeddedServer server;
-};
+class ServerTest : public EmbeddedServerTest {};
 
 TEST_F(ServerTest, EmbeddedServerStartsOnAFreePortAndStopDisconnectsClients) {
     Start();

@@ -50,6 +50,33 @@ inline std::vector<DrawnQuad> QuadsOfColor(const DrawList2D& list, const Color& 
     return out;
 }
 
+// A frame of input lasting `dt` seconds: the pointer moves to (x, y) in interface coordinates and
+// the primary button goes down or up only when `held` differs from its state.
+inline void PointerFrame(float x, float y, bool held, float dt = 1.0f / 60) {
+    Input::BeginFrame();
+    InputEvent move;
+    move.type = InputEvent::Type::MouseMove;
+    move.position = {x, y};
+    Input::Apply(move);
+    if (held != Input::GetMouseButton(0)) {
+        InputEvent b;
+        b.type = held ? InputEvent::Type::MouseDown : InputEvent::Type::MouseUp;
+        b.position = {x, y};
+        Input::Apply(b);
+    }
+    Input::EndFrame(dt);
+}
+
+// A frame of input in which `text` is typed; the pointer stays where it is.
+inline void TypedFrame(const std::string& text, float dt = 1.0f / 60) {
+    Input::BeginFrame();
+    InputEvent e;
+    e.type = InputEvent::Type::Text;
+    e.text = text;
+    Input::Apply(e);
+    Input::EndFrame(dt);
+}
+
 class UiTest : public ::testing::Test {
   protected:
     void SetUp() override { ResetAll(); }
@@ -61,29 +88,9 @@ class UiTest : public ::testing::Test {
     }
 
     // Starts a frame of input: the pointer at (x, y) in interface coordinates, held or not.
-    void Pointer(float x, float y, bool held) {
-        Input::BeginFrame();
-        InputEvent move;
-        move.type = InputEvent::Type::MouseMove;
-        move.position = {x, y};
-        Input::Apply(move);
-        if (held != Input::GetMouseButton(0)) {
-            InputEvent b;
-            b.type = held ? InputEvent::Type::MouseDown : InputEvent::Type::MouseUp;
-            b.position = {x, y};
-            Input::Apply(b);
-        }
-        Input::EndFrame(1.0f / 60);
-    }
+    void Pointer(float x, float y, bool held) { PointerFrame(x, y, held); }
     // A frame in which `text` is typed (the pointer stays where it is).
-    void Type(const std::string& text) {
-        Input::BeginFrame();
-        InputEvent e;
-        e.type = InputEvent::Type::Text;
-        e.text = text;
-        Input::Apply(e);
-        Input::EndFrame(1.0f / 60);
-    }
+    void Type(const std::string& text) { TypedFrame(text); }
     // One interface pass running `onGUI`; returns what it drew.
     DrawList2D Pass(const std::function<void()>& onGUI) {
         GUI::BeginPass();

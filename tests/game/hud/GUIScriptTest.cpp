@@ -54,27 +54,11 @@ class GUIScriptTest : public PlayersTest {
 
     // A frame of input with the pointer at (x, y), held or not, then one display pass.
     eng::DrawList2D PassAt(float x, float y, bool held) {
-        eng::Input::BeginFrame();
-        eng::InputEvent move;
-        move.type = eng::InputEvent::Type::MouseMove;
-        move.position = {x, y};
-        eng::Input::Apply(move);
-        if (held != eng::Input::GetMouseButton(0)) {
-            eng::InputEvent button;
-            button.type = held ? eng::InputEvent::Type::MouseDown : eng::InputEvent::Type::MouseUp;
-            button.position = {x, y};
-            eng::Input::Apply(button);
-        }
-        eng::Input::EndFrame(0.1f);
+        eng::test::PointerFrame(x, y, held, 0.1f);
         return Pass();
     }
     eng::DrawList2D Typed(const std::string& text) {
-        eng::Input::BeginFrame();
-        eng::InputEvent e;
-        e.type = eng::InputEvent::Type::Text;
-        e.text = text;
-        eng::Input::Apply(e);
-        eng::Input::EndFrame(0.1f);
+        eng::test::TypedFrame(text, 0.1f);
         return Pass();
     }
     eng::DrawList2D Pass() {

@@ -37,6 +37,7 @@
 #include "game/paint/PaintStandIns.h"
 #include "game/paint/PhotoSharer.h"
 #include "game/player/PlayerSnapshot.h"
+#include "tests/engine/ui/UiFixture.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
@@ -802,18 +803,7 @@ TEST_F(PaintWindowTest, OneShotToolsReturnToTheLastToolAndCloseReverts) {
 
 // One frame as the engine runs it: input, the per-frame step, then the interface pass.
 void GuiFrame(Paint3D& p, float x, float y, bool held) {
-    eng::Input::BeginFrame();
-    eng::InputEvent move;
-    move.type = eng::InputEvent::Type::MouseMove;
-    move.position = {x, y};
-    eng::Input::Apply(move);
-    if (held != eng::Input::GetMouseButton(0)) {
-        eng::InputEvent press;
-        press.type = held ? eng::InputEvent::Type::MouseDown : eng::InputEvent::Type::MouseUp;
-        press.position = {x, y};
-        eng::Input::Apply(press);
-    }
-    eng::Input::EndFrame(1.0f / 60);
+    eng::test::PointerFrame(x, y, held);
     p.Update();
     eng::GUI::BeginPass();
     p.OnGUI();
