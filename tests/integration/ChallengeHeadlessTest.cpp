@@ -21,8 +21,9 @@ TEST(ChallengeHeadlessTest, FlyingTheRecordedWayReachesEveryRingOfTheStoredRoute
     const auto script = inputs / "fly.txt";
     // The recording run's flight without its closing Space, timed from the moment the butterfly is
     // made (about 3.25 s into the recording run), so a slow start cannot shift the route.
-    std::ofstream(script) << "0 wait creature.kind butterfly\n2.75 key down w\n5.75 key down a\n6.75 key up a\n"
-                             "9.75 key down d\n10.75 key up d\n";
+    std::ofstream(script)
+        << "0 wait creature.kind butterfly\n2.75 key down w\n5.75 key down a\n6.75 key up a\n"
+           "9.75 key down d\n10.75 key up d\n";
     GameProcess game(TestFolder("challenge"),
                      {"--headless", "--name", "Ann", "--room", "0", "--seconds", "15", "--fixed-dt", "--seed",
                       "1", "--input", script.string(), "--state-every", "1"});
