@@ -59,10 +59,10 @@ eng::GameObject* CaterpillarRoot(eng::World& world, const char* name, bool physi
     sound->SetPlayOnAwake(false);
     sound->SetSpatialBlend(1.0f);
     if (physics) {
+        // Kinematic: the script glues it to the surface, so the physics has no contact to solve.
         auto* rb = root->AddComponent<eng::Rigidbody>();
         rb->SetMass(5);
-        rb->SetDrag(0.8f);
-        rb->SetAngularDrag(0.05f);
+        rb->SetIsKinematic(true);
         rb->SetUseGravity(false);
         root->AddComponent<eng::SphereCollider>()->SetRadius(kHeadRadius);
     }
@@ -73,6 +73,7 @@ eng::GameObject* BuildCaterpillar(eng::World& world) {
     eng::GameObject* root = CaterpillarRoot(world, "GoodyCaterpillar", true);
     auto* script = root->AddComponent<game::CatepillarScript>();
     script->pSegDist = kSegmentSpacing;
+    script->pRideHeight = kHeadRadius;
     script->pChompSounds = ChewSounds();
     return root;
 }

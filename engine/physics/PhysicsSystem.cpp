@@ -368,7 +368,10 @@ struct PhysicsSystem::Impl {
         ApplyConstraints(b);
         b.body->setLinearVelocity(ToBt(rb.velocity_));
         b.body->setAngularVelocity(ToBt(rb.angularVelocity_));
-        world.addRigidBody(b.body.get(), kGroupBody, b.parts.empty() ? 0 : kAllGroups);
+        // A kinematic body is moved by code, so nothing solid and still can push it: it pairs only
+        // with bodies, triggers and moving parts.
+        const int mask = b.parts.empty() ? 0 : rb.isKinematic_ ? kAllGroups & ~kGroupStatic : kAllGroups;
+        world.addRigidBody(b.body.get(), kGroupBody, mask);
         b.inWorld = true;
         b.transformVersion = t.version();
     }

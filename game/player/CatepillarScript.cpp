@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -15,7 +16,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/GameScript.h"
@@ -155,21 +155,23 @@ void CatepillarScript::FixedUpdate() {
     // Replaced (a pupa, a respawn) but not yet gone: a further step this frame must not eat again
     // and replace the new creature as well.
     if (!pHead || gThis != this) return;
-    auto* body = gameObject().GetComponent<eng::Rigidbody>();
     // While dead only the camera runs on; the creature waits for its respawn.
     if (gDead <= 0 && GameScript::gState == "Play") {
-        ProbeSurface(body);
+        ProbeSurface();
         if (gThis != this) return;  // it has just become a pupa
-        Steer(body);
+        Steer();
+        Glue();
     }
     CameraStep();
 }
 
-void CatepillarScript::ProbeSurface(eng::Rigidbody* /*body*/) {
+void CatepillarScript::ProbeSurface() {
     eng::Transform& me = *pHead;
     pAnimName.clear();
     eng::RaycastHit hit;
-    if (!eng::Physics::Raycast(me.position(), -me.up(), hit, kProbeLength, eng::Physics::kAllLayers)) {
+    onSurface_ = eng::Physics::Raycast(me.position(), -me.up(), hit, kProbeLength, eng::Physics::kAllLayers);
+    surfaceDistance_ = onSurface_ ? hit.distance : 0;
+    if (!onSurface_) {
         pSurfaceNormal = eng::Vector3::up();
         me.SetRotation(eng::Quaternion::Euler(0, me.eulerAngles().y, 0));
         return;
@@ -196,7 +198,7 @@ void CatepillarScript::ProbeSurface(eng::Rigidbody* /*body*/) {
     if (pLeaf > pMaxLeaf) ChangeModus("pupa");
 }
 
-void CatepillarScript::Steer(eng::Rigidbody* body) {
+void CatepillarScript::Steer() {
     eng::Transform& me = *pHead;
     if (gLeft)
         pTurnSpeed = -kTurnDegrees;
@@ -206,22 +208,51 @@ void CatepillarScript::Steer(eng::Rigidbody* body) {
         pTurnSpeed = pTurnSpeed + (0 - pTurnSpeed) * 0.1f;
     me.Rotate(eng::Vector3(0, pTurnSpeed, 0), eng::Space::Self);
 
-    // Pressed onto the surface, whichever way it faces.
-    if (body) body->AddForce(me.up() * (-30 * body->mass()));
-
     pMyNormal = pSurfaceNormal;
     const eng::Quaternion wanted =
         eng::Quaternion::LookRotation(eng::Vector3::Cross(me.right(), pMyNormal), pMyNormal);
     me.SetRotation(eng::Quaternion::Lerp(me.rotation(), wanted, 0.1f));
 
     if (gFwds) {
-        me.SetPosition(me.position() + me.forward() * kStep);
+        // A wall or stone ahead stops it as its body sphere would; a slope it can climb does not.
+        eng::RaycastHit ahead;
+        const bool blocked =
+            eng::Physics::Raycast(me.position(), me.forward(), ahead, pRideHeight + kStep,
+                                  eng::Physics::kAllLayers, eng::QueryTriggerInteraction::Ignore) &&
+            eng::Vector3::Dot(ahead.normal, me.up()) < kBlockingSlope && !FlowerOf(ahead.gameObject()) &&
+            !(ahead.gameObject() && ahead.gameObject()->CompareTag("flower"));
+        if (!blocked) me.SetPosition(me.position() + me.forward() * kStep);
         pWavePos -= 0.2f;
     }
     if (pStartWalk > 0) {
         pStartWalk -= 0.1f;
         pWavePos -= 0.2f;
     }
+}
+
+// The head is a kinematic body: instead of a contact with the surface that the physics would solve
+// every step, the probe's hit places it. It rides its sphere's radius above the surface, moved along
+// its own up (the probe's line, so that a slope beginning under it cannot push it back off); with
+// the surface further below, or none within the probe, it falls towards it, speeding up as the
+// pressing force used to make it.
+void CatepillarScript::Glue() {
+    eng::Transform& me = *pHead;
+    const float dt = eng::Time::fixedDeltaTime;
+    const float gap = onSurface_ ? surfaceDistance_ - pRideHeight : kProbeLength;
+    if (gap <= 0) {
+        me.SetPosition(me.position() - me.up() * gap);
+        pFallSpeed = 0;
+        return;
+    }
+    pFallSpeed = (pFallSpeed + kPress * dt) * (1 - kFallDrag * dt);
+    const float fall = pFallSpeed * dt;
+    if (onSurface_ && fall >= gap) {
+        me.SetPosition(me.position() - me.up() * gap);
+        pFallSpeed = 0;
+        return;
+    }
+    // Levelled when nothing is below, so its own down is the world's.
+    me.SetPosition(me.position() - me.up() * fall);
 }
 
 void CatepillarScript::CameraStep() {

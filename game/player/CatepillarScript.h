@@ -18,7 +18,6 @@
 namespace eng {
 class AudioClip;
 class AudioSource;
-class Rigidbody;
 }  // namespace eng
 
 namespace game {
@@ -32,6 +31,11 @@ class CatepillarScript : public GoodyScript {
     static constexpr float kStep = 0.1f;       // crawled per physics step while forward is held
     static constexpr float kTurnDegrees = 2;   // per physics step while left or right is held
     static constexpr float kFirstBite = 0.2f;  // the foliage of a first bite on a new flower
+    static constexpr float kPress = 30;        // the fall's acceleration towards the surface below
+    static constexpr float kFallDrag = 0.8f;
+    // A surface ahead that is steeper than this (its normal against the head's up) stops the crawl,
+    // unless it is a flower's, which the caterpillar eats its way through.
+    static constexpr float kBlockingSlope = 0.5f;
 
     std::vector<std::shared_ptr<eng::AudioClip>> pChompSounds;
     eng::Transform* pHead = nullptr;
@@ -52,6 +56,9 @@ class CatepillarScript : public GoodyScript {
     float pStartWalk = 3;
     eng::Ref<FlowerScript> pFlowerScript;
     float pTurnSpeed = 5;
+    // The head's centre above the surface it is glued to: the template sets its body sphere's radius.
+    float pRideHeight = 0.7f;
+    float pFallSpeed = 0;  // along its own down while the surface below is further than the ride height
     std::int32_t pBites = 0;  // bites taken, for the snapshot
 
     // One bite of the flower `hit` (its FlowerScript, or null): the leaf it adds. The first bite of a
@@ -67,11 +74,14 @@ class CatepillarScript : public GoodyScript {
   private:
     void MakeBody();
     void ReadController();
-    void ProbeSurface(eng::Rigidbody* body);
-    void Steer(eng::Rigidbody* body);
+    void ProbeSurface();
+    void Steer();
+    void Glue();
     void CameraStep();
 
     eng::Ref<eng::AudioSource> pSound;
+    bool onSurface_ = false;
+    float surfaceDistance_ = 0;  // along its own down to the surface the probe found
     std::vector<eng::Quaternion> facings_;
 };
 

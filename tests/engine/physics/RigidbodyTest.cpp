@@ -142,6 +142,23 @@ TEST_F(PhysicsTest, KinematicBodiesIgnoreForcesAndGravityButMoveWhenTold) {
     EXPECT_LT(Quaternion::Angle(o->transform().rotation(), Quaternion::Euler(0, 30, 0)), 0.1f);
 }
 
+// Moved by code through a still wall and into a ball: the wall has no say, the ball is pushed.
+TEST_F(PhysicsTest, AKinematicBodyPassesStillCollidersButPushesDynamicBodies) {
+    Make("wall", {1, 0, 0})->AddComponent<BoxCollider>()->SetSize({0.2f, 4, 4});
+    auto* ball = Make("ball", {3, 0, 0});
+    ball->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    ball->AddComponent<Rigidbody>()->SetUseGravity(false);
+    auto* pusher = Make("pusher", {0, 0, 0});
+    pusher->AddComponent<BoxCollider>();
+    pusher->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    for (int i = 1; i <= 30; ++i) {
+        pusher->transform().SetPosition({0.1f * static_cast<float>(i), 0, 0});
+        Step();
+        ExpectNear(pusher->transform().position(), {0.1f * static_cast<float>(i), 0, 0}, 1e-5f);
+    }
+    EXPECT_GT(ball->transform().position().x, 3.5f);
+}
+
 TEST_F(PhysicsTest, FrozenRotationKeepsTheBodyUpright) {
     auto* o = Make("upright");
     o->AddComponent<BoxCollider>();
