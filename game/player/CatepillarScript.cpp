@@ -23,18 +23,13 @@
 #include "game/items/FlowerScript.h"
 #include "game/net/GameProtocol.h"
 #include "game/player/BlendedWing.h"
+#include "game/player/CaterpillarBody.h"
 
 namespace game {
 
 namespace {
 
 // The head's renderer: on the head itself or on the model inside it.
-eng::MeshRenderer* HeadRenderer(eng::GameObject& head) {
-    if (auto* renderer = head.GetComponent<eng::MeshRenderer>()) return renderer;
-    const auto all = head.GetComponentsInChildren<eng::MeshRenderer>();
-    return all.empty() ? nullptr : all.front();
-}
-
 constexpr float kStickHeld = 0.5f;
 
 // The flower a hit belongs to: on the hit part or one of its parents.
@@ -54,7 +49,8 @@ void CatepillarScript::Start() {
     pHead = &transform();
     pSound = gameObject().GetComponent<eng::AudioSource>();
     if (auto picture = BlendedWing::Picture())
-        if (auto* renderer = HeadRenderer(gameObject())) renderer->material()->SetMainTexture(picture);
+        if (auto* renderer = CaterpillarBody::HeadRenderer(gameObject()))
+            renderer->material()->SetMainTexture(picture);
     BlendedWing::Offer();
 
     eng::RaycastHit hit;
@@ -71,32 +67,11 @@ void CatepillarScript::Start() {
 }
 
 void CatepillarScript::MakeBody() {
-    pTrail.dist = pSegDist;
-    pTrail.points = {pHead->position()};
-    auto* headRenderer = HeadRenderer(gameObject());
-    eng::World& world = gameObject().world();
-    for (int j = 0; j < pSegCount; ++j) {
-        const eng::Vector3 at = pHead->position() + pHead->up() * (pSegDist * static_cast<float>(j));
-        eng::GameObject* segment =
-            GameScript::gCaterpillarSegment
-                ? world.Instantiate(*GameScript::gCaterpillarSegment, at, eng::Quaternion::identity())
-                : world.CreateObject("CaterpillarSegment");
-        segment->transform().SetPosition(at);
-        if (headRenderer)
-            for (auto* renderer : segment->GetComponentsInChildren<eng::MeshRenderer>())
-                renderer->SetSharedMaterial(headRenderer->material());
-        // The segments are placed in the world each frame, so they are not children of the head:
-        // a head turning on the spot would swing the whole body round with it.
-        pSegments.emplace_back(segment);
-        pTrail.points.push_back(at);
-        facings_.push_back(eng::Quaternion::identity());
-    }
+    CaterpillarBody::Make(gameObject(), pSegCount, pSegDist, pTrail, pSegments, facings_);
 }
 
 void CatepillarScript::OnDestroy() {
-    for (auto& segment : pSegments)
-        if (eng::GameObject* s = segment.Get()) s->world().Destroy(s);
-    pSegments.clear();
+    CaterpillarBody::Destroy(pSegments);
     if (gCaterpillar == this) gCaterpillar = nullptr;
     BlendedWing::Withdraw();
     GoodyScript::OnDestroy();

@@ -17,68 +17,22 @@
 #include "game/net/EventPayload.h"
 #include "game/net/GameProtocol.h"
 #include "game/net/MUSScript.h"
+#include "game/player/CaterpillarBody.h"
 #include "game/player/GoodyScript.h"
 
 namespace game {
 
-namespace {
-
-// The head's renderer: on the head itself or on the model inside it.
-eng::MeshRenderer* HeadRenderer(eng::GameObject& head) {
-    if (auto* renderer = head.GetComponent<eng::MeshRenderer>()) return renderer;
-    const auto all = head.GetComponentsInChildren<eng::MeshRenderer>();
-    return all.empty() ? nullptr : all.front();
-}
-
-}  // namespace
-
 void BaddyCaterpillarScript::InitBaddy(const eng::net::Hashtable& nData, bool nNew) {
-    using namespace payload;
-    if (const std::string* name = OptionalText(nData, key::name)) pName = *name;
-    if (const std::string* uid = OptionalText(nData, key::uid)) pUID = *uid;
-    // The kind is not set yet: a picture here is only kept, and shown once the full state comes.
-    if (const std::string* img = OptionalText(nData, key::image)) StateChange(*img);
-    if (Has(nData, key::posx)) pPos = Vector(nData, key::pos);
-    if (Has(nData, key::rotx)) pRot = Rotation(nData, key::rot);
-    pTarPos = pPos;
-    pTarRot = pRot;
-    pFullTime = 1.0f / MUSScript::gMUSSteps;
-    pID = Int32(nData, key::id);
-    if (const std::string* anim = OptionalText(nData, key::animation); anim && *anim != pAnimName)
-        pAnimName = *anim;
-    if (const std::string* type = OptionalText(nData, key::type)) pType = *type;
-    pTrans->SetPosition(pPos);
-    if (GoodyScript::gThis && nNew) GoodyScript::Feedback(pName + " has joined ", eng::Color::white());
-    MUSScript::GetInfo(pID);
+    InitFromFirstState(nData, nNew, "has joined ");
     MakeBody();
 }
 
 void BaddyCaterpillarScript::MakeBody() {
-    pSegPosList.dist = pSegDist;
-    pSegPosList.points = {pTrans->position()};
-    auto* head = HeadRenderer(gameObject());
-    eng::World& world = gameObject().world();
-    for (int j = 0; j < pSegCount; ++j) {
-        const eng::Vector3 at = pTrans->position() + pTrans->up() * (pSegDist * static_cast<float>(j));
-        eng::GameObject* segment =
-            GameScript::gCaterpillarSegment
-                ? world.Instantiate(*GameScript::gCaterpillarSegment, at, eng::Quaternion::identity())
-                : world.CreateObject("CaterpillarSegment");
-        segment->transform().SetPosition(at);
-        if (head)
-            for (auto* renderer : segment->GetComponentsInChildren<eng::MeshRenderer>())
-                renderer->SetSharedMaterial(head->material());
-        // Placed in the world each frame, so not children of the head (see the local caterpillar).
-        pSegments.emplace_back(segment);
-        pSegPosList.points.push_back(at);
-        facings_.push_back(eng::Quaternion::identity());
-    }
+    CaterpillarBody::Make(gameObject(), pSegCount, pSegDist, pSegPosList, pSegments, facings_);
 }
 
 void BaddyCaterpillarScript::OnDestroy() {
-    for (auto& segment : pSegments)
-        if (eng::GameObject* s = segment.Get()) s->world().Destroy(s);
-    pSegments.clear();
+    CaterpillarBody::Destroy(pSegments);
     BaddyScript::OnDestroy();
 }
 
@@ -130,7 +84,7 @@ void BaddyCaterpillarScript::AnimateBody() {
 
 void BaddyCaterpillarScript::PaintMe() {
     if (pType != "caterpillar") return;
-    auto* head = HeadRenderer(gameObject());
+    auto* head = CaterpillarBody::HeadRenderer(gameObject());
     if (head) head->material()->SetMainTexture(pTexture);
     for (eng::Transform* child : pTrans->children()) {
         if (child->gameObject().name().find("utterfly") == std::string::npos) continue;

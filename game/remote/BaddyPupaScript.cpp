@@ -15,22 +15,7 @@
 namespace game {
 
 void BaddyPupaScript::InitBaddy(const eng::net::Hashtable& nData, bool nNew) {
-    using namespace payload;
-    if (const std::string* name = OptionalText(nData, key::name)) pName = *name;
-    if (const std::string* uid = OptionalText(nData, key::uid)) pUID = *uid;
-    if (const std::string* img = OptionalText(nData, key::image)) StateChange(*img);
-    if (Has(nData, key::posx)) pPos = Vector(nData, key::pos);
-    if (Has(nData, key::rotx)) pRot = Rotation(nData, key::rot);
-    pTarPos = pPos;
-    pTarRot = pRot;
-    pFullTime = 1.0f / MUSScript::gMUSSteps;
-    pID = Int32(nData, key::id);
-    if (const std::string* anim = OptionalText(nData, key::animation); anim && *anim != pAnimName)
-        pAnimName = *anim;
-    if (const std::string* type = OptionalText(nData, key::type)) pType = *type;
-    pTrans->SetPosition(pPos);
-    if (GoodyScript::gThis && nNew) GoodyScript::Feedback(pName + " has entered ", eng::Color::white());
-    MUSScript::GetInfo(pID);
+    InitFromFirstState(nData, nNew, "has entered ");
 }
 
 void BaddyPupaScript::Move() {

@@ -21,6 +21,7 @@
 #include "game/net/MUSScript.h"
 #include "game/net/PHPScript.h"
 #include "game/net/WingForms.h"
+#include "game/player/GoodyScript.h"
 #include "game/player/PlayerSnapshot.h"
 
 namespace game {
@@ -192,6 +193,27 @@ void BaddyScript::Interpolate(bool nWithRotation) {
     // Before the first rotation arrives the target is the zero quaternion, which has no direction.
     if (nWithRotation && eng::Quaternion::Dot(pTarRot, pTarRot) > 0)
         pTrans->SetLocalRotation(eng::Quaternion::Slerp(pTrans->localRotation(), pTarRot, t));
+}
+
+void BaddyScript::InitFromFirstState(const eng::net::Hashtable& nData, bool nNew,
+                                     const std::string& nArrival) {
+    using namespace payload;
+    if (const std::string* name = OptionalText(nData, key::name)) pName = *name;
+    if (const std::string* uid = OptionalText(nData, key::uid)) pUID = *uid;
+    // The kind is not set yet: a picture here is only kept, and shown once the full state comes.
+    if (const std::string* img = OptionalText(nData, key::image)) StateChange(*img);
+    if (Has(nData, key::posx)) pPos = Vector(nData, key::pos);
+    if (Has(nData, key::rotx)) pRot = Rotation(nData, key::rot);
+    pTarPos = pPos;
+    pTarRot = pRot;
+    pFullTime = 1.0f / MUSScript::gMUSSteps;
+    pID = Int32(nData, key::id);
+    if (const std::string* anim = OptionalText(nData, key::animation); anim && *anim != pAnimName)
+        pAnimName = *anim;
+    if (const std::string* type = OptionalText(nData, key::type)) pType = *type;
+    pTrans->SetPosition(pPos);
+    if (GoodyScript::gThis && nNew) GoodyScript::Feedback(pName + " " + nArrival, eng::Color::white());
+    MUSScript::GetInfo(pID);
 }
 
 void BaddyScript::ApplyWing(const eng::net::Hashtable& nData) {

@@ -115,6 +115,10 @@ class BaddyScript : public eng::Component {
     void Interpolate(bool nWithRotation);
     // Shared by the kinds' InitBaddy: applies a received wing shape to the model once per change.
     void ApplyWing(const eng::net::Hashtable& nData);
+    // The InitBaddy of the kinds without a wing model (caterpillar, pupa): name, identity, picture,
+    // pose, number, animation and kind from the first state, the arrival line (e.g. "has joined ")
+    // for a newcomer, then a request for the full state.
+    void InitFromFirstState(const eng::net::Hashtable& nData, bool nNew, const std::string& nArrival);
 
   private:
     std::string builtAs_;  // the kind whose template NewBaddy made this creature from
