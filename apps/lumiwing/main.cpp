@@ -17,6 +17,7 @@
 #include "engine/render/Renderer.h"
 #include "game/core/GameStartup.h"
 #include "game/paint/Paint3D.h"
+#include "game/title/TitleMenuChoice.h"
 
 namespace {
 
@@ -56,11 +57,18 @@ int main(int argc, char** argv) {
 
     content::RegisterScenes();
     game::Paint3D::AddSnapshotKeys();
-    const std::string scene = options.scene.value_or(content::kSplashScene);
+    std::string scene = options.scene.value_or(content::kSplashScene);
     if (!eng::World::HasScene(scene)) {
         std::cerr << "lumiwing: --scene: no scene named '" << scene << "'\n";
         return eng::CommandLine::kUsageError;
     }
+    // Either title menu opens through "splash", where the game core wakes.
+    const auto titleMenu = game::TitleMenuChoice::ForScene(scene);
+    if (titleMenu) {
+        game::TitleMenuChoice::SetOverride(*titleMenu);
+        scene = content::kSplashScene;
+    }
+    const bool preview = options.scene && !titleMenu;
 
     eng::Application app(options, MakePlatform(options));
     eng::EngineSystems systems;
@@ -73,7 +81,7 @@ int main(int argc, char** argv) {
     const auto& renderer = systems.renderer;
     if (options.screenshot) renderer->KeepLastFrame(*options.screenshot);
     eng::World::Get().LoadScene(scene);
-    if (options.scene) content::PreviewCamera::AttachAfterSceneLoad();
+    if (preview) content::PreviewCamera::AttachAfterSceneLoad();
     if (options.edit) content::AttachTerrainEditorAfterSceneLoad(*options.scene);
     int exitCode = app.Run();
     // A script stopped at a wait or a missing control did not do what it was written for.

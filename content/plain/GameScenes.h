@@ -9,7 +9,9 @@ class World;
 namespace content {
 
 void BuildSplash(eng::World& world);
+// The retained title, or the legacy menu when that is the player's choice (TitleMenuChoice).
 void BuildTitles(eng::World& world);
+void BuildLegacyTitles(eng::World& world);
 // level: 0 Old Sycamore, 1 Golden Pond, 2 Jardin de Nuit.
 void BuildPlainGarden(eng::World& world, int level);
 

@@ -204,6 +204,8 @@ void RegisterGameScenes() {
     RegisterPlainPrefabs();
     eng::World::RegisterScene("splash", BuildSplash);
     eng::World::RegisterScene("titles", BuildTitles);
+    // Named for `--scene`, which opens either menu through "splash" so the core runs beneath it.
+    eng::World::RegisterScene("legacy titles", BuildLegacyTitles);
     for (int level = 0; level < 3; ++level)
         eng::World::RegisterScene(kGardens[level].name,
                                   [level](eng::World& world) { BuildPlainGarden(world, level); });

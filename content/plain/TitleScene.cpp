@@ -19,6 +19,7 @@
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "game/title/FrontCanvas.h"
+#include "game/title/TitleMenuChoice.h"
 #include "game/title/TitleSettings.h"
 
 namespace content {
@@ -183,13 +184,19 @@ void BuildSettingsPanel(eng::World& world, GameObject* canvas, game::FrontCanvas
     settings->status = statusObject->GetComponent<eng::Text>();
     eng::Button* save = ButtonAt(world, panel, "SaveButton", "Save", 360);
     save->onClick.AddListener([settings] { settings->Save(); });
-    eng::Button* back = ButtonAt(world, panel, "BackButton", "Back", 430);
+    eng::Button* legacy = ButtonAt(world, panel, "MenuButton", "Use the legacy menu", 430);
+    legacy->onClick.AddListener([] { game::TitleSettings::UseLegacyMenu(); });
+    eng::Button* back = ButtonAt(world, panel, "BackButton", "Back", 500);
     back->onClick.AddListener([&front] { front.BackButton("Settings"); });
 }
 
 }  // namespace
 
 void BuildTitles(eng::World& world) {
+    if (game::TitleMenuChoice::Legacy()) {
+        BuildLegacyTitles(world);
+        return;
+    }
     GameObject* cameraObject = world.CreateObject("Main Camera");
     cameraObject->SetTag("MainCamera");
     cameraObject->AddComponent<eng::Camera>()->backgroundColor = kCream;

@@ -161,7 +161,7 @@ const std::vector<Flag>& Flags() {
         {"--data-dir", "DIR", "folder of the stored settings and log (default: $XDG_DATA_HOME/lumiwing)",
          Path(&LaunchOptions::dataDir)},
         {"--size", "WxH", "screen size in pixels (default 1280x720)", ApplySize},
-        {"--scene", "NAME", "open this scene instead of the title flow", Text(&LaunchOptions::scene)},
+        {"--scene", "NAME", "open this scene instead of the title flow (\"titles\" or \"legacy titles\": that title menu)", Text(&LaunchOptions::scene)},
     };
     return flags;
 }

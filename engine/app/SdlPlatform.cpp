@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -48,6 +49,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(int width, int height, const st
     *platform->contextAlive_ = true;
     if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("vsync is not available on this display");
     platform->UpdateDrawableSize();
+    platform->ListDisplayModes();
     Log::Info("window " + std::to_string(platform->width_) + "x" + std::to_string(platform->height_) +
               " on the " + platform->videoDriver() + " video driver");
     return platform;
@@ -71,8 +73,47 @@ void SdlPlatform::UpdateDrawableSize() {
         display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0 ? ddpi : 96.0f;
 }
 
+void SdlPlatform::ListDisplayModes() {
+    std::vector<Screen::Resolution> sizes;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    const int count = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
+        const bool known = std::any_of(sizes.begin(), sizes.end(), [&mode](const Screen::Resolution& r) {
+            return r.width == mode.w && r.height == mode.h;
+        });
+        if (!known) sizes.push_back({mode.w, mode.h, true});
+    }
+    Screen::SetOffered(std::move(sizes));
+}
+
+void SdlPlatform::ApplyResolution(const Screen::Resolution& size) {
+    if (size.fullscreen) {
+        SDL_DisplayMode wanted{};
+        wanted.w = size.width;
+        wanted.h = size.height;
+        SDL_DisplayMode closest{};
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        if (SDL_GetClosestDisplayMode(display, &wanted, &closest) == nullptr ||
+            SDL_SetWindowDisplayMode(window_, &closest) != 0 ||
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
+            Log::Warning("cannot show " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                         " full screen: " + SDL_GetError());
+            return;
+        }
+        fullscreen_ = true;
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, size.width, size.height);
+        fullscreen_ = false;
+    }
+    UpdateDrawableSize();
+}
+
 bool SdlPlatform::PumpEvents() {
     bool keepRunning = true;
+    if (const auto asked = Screen::TakeRequest()) ApplyResolution(*asked);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {

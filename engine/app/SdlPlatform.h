@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/Platform.h"
+#include "engine/core/Screen.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -48,6 +49,8 @@ class SdlPlatform : public Platform {
   private:
     SdlPlatform() = default;
     void UpdateDrawableSize();
+    void ListDisplayModes();
+    void ApplyResolution(const Screen::Resolution& size);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

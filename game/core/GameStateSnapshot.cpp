@@ -15,6 +15,7 @@
 #include "game/net/MUSScript.h"
 #include "game/options/GV_Quality.h"
 #include "game/title/FrontCanvas.h"
+#include "game/title/LegacyMenuSnapshot.h"
 
 namespace game {
 namespace {
@@ -96,6 +97,7 @@ void GameStateSnapshot::Fill(nlohmann::json& snapshot) {
     snapshot["title"] = Title();
     snapshot["quality"] = Quality();
     snapshot["challenge"] = Challenge();
+    snapshot["legacyMenu"] = LegacyMenuSnapshot::Json();
     snapshot["flowers"] = eng::World::Get().FindObjectsOfType<FlowerScript>().size();
 }
 

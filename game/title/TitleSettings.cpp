@@ -5,10 +5,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/World.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameScript.h"
 #include "game/net/MUSScript.h"
 #include "game/title/FrontCanvas.h"
+#include "game/title/TitleMenuChoice.h"
 
 namespace game {
 
@@ -48,6 +51,11 @@ void TitleSettings::Save() {
     eng::Prefs::SetString(MUSScript::kServerKey, address);
     eng::Log::Info("room service set to " + address);
     if (eng::Text* line = status.Get()) line->text = "Saved: " + address;
+}
+
+void TitleSettings::UseLegacyMenu() {
+    TitleMenuChoice::Store(true);
+    eng::World::Get().LoadScene(GameScript::kTitleScene);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 // TitleSettings: the title's settings screen. It shows the stored name and lets the player choose
-// the room service: "embedded" (this computer) or a host:port of a lumiwing-rooms.
+// the room service: "embedded" (this computer) or a host:port of a lumiwing-rooms, and offers the
+// legacy menu instead of this title.
 #pragma once
 
 #include <string>
@@ -24,6 +25,8 @@ class TitleSettings : public eng::Component {
     static bool IsServerAddress(std::string_view address);
     // Stores and uses the typed address; a bad one is refused on the status line.
     void Save();
+    // Stores the legacy menu as the title's menu and shows it at once (its options lead back).
+    static void UseLegacyMenu();
 
     void Start() override;
 };
