@@ -24,6 +24,7 @@
 #include "game/net/GameProtocol.h"
 #include "game/player/BlendedWing.h"
 #include "game/player/CaterpillarBody.h"
+#include "game/player/CreatureSkin.h"
 
 namespace game {
 
@@ -50,7 +51,7 @@ void CatepillarScript::Start() {
     pSound = gameObject().GetComponent<eng::AudioSource>();
     if (auto picture = BlendedWing::Picture())
         if (auto* renderer = CaterpillarBody::HeadRenderer(gameObject()))
-            renderer->material()->SetMainTexture(picture);
+            renderer->material()->SetMainTexture(CreatureSkin::Caterpillar(picture));
     BlendedWing::Offer();
 
     eng::RaycastHit hit;
@@ -86,15 +87,7 @@ void CatepillarScript::Move() {
     const SegmentTrail::Step step = pTrail.Advance(point);
     if (step.laid) pChompTime = 1;
     if (step.into == 0) return;
-    const float t = step.into / pSegDist;
-    for (int k = 0; k < static_cast<int>(pSegments.size()); ++k) {
-        eng::GameObject* segment = pSegments[static_cast<std::size_t>(k)].Get();
-        if (!segment) continue;
-        eng::Quaternion& facing = facings_[static_cast<std::size_t>(k)];
-        pTrail.SegmentFacing(k, head, t, facing);
-        segment->transform().SetPositionAndRotation(pTrail.SegmentPosition(k, t),
-                                                    SegmentTrail::Shown(facing));
-    }
+    CaterpillarBody::Place(pSegments, pTrail, head, step.into / pSegDist, facings_);
 }
 
 // A game controller's stick steers as the arrows do.
@@ -173,6 +166,8 @@ void CatepillarScript::ProbeSurface() {
     if (pLeaf > pMaxLeaf) ChangeModus("pupa");
 }
 
+// Turning and crawling work on the step's pose, which Glue() writes to the head once: every write
+// of a moved body would make the next ray sync it into the physics again.
 void CatepillarScript::Steer() {
     eng::Transform& me = *pHead;
     if (gLeft)
@@ -181,22 +176,25 @@ void CatepillarScript::Steer() {
         pTurnSpeed = kTurnDegrees;
     else
         pTurnSpeed = pTurnSpeed + (0 - pTurnSpeed) * 0.1f;
-    me.Rotate(eng::Vector3(0, pTurnSpeed, 0), eng::Space::Self);
+    eng::Quaternion rotation = me.rotation() * eng::Quaternion::Euler(0, pTurnSpeed, 0);
 
     pMyNormal = pSurfaceNormal;
-    const eng::Quaternion wanted =
-        eng::Quaternion::LookRotation(eng::Vector3::Cross(me.right(), pMyNormal), pMyNormal);
-    me.SetRotation(eng::Quaternion::Lerp(me.rotation(), wanted, 0.1f));
+    const eng::Quaternion wanted = eng::Quaternion::LookRotation(
+        eng::Vector3::Cross(rotation * eng::Vector3::right(), pMyNormal), pMyNormal);
+    rotation = eng::Quaternion::Lerp(rotation, wanted, 0.1f);
+    stepRotation_ = rotation;
+    stepPosition_ = me.position();
 
     if (gFwds) {
         // A wall or stone ahead stops it as its body sphere would; a slope it can climb does not.
+        const eng::Vector3 forward = rotation * eng::Vector3::forward();
         eng::RaycastHit ahead;
         const bool blocked =
-            eng::Physics::Raycast(me.position(), me.forward(), ahead, pRideHeight + kStep,
-                                  eng::Physics::kAllLayers, eng::QueryTriggerInteraction::Ignore) &&
-            eng::Vector3::Dot(ahead.normal, me.up()) < kBlockingSlope && !FlowerOf(ahead.gameObject()) &&
-            !(ahead.gameObject() && ahead.gameObject()->CompareTag("flower"));
-        if (!blocked) me.SetPosition(me.position() + me.forward() * kStep);
+            eng::Physics::Raycast(stepPosition_, forward, ahead, pRideHeight + kStep, eng::Physics::kAllLayers,
+                                  eng::QueryTriggerInteraction::Ignore) &&
+            eng::Vector3::Dot(ahead.normal, rotation * eng::Vector3::up()) < kBlockingSlope &&
+            !FlowerOf(ahead.gameObject()) && !(ahead.gameObject() && ahead.gameObject()->CompareTag("flower"));
+        if (!blocked) stepPosition_ += forward * kStep;
         pWavePos -= 0.2f;
     }
     if (pStartWalk > 0) {
@@ -211,23 +209,22 @@ void CatepillarScript::Steer() {
 // the surface further below, or none within the probe, it falls towards it, speeding up as the
 // pressing force used to make it.
 void CatepillarScript::Glue() {
-    eng::Transform& me = *pHead;
     const float dt = eng::Time::fixedDeltaTime;
+    const eng::Vector3 up = stepRotation_ * eng::Vector3::up();
     const float gap = onSurface_ ? surfaceDistance_ - pRideHeight : kProbeLength;
-    if (gap <= 0) {
-        me.SetPosition(me.position() - me.up() * gap);
-        pFallSpeed = 0;
-        return;
+    float move = gap;  // along its own down: onto the ride height
+    bool landed = true;
+    if (gap > 0) {
+        pFallSpeed = (pFallSpeed + kPress * dt) * (1 - kFallDrag * dt);
+        const float fall = pFallSpeed * dt;
+        // Levelled when nothing is below, so its own down is the world's.
+        if (!onSurface_ || fall < gap) {
+            move = fall;
+            landed = false;
+        }
     }
-    pFallSpeed = (pFallSpeed + kPress * dt) * (1 - kFallDrag * dt);
-    const float fall = pFallSpeed * dt;
-    if (onSurface_ && fall >= gap) {
-        me.SetPosition(me.position() - me.up() * gap);
-        pFallSpeed = 0;
-        return;
-    }
-    // Levelled when nothing is below, so its own down is the world's.
-    me.SetPosition(me.position() - me.up() * fall);
+    if (landed) pFallSpeed = 0;
+    pHead->SetPositionAndRotation(stepPosition_ - up * move, stepRotation_);
 }
 
 void CatepillarScript::CameraStep() {

@@ -83,6 +83,9 @@ class CatepillarScript : public GoodyScript {
     bool onSurface_ = false;
     float surfaceDistance_ = 0;  // along its own down to the surface the probe found
     std::vector<eng::Quaternion> facings_;
+    // The pose this physics step works on, written to the head once at its end.
+    eng::Vector3 stepPosition_;
+    eng::Quaternion stepRotation_;
 };
 
 }  // namespace game
