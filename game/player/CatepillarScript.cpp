@@ -14,7 +14,6 @@
 #include "engine/input/Input.h"
 #include "engine/net/Value.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -24,21 +23,14 @@
 #include "game/net/GameProtocol.h"
 #include "game/player/BlendedWing.h"
 #include "game/player/CaterpillarBody.h"
+#include "game/player/CaterpillarCrawl.h"
 #include "game/player/CreatureSkin.h"
 
 namespace game {
 
 namespace {
 
-// The head's renderer: on the head itself or on the model inside it.
 constexpr float kStickHeld = 0.5f;
-
-// The flower a hit belongs to: on the hit part or one of its parents.
-FlowerScript* FlowerOf(eng::GameObject* object) {
-    for (eng::Transform* t = object ? &object->transform() : nullptr; t; t = t->parent())
-        if (auto* flower = t->gameObject().GetComponent<FlowerScript>()) return flower;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -128,23 +120,17 @@ void CatepillarScript::FixedUpdate() {
         ProbeSurface();
         if (gThis != this) return;  // it has just become a pupa
         Steer();
-        Glue();
     }
     CameraStep();
 }
 
 void CatepillarScript::ProbeSurface() {
-    eng::Transform& me = *pHead;
     pAnimName.clear();
+    crawl_.rideHeight = pRideHeight;
     eng::RaycastHit hit;
-    onSurface_ = eng::Physics::Raycast(me.position(), -me.up(), hit, kProbeLength, eng::Physics::kAllLayers);
-    surfaceDistance_ = onSurface_ ? hit.distance : 0;
-    if (!onSurface_) {
-        pSurfaceNormal = eng::Vector3::up();
-        me.SetRotation(eng::Quaternion::Euler(0, me.eulerAngles().y, 0));
-        return;
-    }
-    pSurfaceNormal = hit.normal;
+    const bool onSurface = crawl_.Probe(*pHead, hit);
+    pSurfaceNormal = crawl_.surfaceNormal;
+    if (!onSurface) return;
     eng::GameObject* object = hit.gameObject();
     if (!object || !object->CompareTag("flower")) {
         pFlowerScript = nullptr;
@@ -162,69 +148,24 @@ void CatepillarScript::ProbeSurface() {
             eng::Random::Range(0, static_cast<int>(pChompSounds.size())))]);
         pSound->Play();
     }
-    Bite(FlowerOf(object));
+    Bite(CaterpillarCrawl::FlowerOf(object));
     if (pLeaf > pMaxLeaf) ChangeModus("pupa");
 }
 
-// Turning and crawling work on the step's pose, which Glue() writes to the head once: every write
-// of a moved body would make the next ray sync it into the physics again.
 void CatepillarScript::Steer() {
-    eng::Transform& me = *pHead;
     if (gLeft)
         pTurnSpeed = -kTurnDegrees;
     else if (gRight)
         pTurnSpeed = kTurnDegrees;
     else
         pTurnSpeed = pTurnSpeed + (0 - pTurnSpeed) * 0.1f;
-    eng::Quaternion rotation = me.rotation() * eng::Quaternion::Euler(0, pTurnSpeed, 0);
-
     pMyNormal = pSurfaceNormal;
-    const eng::Quaternion wanted = eng::Quaternion::LookRotation(
-        eng::Vector3::Cross(rotation * eng::Vector3::right(), pMyNormal), pMyNormal);
-    rotation = eng::Quaternion::Lerp(rotation, wanted, 0.1f);
-    stepRotation_ = rotation;
-    stepPosition_ = me.position();
-
-    if (gFwds) {
-        // A wall or stone ahead stops it as its body sphere would; a slope it can climb does not.
-        const eng::Vector3 forward = rotation * eng::Vector3::forward();
-        eng::RaycastHit ahead;
-        const bool blocked =
-            eng::Physics::Raycast(stepPosition_, forward, ahead, pRideHeight + kStep, eng::Physics::kAllLayers,
-                                  eng::QueryTriggerInteraction::Ignore) &&
-            eng::Vector3::Dot(ahead.normal, rotation * eng::Vector3::up()) < kBlockingSlope &&
-            !FlowerOf(ahead.gameObject()) && !(ahead.gameObject() && ahead.gameObject()->CompareTag("flower"));
-        if (!blocked) stepPosition_ += forward * kStep;
-        pWavePos -= 0.2f;
-    }
+    crawl_.Move(*pHead, pTurnSpeed, gFwds ? kStep : 0);
+    if (gFwds) pWavePos -= 0.2f;
     if (pStartWalk > 0) {
         pStartWalk -= 0.1f;
         pWavePos -= 0.2f;
     }
-}
-
-// The head is a kinematic body: instead of a contact with the surface that the physics would solve
-// every step, the probe's hit places it. It rides its sphere's radius above the surface, moved along
-// its own up (the probe's line, so that a slope beginning under it cannot push it back off); with
-// the surface further below, or none within the probe, it falls towards it, speeding up as the
-// pressing force used to make it.
-void CatepillarScript::Glue() {
-    const float dt = eng::Time::fixedDeltaTime;
-    const eng::Vector3 up = stepRotation_ * eng::Vector3::up();
-    const float gap = onSurface_ ? surfaceDistance_ - pRideHeight : kProbeLength;
-    float move = gap;  // along its own down: onto the ride height
-    bool landed = true;
-    if (gap > 0) {
-        pFallSpeed = (pFallSpeed + kPress * dt) * (1 - kFallDrag * dt);
-        const float fall = pFallSpeed * dt;
-        // Levelled when nothing is below, so its own down is the world's.
-        if (!onSurface_ || fall < gap) {
-            move = fall;
-            landed = false;
-        }
-    }
-    if (landed) pFallSpeed = 0;
-    pHead->SetPositionAndRotation(stepPosition_ - up * move, stepRotation_);
 }
 
 void CatepillarScript::CameraStep() {

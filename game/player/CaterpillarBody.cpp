@@ -17,7 +17,7 @@ eng::MeshRenderer* CaterpillarBody::HeadRenderer(eng::GameObject& head) {
 
 void CaterpillarBody::Make(eng::GameObject& head, int count, float dist, SegmentTrail& trail,
                            std::vector<eng::Ref<eng::GameObject>>& segments,
-                           std::vector<eng::Quaternion>& facings) {
+                           std::vector<eng::Quaternion>& facings, const eng::Prefab* from, bool wearHead) {
     const eng::Transform& at0 = head.transform();
     const eng::Vector3 up = at0.up();
     // Behind the head along the surface: its backward direction with any tilt out of the surface
@@ -27,14 +27,13 @@ void CaterpillarBody::Make(eng::GameObject& head, int count, float dist, Segment
     const eng::Quaternion facing = eng::Quaternion::LookRotation(-back, up);
     trail.dist = dist;
     trail.points = {at0.position()};
-    auto* headRenderer = HeadRenderer(head);
+    if (!from) from = GameScript::gCaterpillarSegment.get();
+    auto* headRenderer = wearHead ? HeadRenderer(head) : nullptr;
     eng::World& world = head.world();
     for (int j = 0; j < count; ++j) {
         const eng::Vector3 at = at0.position() + back * (dist * static_cast<float>(j + 1));
         eng::GameObject* segment =
-            GameScript::gCaterpillarSegment
-                ? world.Instantiate(*GameScript::gCaterpillarSegment, at, eng::Quaternion::identity())
-                : world.CreateObject("CaterpillarSegment");
+            from ? world.Instantiate(*from, at, eng::Quaternion::identity()) : world.CreateObject("CaterpillarSegment");
         segment->transform().SetPositionAndRotation(at, SegmentTrail::Shown(facing));
         if (headRenderer)
             for (auto* renderer : segment->GetComponentsInChildren<eng::MeshRenderer>())

@@ -18,8 +18,9 @@ namespace game {
 
 class CreatureSkin {
   public:
-    // A caterpillar's own colour where its picture has none: leaf green.
-    static constexpr eng::Color kCaterpillarBody{0.55f, 0.78f, 0.28f, 1};
+    // A caterpillar's own colour where its picture has none: a warm yellow that stands out from the
+    // green of the garden it crawls through.
+    static constexpr eng::Color kCaterpillarBody{0.96f, 0.78f, 0.30f, 1};
     // The cocoon's skin never falls below this, so its green tint always shows.
     static constexpr float kCocoonFloor = 0.6f;
 

@@ -7,6 +7,7 @@
 
 #include "content/players/LifeCycleTemplates.h"
 #include "content/players/PlayerContent.h"
+#include "content/testscenes/CaterpillarTestScene.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -20,6 +21,7 @@
 #include "game/items/HoleMunchScript.h"
 #include "game/net/GameProtocol.h"
 #include "game/net/MUSScript.h"
+#include "game/player/CatepillarNoGoodyScript.h"
 #include "game/player/CatepillarScript.h"
 #include "game/player/CreatureSkin.h"
 #include "game/player/GoodyScript.h"
@@ -343,6 +345,41 @@ TEST_F(LifeCycleTest, ThePupaHatchesAButterflyOfAnOpenShapeOnlyAndADeadCaterpill
     EXPECT_EQ(GameScript::gModus, "butterfly");
     EXPECT_NE(GoodyScript::gThis, nullptr);
     EXPECT_TRUE(world().FindObjectsOfType<CatepillarScript>().empty());
+}
+
+// The test scene's caterpillar crawls straight across its flower, whose picture has clear holes on
+// that line: it bites only where the picture is not clear, never the ground, and stays what it is.
+TEST_F(LifeCycleTest, TheStandAloneCaterpillarCrawlsByTheAxesAndBitesTheFlowerButNotItsHoles) {
+    content::RegisterCaterpillarTestScene();
+    world().LoadScene(content::kCaterpillarTestScene);
+    Frames(1);
+    auto scripts = world().FindObjectsOfType<game::CatepillarNoGoodyScript>();
+    ASSERT_EQ(scripts.size(), 1u);
+    game::CatepillarNoGoodyScript& cat = *scripts.front();
+    ASSERT_EQ(cat.pSegments.size(), 10u);
+    Key(eng::KeyCode::W, true);
+    Frames(300);
+    Key(eng::KeyCode::W, false);
+    Frames(10);
+    EXPECT_GT(cat.transform().position().z, 16) << "it crawled across the whole flower";
+    EXPECT_NEAR(cat.transform().position().y, cat.pRideHeight, 0.1f);
+    EXPECT_GT(cat.pBites, 10);
+    const auto holes = world().FindObjectsOfType<game::HoleMunchScript>();
+    EXPECT_EQ(holes.size(), static_cast<std::size_t>(cat.pBites));
+    for (const auto* hole : holes) {
+        const Vector3 at = hole->transform().position();
+        const float r = std::abs(at.z - 8) / 8;  // along the flower's middle line
+        EXPECT_LT(r, 1.0f) << "a bite off the flower at z " << at.z;
+        EXPECT_FALSE(r > 0.5f && r < 0.65f) << "a bite well inside a clear hole at z " << at.z;
+    }
+    EXPECT_EQ(GoodyScript::gThis, nullptr);
+    EXPECT_EQ(GameScript::gModus, "butterfly");
+    // Steered by the axes: right turns it clockwise seen from above.
+    const float yaw = cat.transform().eulerAngles().y;
+    Key(eng::KeyCode::D, true);
+    Frames(30);
+    Key(eng::KeyCode::D, false);
+    EXPECT_GT(std::fmod(cat.transform().eulerAngles().y - yaw + 360.0f, 360.0f), 20.0f);
 }
 
 eng::net::Hashtable RemotePayload(const char* kind, const Vector3& at, float yaw = 30) {
