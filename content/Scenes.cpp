@@ -5,6 +5,7 @@
 #include "content/players/LifeCycleTemplates.h"
 #include "content/plain/GameScenes.h"
 #include "content/players/PlayerContent.h"
+#include "content/testscenes/CaterpillarTestScene.h"
 #include "content/testscenes/FlightTestScene.h"
 #include "content/testscenes/PaintTestScene.h"
 #include "content/testscenes/PhysicsTestScene.h"
@@ -27,6 +28,7 @@ void RegisterScenes() {
     RegisterSnakeScene();
     RegisterButterflyTemplate();
     RegisterLifeCycleTemplates();
+    RegisterCaterpillarTestScene();
 }
 
 }  // namespace content

@@ -33,8 +33,9 @@ void AddBody(eng::GameObject& object, float mass, float radius) {
 eng::GameObject* BuildCaterpillarHead(eng::World& world, bool physics,
                                       std::shared_ptr<eng::Texture2D> picture) {
     MeshBuilder b;
+    // Warmer and darker than the body rings, so the head reads apart from them in any picture.
     b.Ellipsoid(Vector3(0, 0.9f, 0.2f), Vector3(1.0f, 0.95f, 1.05f), Quaternion::identity(),
-                {Color::white(), 0.05f, 21}, 8, 12);
+                {Color(1.0f, 0.62f, 0.42f, 1), 0.05f, 21}, 8, 12);
     const Tint dark{Color(0.12f, 0.10f, 0.10f, 1), 0.02f, 22};
     for (float side : {-1.0f, 1.0f}) {
         b.Ellipsoid(Vector3(side * 0.42f, 1.25f, 1.05f), Vector3(0.2f, 0.22f, 0.12f), Quaternion::identity(),

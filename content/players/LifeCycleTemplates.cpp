@@ -22,7 +22,9 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "game/player/CatepillarNoGoodyScript.h"
 #include "game/player/CatepillarScript.h"
+#include "game/player/CreatureSkin.h"
 #include "game/player/PupaScript.h"
 #include "game/player/SegmentTrail.h"
 #include "game/remote/BaddyCaterpillarScript.h"
@@ -39,6 +41,8 @@ constexpr float kModelScale = 0.8f;
 // The head's body sphere: the creature's origin is its centre, the model hangs below it to the
 // surface the sphere rests on.
 constexpr float kHeadRadius = 0.7f;
+// The segment ring's half length along the trail, in the model's units.
+constexpr float kRingHalfLength = 0.75f;
 // Trail spacing for ten segments and a head about a butterfly's span long.
 constexpr float kSegmentSpacing = 0.5f;
 
@@ -110,7 +114,17 @@ std::shared_ptr<eng::Mesh> SegmentMesh(eng::World& world) {
     baked->SetVertices(std::move(vertices));
     baked->SetNormals(std::move(normals));
     baked->SetUVs(source->uv());
-    baked->SetColors(source->colors32());
+    // Each ring darkens towards its ends along the trail, so where one overlaps the next a crease
+    // shows and the body reads as rings, not as one tube.
+    std::vector<eng::Color32> colours = source->colors32();
+    const auto& from = source->vertices();
+    for (std::size_t i = 0; i < colours.size() && i < from.size(); ++i) {
+        const float along = std::min(std::abs(from[i].z) / kRingHalfLength, 1.0f);
+        eng::Color c = colours[i];
+        const float shade = 1 - 0.5f * along * along;
+        colours[i] = eng::Color32(eng::Color(c.r * shade, c.g * shade, c.b * shade, c.a));
+    }
+    baked->SetColors(std::move(colours));
     baked->SetTriangles(source->triangles());
     baked->RecalculateBounds();
     return baked;
@@ -119,8 +133,21 @@ std::shared_ptr<eng::Mesh> SegmentMesh(eng::World& world) {
 eng::GameObject* BuildSegment(eng::World& world) {
     eng::GameObject* root = world.CreateObject("CaterpillarSegment");
     root->AddComponent<eng::MeshFilter>()->SetSharedMesh(SegmentMesh(world));
-    root->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(
-        std::make_shared<eng::Material>(eng::ShaderKind::Lit, "Caterpillar"));
+    // The game dresses segments in the head's material; the test caterpillar's keep this one.
+    auto material = std::make_shared<eng::Material>(eng::ShaderKind::Lit, "Caterpillar");
+    material->SetColor(game::CreatureSkin::kCaterpillarBody);
+    root->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(material);
+    return root;
+}
+
+eng::GameObject* BuildTestCaterpillar(eng::World& world) {
+    eng::GameObject* root = CaterpillarRoot(world, "TestCaterpillar", true);
+    auto* script = root->AddComponent<game::CatepillarNoGoodyScript>();
+    script->pSegDist = kSegmentSpacing;
+    script->pRideHeight = kHeadRadius;
+    script->pChompSounds = ChewSounds();
+    script->pSegObj = eng::Resources::Load<eng::Prefab>("Prefabs/CaterpillarSegmentPrefab");
+    script->pMunchHole = eng::Resources::Load<eng::Prefab>("Prefabs/MunchHolePrefab");
     return root;
 }
 
@@ -209,6 +236,7 @@ void RegisterLifeCycleTemplates() {
     Replace("Prefabs/CaterpillarSegmentPrefab", BuildSegment);
     Replace("Prefabs/PupaPrefab", BuildLocalPupa);
     Replace("Prefabs/BaddyPupaPrefab", BuildBaddyPupa);
+    Replace(kTestCaterpillarPrefab, BuildTestCaterpillar);
 }
 
 }  // namespace content

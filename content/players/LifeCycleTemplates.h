@@ -11,8 +11,12 @@ class Texture2D;
 
 namespace content {
 
+// The stand-alone caterpillar of the test scene: the same head and body, no player behind it.
+inline constexpr const char* kTestCaterpillarPrefab = "Prefabs/CaterpillarTestPrefab";
+
 // Replaces "Prefabs/CaterpillarPrefab", "Prefabs/BaddyCaterpillarPrefab",
-// "Prefabs/CaterpillarSegmentPrefab", "Prefabs/PupaPrefab" and "Prefabs/BaddyPupaPrefab".
+// "Prefabs/CaterpillarSegmentPrefab", "Prefabs/PupaPrefab", "Prefabs/BaddyPupaPrefab" and the test
+// caterpillar.
 void RegisterLifeCycleTemplates();
 
 // The button picture of wing shape 1..5: the four wings seen from above, on a soft disc.

@@ -14,7 +14,6 @@
 #include "engine/input/Input.h"
 #include "engine/net/Value.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -24,20 +23,14 @@
 #include "game/net/GameProtocol.h"
 #include "game/player/BlendedWing.h"
 #include "game/player/CaterpillarBody.h"
+#include "game/player/CaterpillarCrawl.h"
+#include "game/player/CreatureSkin.h"
 
 namespace game {
 
 namespace {
 
-// The head's renderer: on the head itself or on the model inside it.
 constexpr float kStickHeld = 0.5f;
-
-// The flower a hit belongs to: on the hit part or one of its parents.
-FlowerScript* FlowerOf(eng::GameObject* object) {
-    for (eng::Transform* t = object ? &object->transform() : nullptr; t; t = t->parent())
-        if (auto* flower = t->gameObject().GetComponent<FlowerScript>()) return flower;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -50,7 +43,7 @@ void CatepillarScript::Start() {
     pSound = gameObject().GetComponent<eng::AudioSource>();
     if (auto picture = BlendedWing::Picture())
         if (auto* renderer = CaterpillarBody::HeadRenderer(gameObject()))
-            renderer->material()->SetMainTexture(picture);
+            renderer->material()->SetMainTexture(CreatureSkin::Caterpillar(picture));
     BlendedWing::Offer();
 
     eng::RaycastHit hit;
@@ -86,15 +79,7 @@ void CatepillarScript::Move() {
     const SegmentTrail::Step step = pTrail.Advance(point);
     if (step.laid) pChompTime = 1;
     if (step.into == 0) return;
-    const float t = step.into / pSegDist;
-    for (int k = 0; k < static_cast<int>(pSegments.size()); ++k) {
-        eng::GameObject* segment = pSegments[static_cast<std::size_t>(k)].Get();
-        if (!segment) continue;
-        eng::Quaternion& facing = facings_[static_cast<std::size_t>(k)];
-        pTrail.SegmentFacing(k, head, t, facing);
-        segment->transform().SetPositionAndRotation(pTrail.SegmentPosition(k, t),
-                                                    SegmentTrail::Shown(facing));
-    }
+    CaterpillarBody::Place(pSegments, pTrail, head, step.into / pSegDist, facings_);
 }
 
 // A game controller's stick steers as the arrows do.
@@ -135,23 +120,17 @@ void CatepillarScript::FixedUpdate() {
         ProbeSurface();
         if (gThis != this) return;  // it has just become a pupa
         Steer();
-        Glue();
     }
     CameraStep();
 }
 
 void CatepillarScript::ProbeSurface() {
-    eng::Transform& me = *pHead;
     pAnimName.clear();
+    crawl_.rideHeight = pRideHeight;
     eng::RaycastHit hit;
-    onSurface_ = eng::Physics::Raycast(me.position(), -me.up(), hit, kProbeLength, eng::Physics::kAllLayers);
-    surfaceDistance_ = onSurface_ ? hit.distance : 0;
-    if (!onSurface_) {
-        pSurfaceNormal = eng::Vector3::up();
-        me.SetRotation(eng::Quaternion::Euler(0, me.eulerAngles().y, 0));
-        return;
-    }
-    pSurfaceNormal = hit.normal;
+    const bool onSurface = crawl_.Probe(*pHead, hit);
+    pSurfaceNormal = crawl_.surfaceNormal;
+    if (!onSurface) return;
     eng::GameObject* object = hit.gameObject();
     if (!object || !object->CompareTag("flower")) {
         pFlowerScript = nullptr;
@@ -169,65 +148,24 @@ void CatepillarScript::ProbeSurface() {
             eng::Random::Range(0, static_cast<int>(pChompSounds.size())))]);
         pSound->Play();
     }
-    Bite(FlowerOf(object));
+    Bite(CaterpillarCrawl::FlowerOf(object));
     if (pLeaf > pMaxLeaf) ChangeModus("pupa");
 }
 
 void CatepillarScript::Steer() {
-    eng::Transform& me = *pHead;
     if (gLeft)
         pTurnSpeed = -kTurnDegrees;
     else if (gRight)
         pTurnSpeed = kTurnDegrees;
     else
         pTurnSpeed = pTurnSpeed + (0 - pTurnSpeed) * 0.1f;
-    me.Rotate(eng::Vector3(0, pTurnSpeed, 0), eng::Space::Self);
-
     pMyNormal = pSurfaceNormal;
-    const eng::Quaternion wanted =
-        eng::Quaternion::LookRotation(eng::Vector3::Cross(me.right(), pMyNormal), pMyNormal);
-    me.SetRotation(eng::Quaternion::Lerp(me.rotation(), wanted, 0.1f));
-
-    if (gFwds) {
-        // A wall or stone ahead stops it as its body sphere would; a slope it can climb does not.
-        eng::RaycastHit ahead;
-        const bool blocked =
-            eng::Physics::Raycast(me.position(), me.forward(), ahead, pRideHeight + kStep,
-                                  eng::Physics::kAllLayers, eng::QueryTriggerInteraction::Ignore) &&
-            eng::Vector3::Dot(ahead.normal, me.up()) < kBlockingSlope && !FlowerOf(ahead.gameObject()) &&
-            !(ahead.gameObject() && ahead.gameObject()->CompareTag("flower"));
-        if (!blocked) me.SetPosition(me.position() + me.forward() * kStep);
-        pWavePos -= 0.2f;
-    }
+    crawl_.Move(*pHead, pTurnSpeed, gFwds ? kStep : 0);
+    if (gFwds) pWavePos -= 0.2f;
     if (pStartWalk > 0) {
         pStartWalk -= 0.1f;
         pWavePos -= 0.2f;
     }
-}
-
-// The head is a kinematic body: instead of a contact with the surface that the physics would solve
-// every step, the probe's hit places it. It rides its sphere's radius above the surface, moved along
-// its own up (the probe's line, so that a slope beginning under it cannot push it back off); with
-// the surface further below, or none within the probe, it falls towards it, speeding up as the
-// pressing force used to make it.
-void CatepillarScript::Glue() {
-    eng::Transform& me = *pHead;
-    const float dt = eng::Time::fixedDeltaTime;
-    const float gap = onSurface_ ? surfaceDistance_ - pRideHeight : kProbeLength;
-    if (gap <= 0) {
-        me.SetPosition(me.position() - me.up() * gap);
-        pFallSpeed = 0;
-        return;
-    }
-    pFallSpeed = (pFallSpeed + kPress * dt) * (1 - kFallDrag * dt);
-    const float fall = pFallSpeed * dt;
-    if (onSurface_ && fall >= gap) {
-        me.SetPosition(me.position() - me.up() * gap);
-        pFallSpeed = 0;
-        return;
-    }
-    // Levelled when nothing is below, so its own down is the world's.
-    me.SetPosition(me.position() - me.up() * fall);
 }
 
 void CatepillarScript::CameraStep() {

@@ -12,6 +12,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "game/player/CaterpillarCrawl.h"
 #include "game/player/GoodyScript.h"
 #include "game/player/SegmentTrail.h"
 
@@ -26,16 +27,10 @@ class FlowerScript;
 
 class CatepillarScript : public GoodyScript {
   public:
-    static constexpr float kProbeLength = 5;
     static constexpr float kDropProbeLength = 1000;
     static constexpr float kStep = 0.1f;       // crawled per physics step while forward is held
     static constexpr float kTurnDegrees = 2;   // per physics step while left or right is held
     static constexpr float kFirstBite = 0.2f;  // the foliage of a first bite on a new flower
-    static constexpr float kPress = 30;        // the fall's acceleration towards the surface below
-    static constexpr float kFallDrag = 0.8f;
-    // A surface ahead that is steeper than this (its normal against the head's up) stops the crawl,
-    // unless it is a flower's, which the caterpillar eats its way through.
-    static constexpr float kBlockingSlope = 0.5f;
 
     std::vector<std::shared_ptr<eng::AudioClip>> pChompSounds;
     eng::Transform* pHead = nullptr;
@@ -58,7 +53,6 @@ class CatepillarScript : public GoodyScript {
     float pTurnSpeed = 5;
     // The head's centre above the surface it is glued to: the template sets its body sphere's radius.
     float pRideHeight = 0.7f;
-    float pFallSpeed = 0;  // along its own down while the surface below is further than the ride height
     std::int32_t pBites = 0;  // bites taken, for the snapshot
 
     // One bite of the flower `hit` (its FlowerScript, or null): the leaf it adds. The first bite of a
@@ -76,12 +70,10 @@ class CatepillarScript : public GoodyScript {
     void ReadController();
     void ProbeSurface();
     void Steer();
-    void Glue();
     void CameraStep();
 
     eng::Ref<eng::AudioSource> pSound;
-    bool onSurface_ = false;
-    float surfaceDistance_ = 0;  // along its own down to the surface the probe found
+    CaterpillarCrawl crawl_;
     std::vector<eng::Quaternion> facings_;
 };
 

@@ -16,6 +16,7 @@
 #include "engine/ui/GUI.h"
 #include "game/core/GameScript.h"
 #include "game/player/BlendedWing.h"
+#include "game/player/CreatureSkin.h"
 
 namespace game {
 
@@ -43,7 +44,7 @@ void PupaScript::Start() {
     if (SurfaceBelow(pUpa->position(), kDropProbeLength, hit)) pUpa->SetPosition(hit.point);
     if (auto* renderer = gameObject().GetComponent<eng::MeshRenderer>()) {
         const auto material = renderer->material();
-        if (auto picture = BlendedWing::Picture()) material->SetMainTexture(picture);
+        if (auto picture = BlendedWing::Picture()) material->SetMainTexture(CreatureSkin::Cocoon(picture));
         material->SetColor(kCocoonTint);
     }
     BlendedWing::Offer();

@@ -18,6 +18,7 @@
 #include "game/net/GameProtocol.h"
 #include "game/net/MUSScript.h"
 #include "game/player/CaterpillarBody.h"
+#include "game/player/CreatureSkin.h"
 #include "game/player/GoodyScript.h"
 
 namespace game {
@@ -71,21 +72,14 @@ void BaddyCaterpillarScript::AnimateBody() {
     const SegmentTrail::Step step = pSegPosList.Advance(point);
     if (step.laid) pChompTime = 1;
     if (step.into == 0) return;
-    const float t = step.into / pSegDist;
-    for (int k = 0; k < static_cast<int>(pSegments.size()); ++k) {
-        eng::GameObject* segment = pSegments[static_cast<std::size_t>(k)].Get();
-        if (!segment) continue;
-        eng::Quaternion& facing = facings_[static_cast<std::size_t>(k)];
-        pSegPosList.SegmentFacing(k, head, t, facing);
-        segment->transform().SetPositionAndRotation(pSegPosList.SegmentPosition(k, t),
-                                                    SegmentTrail::Shown(facing));
-    }
+    CaterpillarBody::Place(pSegments, pSegPosList, head, step.into / pSegDist, facings_);
 }
 
 void BaddyCaterpillarScript::PaintMe() {
     if (pType != "caterpillar") return;
     auto* head = CaterpillarBody::HeadRenderer(gameObject());
-    if (head) head->material()->SetMainTexture(pTexture);
+    const auto skin = CreatureSkin::Caterpillar(pTexture);
+    if (head && skin) head->material()->SetMainTexture(skin);
     for (eng::Transform* child : pTrans->children()) {
         if (child->gameObject().name().find("utterfly") == std::string::npos) continue;
         if (auto* renderer = child->gameObject().GetComponent<eng::MeshRenderer>())

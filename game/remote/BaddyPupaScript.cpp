@@ -10,6 +10,7 @@
 #include "game/net/EventPayload.h"
 #include "game/net/GameProtocol.h"
 #include "game/net/MUSScript.h"
+#include "game/player/CreatureSkin.h"
 #include "game/player/GoodyScript.h"
 
 namespace game {
@@ -28,7 +29,7 @@ void BaddyPupaScript::PaintMe() {
     auto* renderer = gameObject().GetComponent<eng::MeshRenderer>();
     if (!renderer) return;
     const auto material = renderer->material();
-    material->SetMainTexture(pTexture);
+    if (pTexture) material->SetMainTexture(CreatureSkin::Cocoon(pTexture));
     material->SetColor(eng::Color(0.3f, 1, 0.3f, 1));
 }
 

@@ -7,6 +7,7 @@
 
 #include "content/players/LifeCycleTemplates.h"
 #include "content/players/PlayerContent.h"
+#include "content/testscenes/CaterpillarTestScene.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -15,11 +16,14 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Texture2D.h"
 #include "game/items/FlowerScript.h"
 #include "game/items/HoleMunchScript.h"
 #include "game/net/GameProtocol.h"
 #include "game/net/MUSScript.h"
+#include "game/player/CatepillarNoGoodyScript.h"
 #include "game/player/CatepillarScript.h"
+#include "game/player/CreatureSkin.h"
 #include "game/player/GoodyScript.h"
 #include "game/player/PupaScript.h"
 #include "game/player/SegmentTrail.h"
@@ -112,6 +116,43 @@ TEST(PupaUnlockTest, EveryShapeOpensOnlyWhenBothItsLeafAndUpvoteCountsAreReached
         EXPECT_FALSE(PupaScript::Unlocked(0, c.leaves, c.upvotes));
         EXPECT_FALSE(PupaScript::Unlocked(6, c.leaves, c.upvotes));
     }
+}
+
+// A blend of two wings can be black and clear all over (one like wing taken from another) or lose
+// its alpha on the way through the room: worn as it is, the caterpillar is one black shape and the
+// cocoon black as well. The skin keeps bright colours and gives dark or clear ones the body's own.
+TEST(CreatureSkinTest, DarkOrClearPicturesFallBackToTheBodysColourAndBrightOnesShow) {
+    using game::CreatureSkin;
+    struct Case {
+        const char* what;
+        eng::Color picture;
+        bool showsPicture;
+    };
+    for (const Case& c : {Case{"black and clear", eng::Color(0, 0, 0, 0), false},
+                          Case{"black without alpha", eng::Color(0, 0, 0, 1), false},
+                          Case{"bright orange but clear", eng::Color(0.9f, 0.5f, 0.1f, 0), false},
+                          Case{"bright orange", eng::Color(0.9f, 0.5f, 0.1f, 1), true}}) {
+        SCOPED_TRACE(c.what);
+        auto picture = std::make_shared<eng::Texture2D>(4, 2, false);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                picture->SetPixel(x, y, c.picture);
+        const auto body = CreatureSkin::Caterpillar(picture);
+        const auto cocoon = CreatureSkin::Cocoon(picture);
+        ASSERT_TRUE(body && cocoon);
+        ASSERT_EQ(body->width(), 4);
+        const eng::Color b = body->GetPixel(3, 1), k = cocoon->GetPixel(3, 1);
+        EXPECT_FLOAT_EQ(b.a, 1);
+        EXPECT_FLOAT_EQ(k.a, 1);
+        const eng::Color& expected = c.showsPicture ? c.picture : CreatureSkin::kCaterpillarBody;
+        EXPECT_NEAR(b.r, expected.r, 0.1f);
+        EXPECT_NEAR(b.g, expected.g, 0.1f);
+        EXPECT_NEAR(b.b, expected.b, 0.1f);
+        // The cocoon is never darker than its floor, so its green tint always shows.
+        EXPECT_GE(std::min({k.r, k.g, k.b}), CreatureSkin::kCocoonFloor - 0.01f);
+        EXPECT_EQ(eng::Color32(picture->GetPixel(0, 0)), eng::Color32(c.picture)) << "the picture is left as it was";
+    }
+    EXPECT_EQ(CreatureSkin::Caterpillar(nullptr), nullptr);
 }
 
 // ---- In a small world with real physics ----------------------------------------------------------
@@ -306,6 +347,41 @@ TEST_F(LifeCycleTest, ThePupaHatchesAButterflyOfAnOpenShapeOnlyAndADeadCaterpill
     EXPECT_TRUE(world().FindObjectsOfType<CatepillarScript>().empty());
 }
 
+// The test scene's caterpillar crawls straight across its flower, whose picture has clear holes on
+// that line: it bites only where the picture is not clear, never the ground, and stays what it is.
+TEST_F(LifeCycleTest, TheStandAloneCaterpillarCrawlsByTheAxesAndBitesTheFlowerButNotItsHoles) {
+    content::RegisterCaterpillarTestScene();
+    world().LoadScene(content::kCaterpillarTestScene);
+    Frames(1);
+    auto scripts = world().FindObjectsOfType<game::CatepillarNoGoodyScript>();
+    ASSERT_EQ(scripts.size(), 1u);
+    game::CatepillarNoGoodyScript& cat = *scripts.front();
+    ASSERT_EQ(cat.pSegments.size(), 10u);
+    Key(eng::KeyCode::W, true);
+    Frames(300);
+    Key(eng::KeyCode::W, false);
+    Frames(10);
+    EXPECT_GT(cat.transform().position().z, 16) << "it crawled across the whole flower";
+    EXPECT_NEAR(cat.transform().position().y, cat.pRideHeight, 0.1f);
+    EXPECT_GT(cat.pBites, 10);
+    const auto holes = world().FindObjectsOfType<game::HoleMunchScript>();
+    EXPECT_EQ(holes.size(), static_cast<std::size_t>(cat.pBites));
+    for (const auto* hole : holes) {
+        const Vector3 at = hole->transform().position();
+        const float r = std::abs(at.z - 8) / 8;  // along the flower's middle line
+        EXPECT_LT(r, 1.0f) << "a bite off the flower at z " << at.z;
+        EXPECT_FALSE(r > 0.5f && r < 0.65f) << "a bite well inside a clear hole at z " << at.z;
+    }
+    EXPECT_EQ(GoodyScript::gThis, nullptr);
+    EXPECT_EQ(GameScript::gModus, "butterfly");
+    // Steered by the axes: right turns it clockwise seen from above.
+    const float yaw = cat.transform().eulerAngles().y;
+    Key(eng::KeyCode::D, true);
+    Frames(30);
+    Key(eng::KeyCode::D, false);
+    EXPECT_GT(std::fmod(cat.transform().eulerAngles().y - yaw + 360.0f, 360.0f), 20.0f);
+}
+
 eng::net::Hashtable RemotePayload(const char* kind, const Vector3& at, float yaw = 30) {
     eng::net::Hashtable data;
     data.Set(game::key::id, std::int32_t{7});
@@ -315,6 +391,40 @@ eng::net::Hashtable RemotePayload(const char* kind, const Vector3& at, float yaw
     game::MUSScript::QuatToHash(data, Quaternion::Euler(0, yaw, 0), game::key::rot);
     data.Set(game::key::animation, std::string("eat"));
     return data;
+}
+
+// Before it has moved at all, a caterpillar (its own player's or another's) already lies along the
+// ground behind its head, each segment a step further back at the head's height.
+TEST_F(LifeCycleTest, AnUnmovedCaterpillarLiesAlongTheGroundBehindItsHead) {
+    Slab(Vector3(0, -0.5f, 0), Vector3(100, 1, 100), Quaternion::identity());
+    Frames(1);
+    CatepillarScript* local = MakeCaterpillar(Vector3(-20, 3, 0), Quaternion::Euler(0, 90, 0));
+    ASSERT_NE(local, nullptr);
+    auto* remote = dynamic_cast<game::BaddyCaterpillarScript*>(
+        game::BaddyScript::NewBaddy(RemotePayload("caterpillar", Vector3(20, 0.7f, 0)), true));
+    ASSERT_NE(remote, nullptr);
+    Frames(5);
+    struct Body {
+        const char* what;
+        const eng::Transform* head;
+        const std::vector<eng::Ref<eng::GameObject>>* segments;
+        float dist;
+    };
+    for (const Body& b : {Body{"own", &local->transform(), &local->pSegments, local->pSegDist},
+                          Body{"remote", &remote->transform(), &remote->pSegments, remote->pSegDist}}) {
+        SCOPED_TRACE(b.what);
+        ASSERT_EQ(b.segments->size(), 10u);
+        const Vector3 head = b.head->position();
+        float last = 0;
+        for (std::size_t k = 0; k < b.segments->size(); ++k) {
+            const Vector3 at = (*b.segments)[k]->transform().position();
+            EXPECT_NEAR(at.y, head.y, 0.3f) << "segment " << k;
+            const float behind = -Vector3::Dot(at - head, b.head->forward());
+            EXPECT_GT(behind, last + 0.5f * b.dist) << "segment " << k;
+            last = behind;
+        }
+        EXPECT_NEAR(last, 10 * b.dist, 2 * b.dist);
+    }
 }
 
 TEST_F(LifeCycleTest, ARemoteCaterpillarsBodyFollowsItsHeadAndMunchesWhileTheRemotePupaNeverTurns) {
