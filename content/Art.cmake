@@ -10,6 +10,7 @@ lumiwing_add_library(content_levels
     ${_art}/textures/RoomPictures.cpp ${_art}/textures/TextureResources.cpp
     ${_art}/tools/TerrainFromTex.cpp ${_art}/tools/TerrainTilingTool.cpp ${_art}/tools/TerrainTiler.cpp
     ${_art}/tools/TerrainTileAll.cpp ${_art}/tools/LevelRecipe.cpp ${_art}/tools/LevelBuilder.cpp
+    ${_art}/tools/WaypointFile.cpp
   DEPS engine_core engine_render engine_terrain nlohmann_json::nlohmann_json)
 target_compile_definitions(content_levels PRIVATE LUMIWING_CONTENT_DIR="${_art}")
 
@@ -27,5 +28,5 @@ lumiwing_add_library(content_art
 target_link_libraries(content PUBLIC content_art)
 # The gardens' game parts need the game and the plain flower templates, so they live in `content`.
 target_sources(content PRIVATE ${_art}/gardens/PlayableGardens.cpp ${_art}/gardens/GardenItems.cpp
-  ${_art}/gardens/TerrainEditing.cpp)
+  ${_art}/gardens/TerrainEditing.cpp ${_art}/gardens/GardenFrogs.cpp)
 target_sources(content PRIVATE ${_art}/gardens/GardenPerils.cpp)

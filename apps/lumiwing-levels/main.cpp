@@ -11,6 +11,7 @@
 #include "content/textures/PixelPainter.h"
 #include "content/textures/TextureResources.h"
 #include "content/tools/LevelBuilder.h"
+#include "content/tools/WaypointFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Texture2D.h"
@@ -21,7 +22,8 @@ constexpr const char* kUsage =
     "usage: lumiwing-levels generate|build GARDEN|all [--content DIR]\n"
     "  generate  draw the source pictures (height.png, weights.png, grass0.png, grass1.png) and\n"
     "            plants.json of the garden from its recipe, replacing the ones there\n"
-    "  build     build the terrain data (terrain.lwt) from the garden's source pictures\n"
+    "  build     build the terrain data (terrain.lwt) from the garden's source pictures, after\n"
+    "            checking that every link of its waypoints.json names a node\n"
     "  GARDEN    \"Old Sycamore\", \"Golden Pond\", \"Jardin de Nuit\" or its folder name\n"
     "  --content the content folder holding levels/ (default: this source tree's)\n"
     "usage: lumiwing-levels pictures DIR\n"
@@ -44,6 +46,11 @@ bool Build(content::Garden garden, const std::filesystem::path& contentDir) {
     std::string error;
     const auto sources = content::LevelBuilder::LoadSources(garden, folder, &error);
     if (!sources) {
+        std::cerr << "lumiwing-levels: " << error << '\n';
+        return false;
+    }
+    // The hop graph is checked here, so a link to no node stops the build instead of a level start.
+    if (!content::WaypointFile::Load(folder, &error)) {
         std::cerr << "lumiwing-levels: " << error << '\n';
         return false;
     }

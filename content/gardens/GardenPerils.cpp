@@ -13,6 +13,7 @@
 #include "game/hazards/SeaScript.h"
 #include "game/hazards/SpiderMove.h"
 #include "game/hazards/SpiderSpawnScript.h"
+#include "game/hazards/TheBrain.h"
 
 namespace content {
 namespace {
@@ -35,6 +36,8 @@ void AddSpiderNest(eng::World& world, const GardenSetup& setup) {
     at.y = (terrain ? terrain->SampleHeight(at) : 0.0f) + 2;
     eng::GameObject* nest = world.CreateObject("SpiderSpawn");
     nest->transform().SetPosition(at);
+    // The brain shares the keeper's choice of target with the room.
+    nest->AddComponent<game::TheBrain>();
     nest->AddComponent<game::SpiderSpawnScript>();
 }
 

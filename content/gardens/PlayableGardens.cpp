@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/challenges/ChallengeContent.h"
+#include "content/gardens/GardenFrogs.h"
 #include "content/gardens/GardenItems.h"
 #include "content/gardens/GardenPerils.h"
 #include "content/gardens/Gardens.h"
@@ -83,6 +84,7 @@ void FinishGardenForPlay(eng::World& world, const GardenSetup& setup) {
     AddGardenEffects(world, GardenName(setup.garden));
     AddHeadsUpDisplay(world, setup);
     AddPickUps(world, setup);
+    AddFrogs(world, setup);
     AddGardenPerils(world, setup);
     if (setup.garden == Garden::OldSycamore) AddSnakeToy(world, setup);
     // The challenge starts where the first spawn point is, so a designer's recording run begins in it.

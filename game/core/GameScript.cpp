@@ -18,6 +18,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/ui/GUISkin.h"
+#include "game/hazards/TheBrain.h"
 #include "game/items/LeafScript.h"
 #include "game/items/PickUpScript.h"
 #include "game/net/LiteLobbyPeer.h"
@@ -107,7 +108,7 @@ void GameScript::ResetAll() {
     gAudioUpvote = LoadLogged<eng::AudioClip>("Sounds/Upvote");
     BaddyScript::ResetBaddies();
     PickUpScript::ResetPickUps();
-    // The brain registry empties itself here once it exists.
+    TheBrain::ResetBrains();
 }
 
 void GameScript::Awake() {

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "game/core/GameStateSnapshot.h"
+#include "game/hazards/HazardSnapshot.h"
 #include "game/hud/HudSnapshot.h"
 #include "game/net/EmbeddedRoomService.h"
 #include "game/net/LiteLobbyPeer.h"
@@ -47,6 +48,7 @@ void GameStartup::Prepare(const eng::LaunchOptions& options, bool headless, eng:
     ButterflySnapshot::Install();
     LifeCycleSnapshot::Install();
     HudSnapshot::Install();
+    HazardSnapshot::Install();
     QualityScenes::Install();
     TerrainEditRuntime::AddSnapshotKeys();
     SetServerOverride(options.server);

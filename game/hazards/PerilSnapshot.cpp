@@ -13,7 +13,6 @@
 namespace game {
 
 void PerilSnapshot::Fill(nlohmann::json& snapshot) {
-    snapshot["deathReason"] = GUIScript::gDeathReason;
     snapshot["deathScreen"] =
         GoodyScript::gThis && GUIScript::ShowsDeathScreen() ? nlohmann::json(GUIScript::DeathText()) : nullptr;
     snapshot["underWater"] = SeaScript::gThis && SeaScript::gGoodyUnderWater;

@@ -2,11 +2,11 @@
 #include "game/hazards/SpiderMove.h"
 
 #include <cmath>
+#include <random>
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationState.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
@@ -27,12 +27,31 @@ constexpr const char* kEatenReason = "...eaten by a spider...";
 const eng::Vector3 kCentreOfMass{0, -10, 0};
 const eng::Vector3 kPush{0, -10, 0};
 
+std::mt19937& Stream() {
+    static std::mt19937 stream(1);
+    return stream;
+}
+
 eng::Ref<eng::GameObject> Child(eng::Transform& root, const char* name) {
     eng::Transform* found = root.Find(name);
     return found ? &found->gameObject() : nullptr;
 }
 
 }  // namespace
+
+void SpiderMove::SeedRandom(std::uint32_t seed) {
+    Stream().seed(seed);
+}
+
+int SpiderMove::RandomRange(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) return minInclusive;
+    return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(Stream());
+}
+
+float SpiderMove::RandomRange(float minInclusive, float maxInclusive) {
+    const float unit = static_cast<float>(Stream()() - Stream().min()) / static_cast<float>(Stream().max() - Stream().min());
+    return minInclusive + (maxInclusive - minInclusive) * unit;
+}
 
 void SpiderMove::Awake() {
     eng::Transform& me = transform();
@@ -46,7 +65,7 @@ void SpiderMove::Awake() {
 }
 
 void SpiderMove::Start() {
-    pSize = eng::Random::Range(1.5f, 3.0f) * 10;
+    pSize = RandomRange(1.5f, 3.0f) * 10;
     pTrans = &transform();
     pTrans->SetLocalScale(eng::Vector3(pSize, pSize, pSize));
     pBody = gameObject().GetComponent<eng::Rigidbody>();
@@ -115,22 +134,22 @@ void SpiderMove::Brain() {
         pChaseTimer -= eng::Time::deltaTime;
         return;
     }
-    switch (eng::Random::Range(1, 1000)) {
+    switch (RandomRange(1, 1000)) {
         case 1: {
-            speed = eng::Random::Range(minSpeed, maxSpeed) * pSize * 0.5f;
+            speed = RandomRange(minSpeed, maxSpeed) * pSize * 0.5f;
             auto* animation = SpiderModel ? SpiderModel->GetComponent<eng::Animation>() : nullptr;
             if (eng::AnimationState* walk = animation ? animation->GetState("Walk") : nullptr)
                 walk->SetSpeed(speed * 0.2f);
             break;
         }
         case 2:
-            pTrans->Rotate(eng::Vector3::up(), static_cast<float>(eng::Random::Range(-20, -1)), eng::Space::Self);
+            pTrans->Rotate(eng::Vector3::up(), static_cast<float>(RandomRange(-20, -1)), eng::Space::Self);
             break;
         case 3:
-            pTrans->Rotate(eng::Vector3::up(), static_cast<float>(eng::Random::Range(1, 20)), eng::Space::Self);
+            pTrans->Rotate(eng::Vector3::up(), static_cast<float>(RandomRange(1, 20)), eng::Space::Self);
             break;
         case 4:
-            pChaseTimer = static_cast<float>(eng::Random::Range(1, 5));
+            pChaseTimer = static_cast<float>(RandomRange(1, 5));
             break;
         default:
             break;
@@ -146,9 +165,9 @@ void SpiderMove::Push() {
 }
 
 void SpiderMove::Chase() {
-    eng::GameObject* target = SpiderSpawnScript::gTarget.Get();
+    eng::Transform* target = SpiderSpawnScript::gTarget.Get();
     if (!target || !pBody) return;
-    const eng::Vector3 local = pTrans->InverseTransformPoint(target->transform().position());
+    const eng::Vector3 local = pTrans->InverseTransformPoint(target->position());
     const float bearing = std::atan2(local.x, local.z) * eng::Mathf::Rad2Deg;
     const eng::Vector3 wanted = eng::Vector3::up() * (bearing * 5 * eng::Time::fixedDeltaTime);
     pBody->AddTorque(wanted - pBody->angularVelocity(), eng::ForceMode::Impulse);

@@ -4,6 +4,8 @@
 // eats the local creature that comes within 5 units.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/physics/RaycastHit.h"
@@ -19,6 +21,14 @@ namespace game {
 class SpiderMove : public eng::Component {
   public:
     static constexpr float kBiteReach = 5;
+
+    // The spiders' own random stream. They draw every frame; on the process-wide generator those
+    // draws would move everything drawn after them (where a creature respawns, say) by however
+    // many frames passed before the room answered. Seeded by the nest from that generator, so a
+    // seeded run stays repeatable.
+    static void SeedRandom(std::uint32_t seed);
+    static int RandomRange(int minInclusive, int maxExclusive);  // min when max <= min
+    static float RandomRange(float minInclusive, float maxInclusive);
 
     eng::Ref<eng::GameObject> SpiderModel;
     eng::Ref<eng::GameObject> CheckFront;

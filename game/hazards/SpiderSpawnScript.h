@@ -5,20 +5,21 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-
-namespace eng {
-class GameObject;
-}
+#include "game/hazards/TransformRef.h"
 
 namespace game {
+
+class TheBrain;
 
 class SpiderSpawnScript : public eng::Component {
   public:
     static constexpr int kSpiders = 7;
 
+    eng::Ref<TheBrain> pMyBrain;
+    // Seconds until the keeper picks a new target.
     float pInterestTimer = 0;
     // The target of every spider: the nest itself when there is none.
-    static eng::Ref<eng::GameObject> gTarget;
+    static TransformRef gTarget;
 
     static void ResetStatics() { gTarget = nullptr; }
 
@@ -27,6 +28,7 @@ class SpiderSpawnScript : public eng::Component {
 
   private:
     void SpawnSpiders();
+    // The keeper's choice among the room's creatures, written into the brain.
     void ChooseTarget();
 };
 

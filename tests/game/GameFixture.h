@@ -15,6 +15,7 @@
 #include "engine/terrain/Terrain.h"
 #include "game/core/GameScript.h"
 #include "game/core/GameTile.h"
+#include "game/hazards/TheBrain.h"
 #include "game/hud/GUIScript.h"
 #include "game/items/LeafScript.h"
 #include "game/items/PickUpScript.h"
@@ -34,6 +35,7 @@ inline void ResetGameState() {
     game::GUIScript::ResetStatics();
     game::LeafScript::ResetStatics();
     game::PickUpScript::ResetPickUps();
+    game::TheBrain::ResetStatics();
     game::GV_Quality::Reset();
     game::FrontMenuScript::SetRudeWords(game::FrontMenuScript::DefaultRudeWords());
     eng::Terrain::ResetActive();
