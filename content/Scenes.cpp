@@ -7,6 +7,7 @@
 #include "content/players/PlayerContent.h"
 #include "content/testscenes/FlightTestScene.h"
 #include "content/testscenes/PaintTestScene.h"
+#include "content/testscenes/PerilViews.h"
 #include "content/testscenes/PhysicsTestScene.h"
 #include "content/testscenes/RenderTestScene.h"
 #include "content/testscenes/SnakeToy.h"
@@ -25,6 +26,7 @@ void RegisterScenes() {
     RegisterPhysicsTestScene();
     RegisterFlightTestScene();
     RegisterSnakeScene();
+    RegisterPerilViews();
     RegisterButterflyTemplate();
     RegisterLifeCycleTemplates();
 }

@@ -32,6 +32,20 @@ std::mt19937& Stream() {
     return stream;
 }
 
+// The probes look at the world as the last physics step left it: taking in every transform moved
+// since would cost each of the 28 rays a frame a walk over all the garden's colliders, far more
+// than the rays (docs/physics.md), for poses at most one step newer.
+class WithoutTransformSync {
+  public:
+    WithoutTransformSync() : was_(eng::Physics::autoSyncTransforms) { eng::Physics::autoSyncTransforms = false; }
+    ~WithoutTransformSync() { eng::Physics::autoSyncTransforms = was_; }
+    WithoutTransformSync(const WithoutTransformSync&) = delete;
+    WithoutTransformSync& operator=(const WithoutTransformSync&) = delete;
+
+  private:
+    bool was_;
+};
+
 eng::Ref<eng::GameObject> Child(eng::Transform& root, const char* name) {
     eng::Transform* found = root.Find(name);
     return found ? &found->gameObject() : nullptr;
@@ -103,6 +117,7 @@ bool SpiderMove::Probe(const eng::Ref<eng::GameObject>& probe, float length, eng
 
 void SpiderMove::CheckMovement() {
     const float dt = eng::Time::deltaTime;
+    const WithoutTransformSync probesOnly;
     touchSomething = false;
     if (Probe(CheckFront, pSize * 0.3f, hit)) {
         // Rear up to climb what stands in the way, unless it is another spider.
