@@ -8,6 +8,7 @@
 #include "content/testscenes/CaterpillarTestScene.h"
 #include "content/testscenes/FlightTestScene.h"
 #include "content/testscenes/PaintTestScene.h"
+#include "content/testscenes/PerilViews.h"
 #include "content/testscenes/PhysicsTestScene.h"
 #include "content/testscenes/RenderTestScene.h"
 #include "content/testscenes/SnakeToy.h"
@@ -26,6 +27,7 @@ void RegisterScenes() {
     RegisterPhysicsTestScene();
     RegisterFlightTestScene();
     RegisterSnakeScene();
+    RegisterPerilViews();
     RegisterButterflyTemplate();
     RegisterLifeCycleTemplates();
     RegisterCaterpillarTestScene();

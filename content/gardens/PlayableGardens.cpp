@@ -7,6 +7,7 @@
 #include "content/challenges/ChallengeContent.h"
 #include "content/gardens/GardenFrogs.h"
 #include "content/gardens/GardenItems.h"
+#include "content/gardens/GardenPerils.h"
 #include "content/gardens/Gardens.h"
 #include "content/models/PlantModels.h"
 #include "content/plain/PlainPrefabs.h"
@@ -84,6 +85,7 @@ void FinishGardenForPlay(eng::World& world, const GardenSetup& setup) {
     AddHeadsUpDisplay(world, setup);
     AddPickUps(world, setup);
     AddFrogs(world, setup);
+    AddGardenPerils(world, setup);
     if (setup.garden == Garden::OldSycamore) AddSnakeToy(world, setup);
     // The challenge starts where the first spawn point is, so a designer's recording run begins in it.
     if (eng::GameObject* spawns = world.Find("Spawns"); spawns && !spawns->transform().children().empty())
@@ -127,6 +129,7 @@ void SetPlantSwapOverride(std::optional<PlantSwap> swap) {
 void RegisterPlayableGardens() {
     RegisterGardens();
     RegisterItemTemplates();
+    RegisterPerilTemplates();
     RegisterChallengeTemplates();
     SetGardenFinisher(FinishGardenForPlay);
 }

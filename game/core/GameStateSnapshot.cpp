@@ -10,6 +10,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameScript.h"
+#include "game/hazards/PerilSnapshot.h"
 #include "game/items/ChallengeScript.h"
 #include "game/items/FlowerScript.h"
 #include "game/net/MUSScript.h"
@@ -99,6 +100,7 @@ void GameStateSnapshot::Fill(nlohmann::json& snapshot) {
     snapshot["challenge"] = Challenge();
     snapshot["legacyMenu"] = LegacyMenuSnapshot::Json();
     snapshot["flowers"] = eng::World::Get().FindObjectsOfType<FlowerScript>().size();
+    PerilSnapshot::Fill(snapshot);
 }
 
 void GameStateSnapshot::Install() {
