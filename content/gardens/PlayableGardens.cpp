@@ -7,6 +7,7 @@
 #include "content/challenges/ChallengeContent.h"
 #include "content/gardens/GardenItems.h"
 #include "content/gardens/Gardens.h"
+#include "content/gardens/PondNectarFlowers.h"
 #include "content/models/PlantModels.h"
 #include "content/plain/PlainPrefabs.h"
 #include "content/players/PlayerContent.h"
@@ -89,6 +90,7 @@ void FinishGardenForPlay(eng::World& world, const GardenSetup& setup) {
                      StoredChallengeRoute(setup.garden));
 
     if (setup.garden == Garden::GoldenPond) {
+        AddPondNectarFlowers(world, setup);
         auto* builder = setup.terrain->AddComponent<game::TerrainAddColliders>();
         for (const std::string& kind : setup.plantKinds)
             builder->pMeshes.push_back(CollisionMeshOf(kind));
