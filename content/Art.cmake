@@ -22,11 +22,11 @@ lumiwing_add_library(content_art
     ${_art}/models/CandleModel.cpp ${_art}/models/PlantModels.cpp ${_art}/models/Models.cpp
     ${_art}/sounds/SoundBank.cpp ${_art}/skin/BSkin.cpp
     ${_art}/gardens/GardenLook.cpp ${_art}/gardens/GardenBuilder.cpp
-    ${_art}/gardens/OldSycamore.cpp ${_art}/gardens/GoldenPond.cpp ${_art}/gardens/JardinDeNuit.cpp
+    ${_art}/gardens/OldSycamore.cpp ${_art}/gardens/GoldenPond.cpp ${_art}/gardens/PondWater.cpp ${_art}/gardens/JardinDeNuit.cpp
     ${_art}/gardens/ModelViewer.cpp ${_art}/gardens/PreviewCamera.cpp ${_art}/gardens/Gardens.cpp
   DEPS content_levels engine_anim engine_audio engine_physics engine_terrain engine_input engine_ui)
 target_link_libraries(content PUBLIC content_art)
 # The gardens' game parts need the game and the plain flower templates, so they live in `content`.
 target_sources(content PRIVATE ${_art}/gardens/PlayableGardens.cpp ${_art}/gardens/GardenItems.cpp
-  ${_art}/gardens/TerrainEditing.cpp ${_art}/gardens/GardenFrogs.cpp)
+  ${_art}/gardens/TerrainEditing.cpp ${_art}/gardens/GardenFrogs.cpp ${_art}/gardens/PondNectarFlowers.cpp)
 target_sources(content PRIVATE ${_art}/gardens/GardenPerils.cpp)

@@ -35,9 +35,9 @@ GardenLook LookOf(Garden garden) {
             look.sky = Color(0.06f, 0.06f, 0.16f, 1);
             look.fogColor = Color(0.14f, 0.08f, 0.22f, 1);
             look.fogDensity = 0.0032f;
-            look.ambient = Color(0.16f, 0.16f, 0.30f, 1);
-            look.sunColor = Color(0.55f, 0.62f, 0.95f, 1);  // the moon
-            look.sunIntensity = 0.45f;
+            look.ambient = Color(0.20f, 0.21f, 0.36f, 1);
+            look.sunColor = Color(0.62f, 0.70f, 1.0f, 1);  // the moon: bright enough to read the ground by
+            look.sunIntensity = 0.6f;
             look.sunEuler = Vector3(40, 150, 0);
             look.cameraPosition = Vector3(-50, 150, -190);
             look.cameraTarget = Vector3(10, 50, 30);

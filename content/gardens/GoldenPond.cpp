@@ -5,6 +5,7 @@
 #include "content/gardens/GardenBuilder.h"
 #include "content/gardens/GardenLook.h"
 #include "content/gardens/Gardens.h"
+#include "content/gardens/PondWater.h"
 #include "content/models/MeshBuilder.h"
 #include "content/models/ModelKit.h"
 #include "content/textures/TileNoise.h"
@@ -22,13 +23,12 @@ using eng::Quaternion;
 using eng::Vector2;
 using eng::Vector3;
 
-void AddSea(eng::World& world, float level, const Color& sky) {
+void AddSea(eng::World& world, const GardenBase& base, float level, const Color& sky) {
     MeshBuilder water;
     water.Quad(Vector3::zero(), Vector3(kTerrainSize * 0.5f, 0, 0), Vector3(0, 0, kTerrainSize * 0.5f),
                {Color::white(), 0.0f, 1});
-    const Color tint = Color::Lerp(sky, Color(0.35f, 0.45f, 0.50f, 1), 0.35f);
     AddPart(world, nullptr, "Sea", Vector3(0, level, 0), Quaternion::identity(), water.Build("Sea"),
-            MakeMaterial(eng::ShaderKind::Transparent, "Sea", nullptr, Color(tint.r, tint.g, tint.b, 0.78f)));
+            MakePondWater(base, level, sky));
 }
 
 void AddLilyPads(eng::World& world, const GardenBase& base, float level) {
@@ -66,7 +66,7 @@ void AddLilyPads(eng::World& world, const GardenBase& base, float level) {
 void BuildGoldenPond(eng::World& world) {
     const GardenBase base = BuildGardenBase(world, Garden::GoldenPond);
     const float level = LevelRecipe(Garden::GoldenPond).WaterLevel();
-    AddSea(world, level, LookOf(Garden::GoldenPond).sky);
+    AddSea(world, base, level, LookOf(Garden::GoldenPond).sky);
     AddLilyPads(world, base, level);
     FinishGarden(world, base, Garden::GoldenPond);
 }

@@ -9,6 +9,7 @@
 #include "content/gardens/GardenItems.h"
 #include "content/gardens/GardenPerils.h"
 #include "content/gardens/Gardens.h"
+#include "content/gardens/PondNectarFlowers.h"
 #include "content/models/PlantModels.h"
 #include "content/plain/PlainPrefabs.h"
 #include "content/players/PlayerContent.h"
@@ -93,6 +94,7 @@ void FinishGardenForPlay(eng::World& world, const GardenSetup& setup) {
                      StoredChallengeRoute(setup.garden));
 
     if (setup.garden == Garden::GoldenPond) {
+        AddPondNectarFlowers(world, setup);
         auto* builder = setup.terrain->AddComponent<game::TerrainAddColliders>();
         for (const std::string& kind : setup.plantKinds)
             builder->pMeshes.push_back(CollisionMeshOf(kind));

@@ -52,9 +52,11 @@ eng::GameObject* BuildCandle(eng::World& world) {
     eng::GameObject* flame = AddPart(world, &candle->transform(), "Flame", Vector3(0, 32, 0));
     auto* light = flame->AddComponent<eng::Light>();
     light->type = eng::LightType::Point;
-    light->color = Color(1.0f, 0.62f, 0.28f, 1);
-    light->intensity = 2.2f;
-    light->range = 90;
+    light->color = Color(1.0f, 0.56f, 0.22f, 1);
+    // A pool of warm light on the ground round the candle, about 50 units across, gone by 60 units
+    // from the flame: bright near, so it reads against the moonlight.
+    light->intensity = 8.0f;
+    light->range = 60;
     MeshBuilder quad;
     quad.Quad(Vector3::zero(), Vector3(3.0f, 0, 0), Vector3(0, 6.0f, 0), {Color::white(), 0.0f, 1});
     AddPart(world, &flame->transform(), "Plane", Vector3::zero(), Quaternion::identity(),

@@ -30,10 +30,12 @@ GroundPalette PaletteFor(Garden garden, int layer) {
          {{0.40f, 0.30f, 0.20f, 1}, {0.56f, 0.42f, 0.28f, 1}, 16},   // bank mud
          {{0.28f, 0.40f, 0.16f, 1}, {0.44f, 0.54f, 0.22f, 1}, 4},    // reed bed
          {{0.70f, 0.58f, 0.40f, 1}, {0.88f, 0.76f, 0.56f, 1}, 32}},  // shore sand
-        {{{0.10f, 0.16f, 0.16f, 1}, {0.18f, 0.28f, 0.26f, 1}, 8},    // moonlit lawn
-         {{0.16f, 0.14f, 0.18f, 1}, {0.28f, 0.24f, 0.30f, 1}, 16},   // gravel walk
-         {{0.08f, 0.14f, 0.12f, 1}, {0.16f, 0.24f, 0.20f, 1}, 4},    // box hedge beds
-         {{0.12f, 0.10f, 0.14f, 1}, {0.22f, 0.18f, 0.24f, 1}, 32}},  // dark loam
+        // The night is in the light, not the ground: these are the colours the moon and the candles
+        // fall on.
+        {{{0.20f, 0.32f, 0.28f, 1}, {0.36f, 0.52f, 0.44f, 1}, 8},    // moonlit lawn
+         {{0.40f, 0.38f, 0.42f, 1}, {0.64f, 0.60f, 0.64f, 1}, 16},   // gravel walk
+         {{0.14f, 0.26f, 0.20f, 1}, {0.28f, 0.42f, 0.32f, 1}, 4},    // box hedge beds
+         {{0.26f, 0.21f, 0.25f, 1}, {0.42f, 0.35f, 0.40f, 1}, 32}},  // dark loam
     };
     return table[static_cast<int>(garden)][std::clamp(layer, 0, kGroundLayers - 1)];
 }

@@ -10,6 +10,7 @@
 #include "engine/math/Color32.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/anim/SoftSprite.h"
 #include "engine/render/Material.h"
 
 namespace eng {
@@ -184,7 +185,11 @@ void ParticleSystem::BuildBillboards(const Vector3& cameraRight, const Vector3& 
 namespace eng {
 
 void ParticleSystem::UpdateDrawing(const Vector3& cameraRight, const Vector3& cameraUp) {
-    if (!material_) material_ = std::make_shared<Material>(ShaderKind::Additive, "Default-Particle");
+    if (!material_) {
+        // Soft round sprites added to what lies behind: sparks glow and overlap without edges.
+        material_ = std::make_shared<Material>(ShaderKind::Additive, "Default-Particle");
+        material_->SetMainTexture(SoftSprite());
+    }
     BuildBillboards(cameraRight, cameraUp, quads_);
     drawing_.Clear();
     static constexpr float kCornerU[4] = {0, 1, 1, 0};

@@ -9,9 +9,11 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlShadowMaps.h"
+#include "engine/render/GlWater.h"
 #include "engine/render/GpuResource.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -75,9 +77,9 @@ uniform vec3 uAmbient;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform int uPointCount;
-uniform vec3 uPointPosition[4];
-uniform vec3 uPointColor[4];
-uniform float uPointRange[4];
+uniform vec3 uPointPosition[MAX_POINT_LIGHTS];
+uniform vec3 uPointColor[MAX_POINT_LIGHTS];
+uniform float uPointRange[MAX_POINT_LIGHTS];
 uniform int uFogMode;  // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // density, start, end
@@ -147,7 +149,9 @@ vec3 Lighting(vec3 n) {
     for (int i = 0; i < points; ++i) {
         vec3 toLight = uPointPosition[i] - vWorldPosition;
         float distance = length(toLight);
-        float fade = clamp(1.0 - distance / max(uPointRange[i], 1e-4), 0.0, 1.0);
+        if (distance >= uPointRange[i]) continue;
+        // PointLightFade: (1 - d / range)^2.
+        float fade = 1.0 - distance / uPointRange[i];
         light += uPointColor[i] * fade * fade * max(dot(n, toLight / max(distance, 1e-4)), 0.0);
     }
     return light;
@@ -210,7 +214,8 @@ constexpr int kShadowUnit = 6;  // units 0..5 hold the main texture and the terr
 
 std::string SceneFragmentSource(int detail) {
     std::string source = kSceneFragmentShader;
-    source.insert(source.find('\n') + 1, "#define DETAIL " + std::to_string(detail) + "\n");
+    source.insert(source.find('\n') + 1, "#define DETAIL " + std::to_string(detail) + "\n#define MAX_POINT_LIGHTS " +
+                                              std::to_string(kMaxPointLights) + "\n");
     return source;
 }
 
@@ -336,6 +341,10 @@ struct GlDevice::State {
     GLuint detailPrograms[kDetailLevels] = {};
     std::unique_ptr<GlShadowMaps> shadowMaps;
     bool shadowMapsFailed = false;
+    // Water surfaces: their program, made when the first one is drawn, and the view they are drawn in.
+    std::unique_ptr<GlWater> water;
+    bool waterFailed = false;
+    ViewData view;
     float maxAnisotropy = 1;  // 1: the driver has no anisotropic filtering
     bool softwareRasterizer = false;  // llvmpipe, softpipe: see QualitySettings::MaxAnisotropy
     GLuint instanceBuffer = 0;
@@ -726,6 +735,7 @@ void GlDevice::BeginView(const ViewData& view) {
     const Color sunColor = view.hasSun ? view.sunColor : Color(0, 0, 0, 1);
     glUniform3f(s.u.sunDirection, sun.x, sun.y, sun.z);
     glUniform3f(s.u.sunColor, sunColor.r, sunColor.g, sunColor.b);
+    s.view = view;
     std::array<float, 3 * kMaxPointLights> positions{}, colors{};
     std::array<float, kMaxPointLights> ranges{};
     for (int i = 0; i < view.pointLightCount; ++i) {
@@ -757,8 +767,12 @@ void GlDevice::DrawMesh(const Mesh& mesh, int submesh, const Material& material,
     const auto [offset, count] = gpu.submeshes[static_cast<std::size_t>(submesh)];
     if (count == 0) return;
 
-    glUseProgram(s.sceneProgram);
     const ShaderKind kind = material.shader();
+    if (kind == ShaderKind::Water) {
+        DrawWater(mesh, submesh, material, models);
+        return;
+    }
+    glUseProgram(s.sceneProgram);
     const bool additive = kind == ShaderKind::Additive;
     const Color tint = additive ? material.GetColor("_TintColor") : material.color();
     glUniform4f(s.u.color, tint.r, tint.g, tint.b, tint.a);
@@ -775,6 +789,40 @@ void GlDevice::DrawMesh(const Mesh& mesh, int submesh, const Material& material,
     s.BindTexture(material.mainTexture().get());
 
     DrawInstanced(s.instanceBuffer, gpu, offset, count, models);
+}
+
+void GlDevice::DrawWater(const Mesh& mesh, int submesh, const Material& material,
+                         std::span<const Matrix4x4> models) {
+    State& s = *state_;
+    if (!s.water && !s.waterFailed) {
+        std::string error;
+        s.water = GlWater::Create(s.alive, error);
+        if (!s.water) {
+            s.waterFailed = true;
+            Log::Error("water is drawn as a plain transparent surface: " + error);
+        }
+    }
+    GlMesh& gpu = s.Upload(mesh);
+    const auto [offset, count] = gpu.submeshes[static_cast<std::size_t>(submesh)];
+    if (count == 0) return;
+    s.SetBlend(ShaderKind::Transparent);
+    if (s.water) {
+        s.water->Use(s.view, material, static_cast<float>(Time::time));
+        s.BindTexture(material.GetTexture("_DepthMap").get(), GlWater::kDepthUnit);
+    } else {
+        glUseProgram(s.sceneProgram);
+        const Color c = material.color();
+        glUniform4f(s.u.color, c.r, c.g, c.b, c.a);
+        glUniform1i(s.u.lit, 1);
+        glUniform1i(s.u.additive, 0);
+        glUniform1f(s.u.tiling, 1.0f);
+        glUniform1f(s.u.cutoff, 0.0f);
+        glUniform1i(s.u.splat, 0);
+        s.BindTexture(nullptr);
+    }
+    DrawInstanced(s.instanceBuffer, gpu, offset, count, models);
+    // The scene program is what the other kinds expect in use.
+    glUseProgram(s.sceneProgram);
 }
 
 int GlDevice::ShadowMapSize() const {
@@ -801,7 +849,7 @@ void GlDevice::DrawShadowCaster(const Mesh& mesh, int submesh, const Material& m
     State& s = *state_;
     if (!s.shadowMaps || models.empty() || submesh < 0 || submesh >= mesh.subMeshCount()) return;
     const ShaderKind kind = material.shader();
-    if (kind == ShaderKind::Additive || kind == ShaderKind::Transparent) return;
+    if (kind == ShaderKind::Additive || kind == ShaderKind::Transparent || kind == ShaderKind::Water) return;
     GlMesh& gpu = s.Upload(mesh);
     const auto [offset, count] = gpu.submeshes[static_cast<std::size_t>(submesh)];
     if (count == 0) return;

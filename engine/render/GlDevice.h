@@ -32,6 +32,9 @@ class GlDevice : public RenderDevice {
     std::size_t TextureMemory(bool mipmappedOnly = false) const override;
 
   private:
+    // Water surfaces with their own program (GlWater), in the transparent pass.
+    void DrawWater(const Mesh& mesh, int submesh, const Material& material, std::span<const Matrix4x4> models);
+
     struct State;
     explicit GlDevice(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;

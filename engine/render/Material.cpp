@@ -5,7 +5,8 @@ namespace eng {
 namespace {
 
 int DefaultQueue(ShaderKind shader) {
-    return shader == ShaderKind::Transparent || shader == ShaderKind::Additive ? Material::kQueueTransparent
+    return shader == ShaderKind::Transparent || shader == ShaderKind::Additive || shader == ShaderKind::Water
+               ? Material::kQueueTransparent
                                                                                : Material::kQueueGeometry;
 }
 

@@ -18,8 +18,13 @@ class Texture2D;
 // with the transparent pass. Terrain: lit, its "_MainTex" tiled by the "_Tiling" float; with a
 // "_Control" texture it blends "_Splat0".."_Splat3" by the control map's r, g, b, a weights instead,
 // each layer placed by the colour "_SplatST<i>" (x, y repeats over the terrain; z, w offset).
+// Water: a surface of its own, drawn with the transparent pass: "_Color" is the water body (alpha:
+// its opacity where deep), "_SkyColor" what it mirrors at grazing angles (the camera's background
+// when unset), "_DepthMap" the water's depth over the ground in its r channel ("_DepthRange" units
+// at 1), placed by "_DepthST" = (scale x, scale z, offset x, offset z) from world x, z; the surface
+// fades out where the depth reaches 0. Without a depth map the water is deep everywhere.
 // Any kind: a "_Cutoff" float above 0 cuts out texels whose alpha is below it (billboards).
-enum class ShaderKind { Lit, Unlit, Transparent, Additive, Terrain };
+enum class ShaderKind { Lit, Unlit, Transparent, Additive, Terrain, Water };
 
 class Material {
   public:

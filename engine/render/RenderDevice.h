@@ -20,8 +20,9 @@ class DrawList2D;
 class Material;
 class Mesh;
 
-// The devices light with the ambient colour, one directional light and a few point lights.
-inline constexpr int kMaxPointLights = 4;
+// The devices light with the ambient colour, one directional light and a few point lights (chosen
+// per view by ChoosePointLights).
+inline constexpr int kMaxPointLights = 8;
 
 struct PointLightData {
     Vector3 position;

@@ -16,6 +16,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PointLightChoice.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSource.h"
@@ -39,7 +40,7 @@ Color Scaled(const Color& c, float k) {
 
 void GatherLights(ViewData& view) {
     float sunStrength = -1;
-    std::vector<std::pair<float, PointLightData>> points;
+    std::vector<PointLightCandidate> points;
     for (Light* light : Registered<Light>::All()) {
         if (!light->isActiveAndEnabled() || light->intensity <= 0) continue;
         if (light->type == LightType::Directional) {
@@ -52,17 +53,13 @@ void GatherLights(ViewData& view) {
                 view.sunShadows = light->shadows;
             }
         } else {
-            const Vector3 p = light->transform().position();
-            points.push_back({(p - view.cameraPosition).sqrMagnitude(),
-                              PointLightData{p, Scaled(light->color, light->intensity), light->range}});
+            points.push_back(PointLightCandidate{light->transform().position(),
+                                                 Scaled(light->color, light->intensity), light->range});
         }
     }
-    // The nearest point lights to the camera win the few slots.
-    std::stable_sort(points.begin(), points.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    view.pointLightCount = std::min<int>(static_cast<int>(points.size()), kMaxPointLights);
-    for (int i = 0; i < view.pointLightCount; ++i)
-        view.pointLights[i] = points[i].second;
+    // Of the lights whose reach the view sees, those reaching the camera win the few slots.
+    view.pointLightCount = ChoosePointLights(points, view.projection * view.view, view.cameraPosition,
+                                             kMaxPointLights, view.pointLights);
 }
 
 // Turns a source's draws into items of the camera's lists.

@@ -2,6 +2,7 @@
 // and light, its built terrain in place, and hands itself to the game's finisher last.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -13,7 +14,10 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Texture2D.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainData.h"
 
@@ -113,6 +117,22 @@ TEST_F(GardensTest, ThePondHoldsWaterAndTheNightGardenItsCandles) {
     const auto* terrain = eng::World::Get().Find("Terrain")->GetComponent<eng::Terrain>();
     EXPECT_LT(terrain->SampleHeight(eng::Vector3(-20, 0, 10)), level - 5)
         << "the pond is deeper than the water line";
+    // The water's own surface knows how deep it stands: out from the middle across the shore, the
+    // depth map follows the ground, so the surface thins out exactly where the ground comes up.
+    const auto water = sea->GetComponent<eng::MeshRenderer>()->sharedMaterial();
+    ASSERT_EQ(water->shader(), eng::ShaderKind::Water);
+    const auto depthMap = water->GetTexture("_DepthMap");
+    ASSERT_TRUE(depthMap);
+    const eng::Color st = water->GetColor("_DepthST");
+    const float range = water->GetFloat("_DepthRange");
+    for (const eng::Vector2 direction : {eng::Vector2(1, 0), eng::Vector2(-0.6f, 0.8f), eng::Vector2(0, -1)})
+        for (float r = 0; r < 260; r += 5) {
+            const eng::Vector3 at(-20 + direction.x * r, 0, 10 + direction.y * r);
+            const float depth =
+                depthMap->GetPixelBilinear(at.x * st.r + st.b, at.z * st.g + st.a).r * range;
+            const float expected = std::clamp(level - terrain->SampleHeight(at), 0.0f, range);
+            EXPECT_NEAR(depth, expected, 0.3f) << "at " << at.x << ", " << at.z;
+        }
 
     eng::World::Reset();
     BuildJardinDeNuit(eng::World::Get());

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
+#include <string>
 #include <tuple>
 
 #include "content/Scenes.h"
@@ -227,6 +229,34 @@ TEST_F(PlayableGardensTest, TheSnakeSceneShowsTheToyAndItsSnakeClimbs) {
         berries += child->gameObject().name() == "Berry";
     EXPECT_EQ(berries, kSnakeBerries);
     EXPECT_TRUE(eng::Camera::main());
+}
+
+TEST_F(PlayableGardensTest, GoldenPondHasNectarBedsOnDryGroundRoundThePond) {
+    eng::World& world = LoadWithCore("Golden Pond");
+    const auto* terrain = world.Find("Terrain")->GetComponent<eng::Terrain>();
+    const float water = world.Find("Sea")->transform().position().y;
+    const auto flowers = world.FindObjectsOfType<game::FlowerScript>();
+    EXPECT_GE(flowers.size(), 30u) << "a butterfly here can grow its palette";
+    std::set<std::string> kinds;
+    for (game::FlowerScript* flower : flowers) {
+        eng::GameObject& object = flower->gameObject();
+        const eng::Vector3 at = object.transform().position();
+        SCOPED_TRACE(object.name() + " at " + std::to_string(at.x) + ", " + std::to_string(at.z));
+        EXPECT_GT(flower->pNectar, 0);
+        EXPECT_TRUE(object.CompareTag("flower"));
+        EXPECT_TRUE(game::GameTile::IsSolidTree(at));
+        EXPECT_NEAR(at.y, terrain->SampleHeight(at), 0.01f) << "standing on the ground";
+        EXPECT_GT(at.y, water + 1) << "not in the pond";
+        const float fromPond = std::hypot(at.x + 20, at.z - 10);
+        EXPECT_GT(fromPond, 160) << "beyond the reeds";
+        EXPECT_LT(fromPond, 240) << "within sight of the water";
+        eng::Transform* nectar = object.transform().Find("Nectar");
+        ASSERT_TRUE(nectar);
+        EXPECT_TRUE(nectar->gameObject().GetComponent<eng::Collider>()->isTrigger());
+        EXPECT_GT(nectar->position().y, at.y + 15) << "the nectar sits in the head";
+        kinds.insert(object.name());
+    }
+    EXPECT_EQ(kinds.size(), 3u) << "poppies, spires and roses";
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture2D.h"
 
 using namespace eng;
 
@@ -241,6 +243,40 @@ TEST_F(AnimTest, EffectsBuildCameraFacingMeshesForTheRenderer) {
     // A frame later the burst has no new particles, so the mesh keeps three quads, not six.
     Frames(1);
     EXPECT_EQ(meshOf(fx)->vertices().size(), 12u);
+}
+
+TEST_F(AnimTest, SparksAreSoftRoundSpritesAddedToTheScene) {
+    GameObject* eye = world().CreateObject("camera");
+    eye->SetTag("MainCamera");
+    eye->AddComponent<Camera>();
+    eye->transform().SetPosition(Vector3(0, 0, -20));
+    ParticleSettings s;
+    s.rateOverTime = 0;
+    s.bursts = {{0, 1}};
+    s.startSpeed = 0;
+    auto* ps = MakeEmitter(world(), s);
+    Frames(1);
+    const auto& material = ps->material();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->shader(), ShaderKind::Additive);
+    const auto sprite = material->mainTexture();
+    ASSERT_NE(sprite, nullptr) << "a bare quad draws a hard square";
+    const int n = sprite->width();
+    const auto alpha = [&](int x, int y) { return static_cast<int>(sprite->GetPixel(x, y).a * 255 + 0.5f); };
+    EXPECT_GE(alpha(n / 2, n / 2), 250) << "opaque at the centre";
+    for (const auto& [x, y] : {std::pair{0, 0}, {n - 1, 0}, {0, n - 1}, {n - 1, n - 1}, {n / 2, 0}, {0, n / 2}})
+        EXPECT_EQ(alpha(x, y), 0) << "nothing at the rim: " << x << ", " << y;
+    // Half way out the glow has fallen to well under half, smoothly (no step between neighbours).
+    EXPECT_GT(alpha(n * 3 / 4, n / 2), 60);
+    EXPECT_LT(alpha(n * 3 / 4, n / 2), 140);
+    for (int x = n / 2; x + 1 < n; ++x)
+        EXPECT_LE(std::abs(alpha(x + 1, n / 2) - alpha(x, n / 2)), 24) << x;
+
+    // The quad carries the whole sprite, corner to corner.
+    auto quad = ps->transform().Find(EffectMesh::kChildName)->gameObject().GetComponent<MeshFilter>()->sharedMesh();
+    ASSERT_EQ(quad->uv().size(), 4u);
+    EXPECT_EQ(quad->uv()[0], Vector2(0, 0));
+    EXPECT_EQ(quad->uv()[2], Vector2(1, 1));
 }
 
 }  // namespace

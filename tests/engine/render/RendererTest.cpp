@@ -174,6 +174,7 @@ TEST_F(RendererTest, ViewCarriesLightsAndFogAndInterfaceIsDrawnWhenFilled) {
     GameObject* sunObject = World::Get().CreateObject("Sun");
     sunObject->transform().SetRotation(Quaternion::Euler(90, 0, 0));  // shining straight down
     sunObject->AddComponent<Light>()->intensity = 0.5f;
+    // Lamps of range 10 beside the camera: those at 100 and 50 reach nothing the camera sees.
     for (float x : {100.0f, 2.0f, 50.0f, 3.0f, 4.0f, 5.0f}) {
         GameObject* lamp = World::Get().CreateObject("Lamp");
         lamp->transform().SetPosition(Vector3(x, 0, -10));
@@ -188,9 +189,9 @@ TEST_F(RendererTest, ViewCarriesLightsAndFogAndInterfaceIsDrawnWhenFilled) {
     EXPECT_TRUE(view.hasSun);
     EXPECT_NEAR(view.sunDirection.y, -1, 1e-5f);
     EXPECT_NEAR(view.sunColor.r, 0.5f, 1e-5f);
-    ASSERT_EQ(view.pointLightCount, kMaxPointLights);
-    for (int i = 0; i < kMaxPointLights; ++i)
-        EXPECT_LT(view.pointLights[i].position.x, 10) << "nearest lights win";
+    ASSERT_EQ(view.pointLightCount, 4);
+    for (int i = 0; i < view.pointLightCount; ++i)
+        EXPECT_LT(view.pointLights[i].position.x, 10) << "only lights that reach the view";
 
     renderer_->InterfacePass();
     EXPECT_EQ(device_->interfaceDraws, 0) << "an empty list costs no draw";
