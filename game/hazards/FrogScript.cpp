@@ -124,8 +124,9 @@ void FrogScript::Update() {
     if (pEatTimer > 0) {
         Eat();
         pEatTimer -= pFrame;
-        // A shot whose last frame reached the swallow ends it now, not at the start of the next one.
-        if (pEatTimer <= 0 && pEatStage == "swallowed") FinishSwallow();
+        // A shot whose time ran out mid-catch is swallowed now: otherwise its stage would carry
+        // over and the next shot would end before it reached out.
+        if (pEatTimer <= 0 && pEatStage != "out") FinishSwallow();
     } else {
         if (pTongue && pHead) {
             pTongue->SetPosition(0, pHead->position());
