@@ -11,6 +11,7 @@
 #include "content/models/PlantModels.h"
 #include "content/plain/PlainPrefabs.h"
 #include "content/players/PlayerContent.h"
+#include "content/testscenes/FrogTestScene.h"
 #include "content/testscenes/SnakeToy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -129,6 +130,7 @@ void RegisterPlayableGardens() {
     RegisterItemTemplates();
     RegisterChallengeTemplates();
     SetGardenFinisher(FinishGardenForPlay);
+    RegisterFrogTestScene();
 }
 
 }  // namespace content

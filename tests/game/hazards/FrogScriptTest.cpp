@@ -148,8 +148,7 @@ TEST_F(FrogScriptTest, KeeperTurnsOnTheSpotThenHopsNodeByNodeInAnArc) {
     EXPECT_EQ(brain->pDestination, nodes[2]);
     ASSERT_TRUE(RunUntilAt(2));
     EXPECT_TRUE(frog->pFollowTarget);
-    // It lands within this frame's step of the node, as it never steps past one.
-    EXPECT_NEAR(frog->transform().position().x, 80, FrogScript::kHopSpeed / 30);
+    EXPECT_NEAR(frog->transform().position().x, 80, 0.01f) << "it stands on the node";
 }
 
 TEST_F(FrogScriptTest, ATargetOutOfReachOfEveryNodeMakesRandomHops) {
@@ -167,6 +166,19 @@ TEST_F(FrogScriptTest, ATargetOutOfReachOfEveryNodeMakesRandomHops) {
     }
 }
 
+TEST_F(FrogScriptTest, AFrogHoppingStraightBackTurnsRoundAndGoes) {
+    nodes[1]->pAllowed = {nodes[0]};  // A and B only: every random hop reverses the last
+    nodes[1]->transform().SetPosition({37.3f, 55, 21.7f});  // off the axes, where rounding bites
+    Local({80, 60, 500});
+    int hops = 0;
+    for (int n = 0; n < 900; ++n) {
+        WayPoint* before = frog->pDestination;
+        world().Frame();
+        hops += frog->pDestination != before;
+    }
+    EXPECT_GE(hops, 10);
+}
+
 TEST_F(FrogScriptTest, ACopyFollowsItsBrainAndItsTongueKillsOnlyTheLocalCreature) {
     GoodyScript* me = Local({85, 60, 0});
     BaddyScript* bob = Remote(kBob, {-100, 60, 0}, 200);  // newer: Bob keeps the brains
@@ -175,7 +187,9 @@ TEST_F(FrogScriptTest, ACopyFollowsItsBrainAndItsTongueKillsOnlyTheLocalCreature
     Frames(10);
     EXPECT_EQ(frog->pDestination, nodes[0]) << "no destination from the brain yet: it waits";
 
-    Feed({{"bwp", ID(1)}, {"btar", std::to_string(kMe)}});
+    // No target in the brain: this copy hunts itself and would stand where it is, but the
+    // keeper's frog went on, so it follows.
+    Feed({{"bwp", ID(1)}});
     ASSERT_TRUE(RunUntilAt(1));
     Feed({{"bwp", ID(2)}, {"btar", std::to_string(kMe)}});
     ASSERT_TRUE(RunUntilAt(2));
