@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "game/hazards/FrogScript.h"
 #include "game/hazards/TheBrain.h"
 #include "game/hazards/WayPoint.h"
 
@@ -57,6 +58,7 @@ BENCHMARK(BM_WayPointTables)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Unit(benc
 
 double GoldenPondStart(bool frogs) {
     eng::World::Reset();
+    content::RegisterScenes();  // a reset forgets them
     game::TheBrain::ResetStatics();
     content::SetFrogsOverride(frogs);
     const auto start = std::chrono::steady_clock::now();
@@ -69,13 +71,15 @@ double GoldenPondStart(bool frogs) {
 // Without and with frogs in turns, so that a change of machine load weighs on both alike.
 void BM_GoldenPondStartWithFrogs(benchmark::State& state) {
     eng::Log::SetQuiet(true);
-    content::RegisterScenes();
     GoldenPondStart(true);  // first loads of every resource, outside the timing
     double without = 0, with = 0;
+    std::size_t frogs = 0;
     for (auto _ : state) {
         without += GoldenPondStart(false);
         with += GoldenPondStart(true);
+        frogs = game::FrogScript::All().size();
     }
+    state.counters["frogs"] = static_cast<double>(frogs);
     const auto n = static_cast<double>(state.iterations());
     state.counters["without_ms"] = without / n;
     state.counters["with_ms"] = with / n;

@@ -75,6 +75,17 @@ struct Track {
     }
 };
 
+// How many entries of `a` appear in `b` in the same order (longest common subsequence).
+std::size_t CommonInOrder(const std::vector<int>& a, const std::vector<int>& b) {
+    std::vector<std::size_t> row(b.size() + 1, 0), next(b.size() + 1, 0);
+    for (int x : a) {
+        for (std::size_t j = 0; j < b.size(); ++j)
+            next[j + 1] = x == b[j] ? row[j] + 1 : std::max(next[j], row[j + 1]);
+        std::swap(row, next);
+    }
+    return row[b.size()];
+}
+
 // The server time from which this run's snapshots name `keeper` to the end (or to `until`).
 std::optional<int> NamesFrom(const std::vector<json>& lines, int keeper, int until = INT32_MAX) {
     std::optional<int> since;
@@ -160,20 +171,21 @@ TEST(FrogProcessTest, ThreePlayersShareOneKeeperAndSeeTheSameFrogs) {
                 if (ta.times[i] < agreed || ta.times[i] > windowEnd || !ta.frogs[i].count(id)) continue;
                 const auto other = tracks.at(b).At(ta.times[i], id);
                 if (!other) continue;
+                // Over the ground: a hop's height follows from how far along the hop a frog is,
+                // and snapshots a tenth of a second apart are too coarse to interpolate its arc.
                 const json& p = ta.frogs[i].at(id)["position"];
-                apart.push_back(std::hypot(p[0].get<double>() - (*other)[0], p[1].get<double>() - (*other)[1],
-                                           p[2].get<double>() - (*other)[2]));
+                apart.push_back(std::hypot(p[0].get<double>() - (*other)[0], p[2].get<double>() - (*other)[2]));
             }
             ASSERT_GT(apart.size(), 200u) << a << "/" << b << " frog " << id;
             std::nth_element(apart.begin(), apart.begin() + static_cast<long>(apart.size() / 2), apart.end());
             EXPECT_LE(apart[apart.size() / 2], 5.0) << a << "/" << b << " frog " << id << " (median units apart)";
 
-            // The same nodes in the same order; the window's edges may cut a hop on one side.
-            std::vector<int> inner = tracks.at(a).Hops(id, agreed + 1000, windowEnd - 1000);
+            // The same nodes in the same order. A copy catching up may hold a node for less than
+            // the snapshots' tenth of a second, so a stream can miss a node the other shows.
+            const std::vector<int> inner = tracks.at(a).Hops(id, agreed + 1000, windowEnd - 1000);
             const std::vector<int> outer = tracks.at(b).Hops(id, agreed - 1000, windowEnd + 1000);
-            if (inner.size() > 2) inner = std::vector<int>(inner.begin() + 1, inner.end() - 1);
-            EXPECT_FALSE(inner.empty()) << "frog " << id << " never hopped";
-            EXPECT_NE(std::search(outer.begin(), outer.end(), inner.begin(), inner.end()), outer.end())
+            EXPECT_GE(inner.size(), 5u) << a << " frog " << id << " hardly hopped";
+            EXPECT_GE(CommonInOrder(inner, outer) * 10, inner.size() * 9)
                 << a << "/" << b << " frog " << id << " took other nodes";
         }
 }
