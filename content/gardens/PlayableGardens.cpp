@@ -13,6 +13,7 @@
 #include "content/models/PlantModels.h"
 #include "content/plain/PlainPrefabs.h"
 #include "content/players/PlayerContent.h"
+#include "content/testscenes/FrogTestScene.h"
 #include "content/testscenes/SnakeToy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -134,6 +135,7 @@ void RegisterPlayableGardens() {
     RegisterPerilTemplates();
     RegisterChallengeTemplates();
     SetGardenFinisher(FinishGardenForPlay);
+    RegisterFrogTestScene();
 }
 
 }  // namespace content

@@ -2,6 +2,7 @@
 // run the tongue shot.
 #include "game/hazards/FrogScript.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +25,7 @@
 #include "game/hazards/TheBrain.h"
 #include "game/hazards/WayPoint.h"
 #include "game/hud/GUIScript.h"
+#include "game/net/MUSScript.h"
 #include "game/player/GoodyScript.h"
 #include "game/remote/BaddyScript.h"
 
@@ -39,6 +41,7 @@ constexpr float kTurnBeforeHop = 20;  // degrees
 constexpr float kFacingCone = 45;     // degrees: the tongue and the head only reach this far
 constexpr float kTongueReach = 100;
 constexpr float kDefaultGround = 61;  // a level without a sea
+constexpr float kMostCatchUp = 1;      // seconds: a copy later than this just hops along
 
 void ListFrogs(nlohmann::json& hazards) {
     for (const FrogScript* frog : FrogScript::All()) {
@@ -110,7 +113,7 @@ void FrogScript::Update() {
     if (dist < pMom.magnitude() || dist == 0) {
         ArriveAtNode(keeper);
     } else {
-        if (turn < kTurnBeforeHop) pPos += pMom;
+        if (turn < kTurnBeforeHop) pPos += Step(d, dist);
         pTargetAspect = pMom.normalized();
         pFollowTarget = false;
     }
@@ -124,8 +127,9 @@ void FrogScript::Update() {
     if (pEatTimer > 0) {
         Eat();
         pEatTimer -= pFrame;
-        // A shot whose last frame reached the swallow ends it now, not at the start of the next one.
-        if (pEatTimer <= 0 && pEatStage == "swallowed") FinishSwallow();
+        // A shot whose time ran out mid-catch is swallowed now: otherwise its stage would carry
+        // over and the next shot would end before it reached out.
+        if (pEatTimer <= 0 && pEatStage != "out") FinishSwallow();
     } else {
         if (pTongue && pHead) {
             pTongue->SetPosition(0, pHead->position());
@@ -139,6 +143,15 @@ void FrogScript::Update() {
         pInterestTimer = 0;
         pOldBrainID = brain.pBrainID;
     }
+}
+
+eng::Vector3 FrogScript::Step(const eng::Vector3& toNode, float dist) {
+    if (pCatchUp <= 0) return pMom;
+    // Twice the speed until the copy has made up the time it heard of the hop late, never past
+    // the node.
+    pCatchUp -= pFrame;
+    const float length = std::min(2 * pMom.magnitude(), dist);
+    return dist > 0 ? toNode / dist * length : eng::Vector3::zero();
 }
 
 void FrogScript::PickTarget() {
@@ -166,17 +179,44 @@ void FrogScript::PickTarget() {
 
 void FrogScript::ArriveAtNode(bool keeper) {
     pLocation = pDestination;
+    // On the node itself, not up to a step short of it: every copy then sets off from one point.
+    pPos = pLocation->pPos;
     const bool inReach = eng::Vector3::Distance(gNearestWay->pPos, pTarget->position()) < kNearNode;
-    if (inReach && pLocation == gNearestWay) {
-        pFollowTarget = true;
-        ActionStep(keeper);
+    if (!keeper) {
+        FollowBrain(inReach);
         return;
     }
-    if (keeper) {
-        pMyBrain->pDestination =
-            inReach ? WayPoint::ReturnBestMove(pLocation, gNearestWay) : WayPoint::ReturnRandomMove(pLocation);
+    if (inReach && pLocation == gNearestWay) {
+        pFollowTarget = true;
+        ActionStep(true);
+        return;
     }
-    HopTo(pMyBrain->pDestination);
+    WayPoint* next = inReach ? WayPoint::ReturnBestMove(pLocation, gNearestWay) : WayPoint::ReturnRandomMove(pLocation);
+    const bool changed = next != pMyBrain->pDestination;
+    pMyBrain->pDestination = next;
+    if (changed) {
+        pMyBrain->pDecidedAt = MUSScript::GetServerTime();
+        pMyBrain->PingNow();
+    }
+    HopTo(next);
+}
+
+void FrogScript::FollowBrain(bool inReach) {
+    WayPoint* next = pMyBrain->pDestination;
+    // The keeper's frog has moved on: go where it went, whatever this copy makes of the target.
+    if (next && next != pLocation) {
+        // It set off when it chose this hop; this copy heard of it only now.
+        const std::int32_t now = MUSScript::GetServerTime();
+        const std::int32_t late = pMyBrain->pDecidedAt != 0 && now != 0 ? now - pMyBrain->pDecidedAt : 0;
+        pCatchUp = std::clamp(static_cast<float>(late) / 1000.0f, 0.0f, kMostCatchUp);
+        HopTo(next);
+        return;
+    }
+    // It stands here too (or has said nothing yet): wait, and act when at the target's node.
+    if (inReach && pLocation == gNearestWay) {
+        pFollowTarget = true;
+        ActionStep(false);
+    }
 }
 
 void FrogScript::HopTo(WayPoint* next) {
@@ -207,10 +247,12 @@ void FrogScript::ActionStep(bool keeper) {
             eng::Physics::Raycast(from, ray.normalized(), kTongueReach)) {
             ShootTongue();
             brain.pAction = 1;
+            brain.PingNow();
         }
     } else {
         Croak();
         brain.pAction = 2;
+        brain.PingNow();
     }
     pFrogTimer = static_cast<float>(eng::Random::Range(1, 7));
 }
@@ -247,6 +289,10 @@ void FrogScript::Face() {
                                                            eng::Time::deltaTime * 3));
         return;
     }
+    // Straight back the way it came, the two directions are opposite and the turn between them has
+    // no side; a frog could stand there turning nowhere. Start the turn a little to the right.
+    if (eng::Vector3::Angle(pAspect, pTargetAspect) > 179)
+        pAspect = eng::Quaternion::AngleAxis(2, eng::Vector3::up()) * pAspect;
     pAspect = eng::Vector3::Slerp(pAspect, pTargetAspect, pFrame * 5);
     transform().LookAt(transform().position() + eng::Vector3(pAspect.x, 0, pAspect.z), eng::Vector3::up());
 }

@@ -56,6 +56,8 @@ class FrogScript : public eng::Component {
     std::shared_ptr<eng::AudioClip> pAudioEat;
     TheBrain* pMyBrain = nullptr;
     std::string pEatStage = "out";
+    // Seconds this copy still runs behind the keeper's frog on the current hop.
+    float pCatchUp = 0;
 
     FrogScript() : registered_(this) {}
 
@@ -75,7 +77,10 @@ class FrogScript : public eng::Component {
 
   private:
     void PickTarget();
+    // This frame's move toward the node ahead: the frog's step, longer while catching up.
+    eng::Vector3 Step(const eng::Vector3& toNode, float dist);
     void ArriveAtNode(bool keeper);
+    void FollowBrain(bool inReach);
     void HopTo(WayPoint* next);
     void ActionStep(bool keeper);
     void ShootTongue();

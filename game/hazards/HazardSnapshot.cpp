@@ -10,6 +10,7 @@
 #include "engine/math/Vector3.h"
 #include "game/hazards/TheBrain.h"
 #include "game/hud/GUIScript.h"
+#include "game/net/MUSScript.h"
 
 namespace game {
 namespace {
@@ -55,6 +56,8 @@ void HazardSnapshot::Fill(nlohmann::json& snapshot) {
         if (lister) lister(hazards);
     snapshot["hazards"] = std::move(hazards);
     snapshot["deathReason"] = GUIScript::gDeathReason;
+    // The room service's clock, so that runs of several players can be compared moment by moment.
+    snapshot["serverTime"] = MUSScript::gMUSConnected ? nlohmann::json(MUSScript::GetServerTime()) : nlohmann::json();
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // HazardSnapshot: the hazards' part of the state snapshot: "brainKeeper" (the keeper's player
 // number, null while the level has no brain), "hazards" (one entry per hunting creature, from every
-// kind that registered a lister) and "deathReason" (what the death screen says, "" when nothing).
+// kind that registered a lister), "deathReason" (what the death screen says, "" when nothing) and
+// "serverTime" (the room service's milliseconds, null while not connected).
 #pragma once
 
 #include <functional>

@@ -31,7 +31,9 @@ void TheBrain::GetBrain() {
     std::int32_t keeper = GameScript::gID;
     std::int32_t best = GameScript::gTime;
     for (const BaddyScript* baddy : BaddyScript::gBaddies) {
-        if (baddy && baddy->pTime > best) {
+        // Stamps are whole seconds, so two players often share one. The player number settles a
+        // tie the same way on every client; the order of the remote list differs between them.
+        if (baddy && (baddy->pTime > best || (baddy->pTime == best && baddy->pID > keeper))) {
             keeper = baddy->pID;
             best = baddy->pTime;
         }
@@ -47,6 +49,7 @@ eng::net::Hashtable TheBrain::PingPayload() const {
     eng::net::Hashtable data;
     data.Add(key::brain, WireEncoding::IntToString(pBrainID));
     if (pDestination) data.Add(key::brainWaypoint, WireEncoding::IntToString(pDestination->pID));
+    if (pDestination && pDecidedAt != 0) data.Add(key::brainTime, WireEncoding::IntToString(pDecidedAt));
     if (pTarget) data.Add(key::brainTarget, WireEncoding::IntToString(pTargetID));
     if (!(pPos.x == 0 && pPos.y == 0 && pPos.z == 0)) {
         WireEncoding::VecToHash(data, pPos, key::brainPos);
@@ -59,6 +62,7 @@ eng::net::Hashtable TheBrain::PingPayload() const {
 void TheBrain::FeedBrain(const eng::net::Hashtable& nData) {
     if (payload::Has(nData, key::brainWaypoint)) {
         if (WayPoint* node = WayPoint::FindByID(payload::TextInt(nData, key::brainWaypoint))) pDestination = node;
+        pDecidedAt = payload::Has(nData, key::brainTime) ? payload::TextInt(nData, key::brainTime) : 0;
     } else {
         pDestination = nullptr;
     }
@@ -100,6 +104,10 @@ void TheBrain::PingBrains() {
     if (!IsKeeper() || !MUSScript::gMUSConnected) return;
     for (const TheBrain* brain : gBrains)
         if (brain->pBrainID >= 0) brain->PingBrain();
+}
+
+void TheBrain::PingNow() const {
+    if (IsKeeper() && MUSScript::gMUSConnected && pBrainID >= 0) PingBrain();
 }
 
 void TheBrain::ReceiveBrain(const eng::net::Hashtable& nData) {

@@ -28,11 +28,14 @@ class TheBrain : public eng::Component {
     TransformRef pTarget;
     std::int32_t pTargetID = 0;
     int pAction = 0;
+    // Server milliseconds at which the keeper chose pDestination; 0 when not known. A copy that
+    // learns of a hop late uses it to catch up.
+    std::int32_t pDecidedAt = 0;
 
     // Runs GetBrain now and then every 2 seconds, for as long as the brain lives.
     eng::Routine GetBrainRepeater();
-    // Elects the keeper: the player with the greatest age stamp; on equal stamps the local player,
-    // then the remote creature listed first.
+    // Elects the keeper: the player with the greatest age stamp; on equal stamps the greater
+    // player number.
     static void GetBrain();
     // Raises this brain as event 29 (PingPayload); the brain itself stays as it is.
     void PingBrain() const;
@@ -46,6 +49,9 @@ class TheBrain : public eng::Component {
     static bool IsKeeper();
     // The state send's part: on the keeper, every started brain is pinged.
     static void PingBrains();
+    // A decision the others should follow at once (a new hop, an action): pinged now, on the
+    // keeper while connected, besides the pings before each state send.
+    void PingNow() const;
     // The dispatcher's part: every brain with the payload's number takes it.
     static void ReceiveBrain(const eng::net::Hashtable& nData);
 

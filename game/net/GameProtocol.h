@@ -43,6 +43,7 @@ inline constexpr const char* brainTarget = "btar";
 inline constexpr const char* brainPos = "bpos";  // prefix
 inline constexpr const char* brainRot = "brot";  // prefix, three components
 inline constexpr const char* brainAction = "a";
+inline constexpr const char* brainTime = "bt";  // server ms when the destination was chosen
 inline constexpr const char* baby = "bb";
 inline constexpr const char* age = "age";
 inline constexpr const char* image = "img";
@@ -89,7 +90,7 @@ enum class Delivery : std::uint8_t { Reliable, Unreliable };
     EVENT(UPVOTE, 26, Player, Room, Reliable, "id")                                                \
     EVENT(INFO, 27, Nobody, Room, Reliable, "")                                                    \
     EVENT(TELE, 28, Player, Room, Reliable, "px py pz rx ry rz rw")                                \
-    EVENT(BRAIN, 29, Player, Room, Reliable, "bid bwp btar bposx bposy bposz brotx broty brotz a") \
+    EVENT(BRAIN, 29, Player, Room, Reliable, "bid bwp btar bposx bposy bposz brotx broty brotz a bt") \
     EVENT(LOVE, 30, Player, Room, Reliable, "id bb")                                               \
     EVENT(SETINFO, 35, Player, Asker, Reliable,                                                    \
           "posx posy posz rotx roty rotz rotw name age upv type w img")                            \

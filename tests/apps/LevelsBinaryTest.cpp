@@ -107,4 +107,46 @@ TEST(LevelsBinaryTest, HostileSourcePicturesAreRefusedWithoutTheMemoryTheyClaim)
     fs::remove_all(folder);
 }
 
+// The frogs' hop graph is checked when the garden is built: a link to no node, an id used twice or
+// a file that is no graph stops the build before the terrain file is written.
+TEST(LevelsBinaryTest, AWaypointGraphWithALinkToNoNodeStopsTheBuild) {
+    const fs::path folder = fs::temp_directory_path() / ("lumiwing-levels-wp-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string content = (folder / "content").string();
+    ASSERT_EQ(Levels({"generate", "Golden Pond", "--content", content}, folder).exitCode, 0);
+    const fs::path garden = folder / "content" / "levels" / "GoldenPond";
+    const fs::path terrain = garden / "terrain.lwt";
+    const auto node = [](int id, const char* links) {
+        return "{\"id\": " + std::to_string(id) + ", \"position\": [0, 55, 0], \"links\": [" + links + "]}";
+    };
+    const struct {
+        std::string file;
+        const char* reason;  // nullptr: builds
+    } cases[] = {
+        {"{\"nodes\": [" + node(1, "2") + ", " + node(2, "1") + "], \"frogs\": [{\"position\": [0, 55, 0]}]}",
+         nullptr},
+        {"{\"nodes\": [" + node(1, "2") + ", " + node(2, "3") + "]}", "node 2 links to 3, which is not a node"},
+        {"{\"nodes\": [" + node(1, "") + ", " + node(1, "") + "]}", "node id 1 is used twice"},
+        {"{\"nodes\": [" + node(1, "\"two\"") + "]}", "node 1 has bad links"},
+        {"{\"nodes\": [], \"frogs\": [{\"position\": [0, 55, 0]}]}", "frogs without a graph"},
+        {"[1, 2, 3]", "not a waypoint graph"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::remove(terrain);
+        std::ofstream(garden / "waypoints.json") << c.file;
+        const LevelsRun run = Levels({"build", "Golden Pond", "--content", content}, folder);
+        if (!c.reason) {
+            EXPECT_EQ(run.exitCode, 0) << run.errors;
+            EXPECT_TRUE(fs::exists(terrain));
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.errors.find(std::string("waypoints.json: ") + c.reason), std::string::npos) << run.errors;
+        EXPECT_FALSE(fs::exists(terrain)) << "nothing is written";
+    }
+    fs::remove_all(folder);
+}
+
 }  // namespace

@@ -70,6 +70,11 @@ class GameProcess {
     GameProcess& operator=(const GameProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    // Asks the game to quit as a player closing it would (SIGTERM), then its exit code.
+    int Terminate() {
+        if (pid_ > 0 && exitCode_ == kRunning) ::kill(pid_, SIGTERM);
+        return Wait();
+    }
     // The exit code (-1 when killed by a signal).
     int Wait() {
         if (exitCode_ != kRunning) return exitCode_;

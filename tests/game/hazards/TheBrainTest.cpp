@@ -51,9 +51,11 @@ TEST_F(TheBrainTest, KeeperIsTheNewestPlayer) {
         {"alone", 100, {}, kMe},
         {"a newer remote", 100, {{kBob, 90}, {kCara, 120}}, kCara},
         {"the local player is newest", 130, {{kBob, 90}, {kCara, 120}}, kMe},
-        {"two remotes with the same newest stamp: the first listed", 100, {{kBob, 120}, {kCara, 120}}, kBob},
-        {"the local stamp equals the newest", 120, {{kBob, 120}, {kCara, 110}}, kMe},
-        {"a stamp not arrived yet counts as newest", 100, {{kBob, 120}, {kCara, kNoAge}, {4, kNoAge}}, kCara},
+        // Equal stamps: the greater player number, whatever the order of the list, so that every
+        // client names the same keeper.
+        {"two remotes with the same newest stamp", 100, {{kCara, 120}, {kBob, 120}}, kCara},
+        {"the local stamp equals the newest", 120, {{kBob, 120}, {kCara, 110}}, kBob},
+        {"a stamp not arrived yet counts as newest", 100, {{kBob, 120}, {4, kNoAge}, {kCara, kNoAge}}, 4},
     };
     for (const Case& c : cases) {
         BaddyScript::ResetBaddies();
@@ -103,6 +105,7 @@ TEST_F(TheBrainTest, PingCarriesOnlyWhatIsSetAndFeedsAnotherBrainTheSame) {
     world().Frame();
 
     keeper->pBrainID = copy->pBrainID = 7;
+    keeper->pDecidedAt = 12345;  // travels only with a destination
     Hashtable bare = keeper->PingPayload();
     EXPECT_EQ(bare.Count(), 1u);
     EXPECT_EQ(*bare.Find("bid"), eng::net::Value("7"));
@@ -119,6 +122,7 @@ TEST_F(TheBrainTest, PingCarriesOnlyWhatIsSetAndFeedsAnotherBrainTheSame) {
     EXPECT_EQ(*full.Find("bposx"), eng::net::Value("1.50"));
     EXPECT_EQ(*full.Find("broty"), eng::net::Value("90.00"));
     EXPECT_EQ(*full.Find("a"), eng::net::Value("2"));
+    EXPECT_EQ(*full.Find("bt"), eng::net::Value("12345"));
     EXPECT_EQ(full.Find("brotw"), nullptr) << "the brain's rotation is a three-part vector";
 
     MUSScript::HandleGameEvent(MUSScript::BRAIN, kBob, full);
@@ -128,6 +132,7 @@ TEST_F(TheBrainTest, PingCarriesOnlyWhatIsSetAndFeedsAnotherBrainTheSame) {
     EXPECT_EQ(copy->pPos, Vector3(1.5f, -2, 3));
     EXPECT_EQ(copy->pRot, Vector3(0, 90, 0));
     EXPECT_EQ(copy->pAction, 2);
+    EXPECT_EQ(copy->pDecidedAt, 12345);
     EXPECT_EQ(keeper->pAction, 2) << "the keeper's own ping fed the keeper too: the same values";
 }
 
