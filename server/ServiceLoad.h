@@ -27,7 +27,11 @@ class ServiceLoad {
         // the peer is too slow. A burst a healthy peer drains in time closes nobody.
         std::size_t closeBytes = 256 * 1024;
         std::int64_t slowGraceMs = 2000;
-        std::size_t enetWindowBytes = 32 * 1024;  // in ENet's hands per peer at most
+        // In ENet's hands per peer at most. ENet finds the command an acknowledgement is for by
+        // walking the peer's sent and outgoing lists, so every byte over what the round trip needs
+        // makes each acknowledgement dearer just when the service is busiest; what waits here
+        // instead can still be shed. 8 KiB carries a full room's traffic at a 100 ms round trip.
+        std::size_t enetWindowBytes = 8 * 1024;
         std::int64_t sampleIntervalMs = 250;
         // Closing peers is the last resort, for an overload that lasts: once it has lasted
         // closeAfterOverloadedMs, each sample in which the kernel dropped at least closeDroppedShare
