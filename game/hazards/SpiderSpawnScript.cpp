@@ -1,9 +1,8 @@
 // The spider nest: seven spiders per client and their shared target.
 #include "game/hazards/SpiderSpawnScript.h"
 
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -61,7 +60,8 @@ void SpiderSpawnScript::SpawnSpiders() {
     eng::World& world = gameObject().world();
     for (int i = 0; i < kSpiders; ++i) {
         const eng::Vector2 c = InsideUnitCircle();
-        world.Instantiate(*GameScript::gSpiderPrefab, eng::Vector3(c.x * kScatter, kDropHeight, c.y * kScatter),
+        world.Instantiate(*GameScript::gSpiderPrefab,
+                          eng::Vector3(c.x * kScatter, kDropHeight, c.y * kScatter),
                           eng::Quaternion::identity());
     }
 }

@@ -1,11 +1,10 @@
 // The spider nest: its seven spiders, the keeper's choice of target among the room's creatures
 // (every one of them can be chosen), and the other clients following the nest's brain.
-#include <algorithm>
-#include <set>
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "content/gardens/GardenPerils.h"
 #include "game/hazards/HazardSnapshot.h"
@@ -71,7 +70,8 @@ TEST_F(SpiderNestTest, MakesSevenSpidersHighUpAndAKeeperAloneSetsEverySpiderOnTh
     EXPECT_EQ(snapshot["spiders"]["count"], 7);
     float nearest = 1e9f;
     for (const game::SpiderMove* spider : spiders)
-        nearest = std::min(nearest, Vector3::Distance(spider->transform().position(), me_->transform().position()));
+        nearest =
+            std::min(nearest, Vector3::Distance(spider->transform().position(), me_->transform().position()));
     EXPECT_NEAR(snapshot["spiders"]["nearest"].get<float>(), nearest, 1e-3f);
     const nlohmann::json* entry = nullptr;
     for (const nlohmann::json& hazard : snapshot["hazards"])
