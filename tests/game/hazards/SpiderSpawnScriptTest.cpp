@@ -84,7 +84,8 @@ TEST_F(SpiderNestTest, MakesSevenSpidersHighUpAndAKeeperAloneSetsEverySpiderOnTh
 TEST_F(SpiderNestTest, TheKeeperChoosesAmongEveryCreatureOfTheRoomTheLastListedToo) {
     BaddyScript* bob = Arrive(kBob, "Bob");
     BaddyScript* cara = Arrive(kCara, "Cara");
-    bob->pTime = cara->pTime = 0;  // older than the local player: the local player keeps the brain
+    GameScript::gTime = 100;
+    bob->pTime = cara->pTime = 50;  // older than the local player: the local player keeps the brain
     SpiderSpawnScript* nest = Nest();
     ASSERT_TRUE(TheBrain::IsKeeper());
     std::set<std::int32_t> chosen;
