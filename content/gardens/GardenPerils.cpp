@@ -23,9 +23,12 @@ constexpr const char* kSpiderPath = "Prefabs/SpiderPrefab";
 // Among the great tree's roots (it stands at (40, 60)), and in the night garden's far lawn away
 // from the candle walks.
 bool NestOf(Garden garden, eng::Vector3& at) {
-    if (garden == Garden::OldSycamore) at = eng::Vector3(62, 0, 48);
-    else if (garden == Garden::JardinDeNuit) at = eng::Vector3(-160, 0, 150);
-    else return false;
+    if (garden == Garden::OldSycamore)
+        at = eng::Vector3(62, 0, 48);
+    else if (garden == Garden::JardinDeNuit)
+        at = eng::Vector3(-160, 0, 150);
+    else
+        return false;
     return true;
 }
 
@@ -56,7 +59,8 @@ void RegisterPerilTemplates() {
 void AddGardenPerils(eng::World& world, const GardenSetup& setup) {
     if (eng::GameObject* candles = world.Find("Candles"))
         for (eng::Transform* candle : candles->transform().children())
-            if (eng::Transform* flame = candle->Find("Flame")) flame->gameObject().AddComponent<game::CandleScript>();
+            if (eng::Transform* flame = candle->Find("Flame"))
+                flame->gameObject().AddComponent<game::CandleScript>();
     if (eng::GameObject* sea = world.Find("Sea")) sea->AddComponent<game::SeaScript>();
     AddSpiderNest(world, setup);
 }

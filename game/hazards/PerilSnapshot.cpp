@@ -13,8 +13,9 @@
 namespace game {
 
 void PerilSnapshot::Fill(nlohmann::json& snapshot) {
-    snapshot["deathScreen"] =
-        GoodyScript::gThis && GUIScript::ShowsDeathScreen() ? nlohmann::json(GUIScript::DeathText()) : nullptr;
+    snapshot["deathScreen"] = GoodyScript::gThis && GUIScript::ShowsDeathScreen()
+                                  ? nlohmann::json(GUIScript::DeathText())
+                                  : nullptr;
     snapshot["underWater"] = SeaScript::gThis && SeaScript::gGoodyUnderWater;
     const auto spiders = eng::World::Get().FindObjectsOfType<SpiderMove>();
     nlohmann::json nearest = nullptr;

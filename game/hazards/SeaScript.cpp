@@ -93,7 +93,8 @@ void SeaScript::Drown() {
     pTimer -= eng::Time::deltaTime;
     // Each frame starts from the last frame's colours, so the darkening speeds up.
     const float f = 1 - pTimer / kDrowningTime;
-    eng::RenderSettings::ambientLight = eng::Color::Lerp(eng::RenderSettings::ambientLight, eng::Color::black(), f);
+    eng::RenderSettings::ambientLight =
+        eng::Color::Lerp(eng::RenderSettings::ambientLight, eng::Color::black(), f);
     if (pLight) pLight->color = eng::Color::Lerp(pLight->color, kDrownedSun, f);
     if (GoodyScript::gDead == 0) {
         GoodyScript::Hurt(eng::Time::deltaTime * kDrowningDamage);

@@ -37,7 +37,9 @@ std::mt19937& Stream() {
 // than the rays (docs/physics.md), for poses at most one step newer.
 class WithoutTransformSync {
   public:
-    WithoutTransformSync() : was_(eng::Physics::autoSyncTransforms) { eng::Physics::autoSyncTransforms = false; }
+    WithoutTransformSync() : was_(eng::Physics::autoSyncTransforms) {
+        eng::Physics::autoSyncTransforms = false;
+    }
     ~WithoutTransformSync() { eng::Physics::autoSyncTransforms = was_; }
     WithoutTransformSync(const WithoutTransformSync&) = delete;
     WithoutTransformSync& operator=(const WithoutTransformSync&) = delete;
@@ -63,7 +65,8 @@ int SpiderMove::RandomRange(int minInclusive, int maxExclusive) {
 }
 
 float SpiderMove::RandomRange(float minInclusive, float maxInclusive) {
-    const float unit = static_cast<float>(Stream()() - Stream().min()) / static_cast<float>(Stream().max() - Stream().min());
+    const float unit =
+        static_cast<float>(Stream()() - Stream().min()) / static_cast<float>(Stream().max() - Stream().min());
     return minInclusive + (maxInclusive - minInclusive) * unit;
 }
 

@@ -24,8 +24,7 @@ class SpiderMove : public eng::Component {
 
     // The spiders' own random stream. They draw every frame; on the process-wide generator those
     // draws would move everything drawn after them (where a creature respawns, say) by however
-    // many frames passed before the room answered. Seeded by the nest from that generator, so a
-    // seeded run stays repeatable.
+    // many frames passed before the room answered. Seeded by the nest.
     static void SeedRandom(std::uint32_t seed);
     static int RandomRange(int minInclusive, int maxExclusive);  // min when max <= min
     static float RandomRange(float minInclusive, float maxInclusive);

@@ -1,12 +1,12 @@
 // The spider nest: seven spiders per client and their shared target.
 #include "game/hazards/SpiderSpawnScript.h"
 
+#include <nlohmann/json.hpp>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -51,8 +51,11 @@ void SpiderSpawnScript::Start() {
     HazardSnapshot::AddHazards("spiders", &ListNests);
     pMyBrain = gameObject().GetComponent<TheBrain>();
     gTarget = &transform();
-    // One draw of the game's generator, made as the level starts, seeds everything the spiders draw.
-    SpiderMove::SeedRandom(static_cast<std::uint32_t>(eng::Random::Range(0, 0x7fffffff)));
+    // Seeded by where the nest lies, not by a draw of the game's generator: that would shift the
+    // sequence a seeded run relies on (where the creature starts, for one).
+    const eng::Vector3 at = transform().position();
+    SpiderMove::SeedRandom(static_cast<std::uint32_t>(std::lround(at.x)) * 73856093u ^
+                           static_cast<std::uint32_t>(std::lround(at.z)) * 19349663u);
     SpawnSpiders();
 }
 
@@ -61,7 +64,8 @@ void SpiderSpawnScript::SpawnSpiders() {
     eng::World& world = gameObject().world();
     for (int i = 0; i < kSpiders; ++i) {
         const eng::Vector2 c = InsideUnitCircle();
-        world.Instantiate(*GameScript::gSpiderPrefab, eng::Vector3(c.x * kScatter, kDropHeight, c.y * kScatter),
+        world.Instantiate(*GameScript::gSpiderPrefab,
+                          eng::Vector3(c.x * kScatter, kDropHeight, c.y * kScatter),
                           eng::Quaternion::identity());
     }
 }

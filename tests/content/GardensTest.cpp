@@ -145,6 +145,11 @@ TEST_F(GardensTest, ThePondHoldsWaterAndTheNightGardenItsCandles) {
                   eng::LightType::Point);
     }
     EXPECT_LT(eng::RenderSettings::ambientLight.r, 0.3f);  // a dark night
+    // Nobody comes into the garden within a flame's pull (100 units) and is drawn in before steering.
+    for (eng::Transform* spawn : eng::World::Get().Find("Spawns")->transform().children())
+        for (eng::Transform* candle : candles->transform().children())
+            EXPECT_GT(eng::Vector3::Distance(spawn->position(), candle->Find("Flame")->position()), 110)
+                << spawn->gameObject().name() << " by " << candle->gameObject().name();
 }
 
 }  // namespace

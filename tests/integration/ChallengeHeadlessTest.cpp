@@ -1,5 +1,5 @@
 // A garden's stored challenge flown in a whole game: the butterfly starts in Old Sycamore's challenge
-// trigger (seed 10 picks the first spawn point), flies the way the route was recorded, and the rings
+// trigger (seed 1 picks the first spawn point), flies the way the route was recorded, and the rings
 // of the stored route go one by one as they are reached. The replayed flight is not exactly
 // repeatable (the room connection's timing shifts it a little from run to run), so the test asks for
 // the rings near the start, not for the whole route.
@@ -26,7 +26,7 @@ TEST(ChallengeHeadlessTest, FlyingTheRecordedWayReachesEveryRingOfTheStoredRoute
            "9.75 key down d\n10.75 key up d\n";
     GameProcess game(TestFolder("challenge"),
                      {"--headless", "--name", "Ann", "--room", "0", "--seconds", "15", "--fixed-dt", "--seed",
-                      "10", "--input", script.string(), "--state-every", "1"});
+                      "1", "--input", script.string(), "--state-every", "1"});
     ASSERT_EQ(game.Wait(), 0) << game.errors();
     int most = 0, last = -1;
     bool fewerEachTime = true;

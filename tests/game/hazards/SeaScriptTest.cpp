@@ -3,8 +3,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
 #include "engine/math/Quaternion.h"
-#include "game/hud/GUIScript.h"
 #include "game/hazards/SeaScript.h"
+#include "game/hud/GUIScript.h"
 #include "tests/game/hazards/HazardsFixture.h"
 #include "tests/game/player/ButterflyTestFixture.h"
 
@@ -50,7 +50,8 @@ TEST_F(SeaTest, TheCameraGoingUnderTurnsTheSeaOverOnceAndComingUpRestoresTheLeve
     camera().SetPosition(Vector3(0, 9, 0));
     Frames(1);
     EXPECT_TRUE(sea_->pUnderwater);
-    EXPECT_NEAR(eng::Quaternion::Angle(sea_->transform().rotation(), eng::Quaternion::Euler(180, 0, 0)), 0, 0.01f);
+    EXPECT_NEAR(eng::Quaternion::Angle(sea_->transform().rotation(), eng::Quaternion::Euler(180, 0, 0)), 0,
+                0.01f);
     EXPECT_EQ(RenderSettings::fogColor, Color(0.3f, 0.7f, 0.8f, 1));
     EXPECT_FLOAT_EQ(RenderSettings::fogDensity, 0.01f);
     EXPECT_TRUE(RenderSettings::fog);

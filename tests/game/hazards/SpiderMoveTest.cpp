@@ -25,7 +25,7 @@ class SpiderTest : public HazardsTest {
         // The scene lies round the origin: keep the wrap of the world tile out of it.
         game::GameTile::gTileRect = eng::Rect(-1000, -1000, 2000, 2000);
         creature_->transform().SetPosition(Vector3(1000, 1000, 1000));  // out of reach
-        Box(Vector3(0, -5, 0), Vector3(600, 10, 600));                   // the ground, top at 0
+        Box(Vector3(0, -5, 0), Vector3(600, 10, 600));                  // the ground, top at 0
     }
     void TearDown() override {
         game::SpiderSpawnScript::ResetStatics();
@@ -96,8 +96,8 @@ TEST_F(SpiderTest, WalksOverTheFarEdgeOfABlockAndDownItsSideWithoutFallingOff) {
         Frames(1);
         const eng::Transform& t = spider->transform();
         // Head down on the far face (z = 40), still touching it.
-        onTheSide = t.position().y < 22 && t.position().y > 5 && t.forward().y < -0.7f && t.position().z > 39 &&
-                    t.position().z < 52 && spider->touchSomething;
+        onTheSide = t.position().y < 22 && t.position().y > 5 && t.forward().y < -0.7f &&
+                    t.position().z > 39 && t.position().z < 52 && spider->touchSomething;
     }
     EXPECT_TRUE(onTheSide) << "at " << spider->transform().position().y << " z "
                            << spider->transform().position().z << " forward.y "

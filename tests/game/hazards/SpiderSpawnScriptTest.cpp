@@ -1,10 +1,14 @@
 // The spider nest: its seven spiders, the keeper's choice of target among the room's creatures
 // (every one of them can be chosen), and the other clients following the nest's brain.
-#include <set>
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <set>
+
 #include "content/gardens/GardenPerils.h"
+#include "game/hazards/HazardSnapshot.h"
+#include "game/hazards/PerilSnapshot.h"
 #include "game/hazards/SpiderMove.h"
 #include "game/hazards/SpiderSpawnScript.h"
 #include "game/hazards/TheBrain.h"
@@ -58,12 +62,30 @@ TEST_F(SpiderNestTest, MakesSevenSpidersHighUpAndAKeeperAloneSetsEverySpiderOnTh
     EXPECT_EQ(brain_->pTargetID, kMe);
     EXPECT_GE(nest->pInterestTimer, 4.8f);  // 5 to 25, less the frame
     EXPECT_LE(nest->pInterestTimer, 25);
+
+    // The snapshot: the spiders with the nearest one's distance, the nest among the hunters.
+    nlohmann::json snapshot;
+    game::PerilSnapshot::Fill(snapshot);
+    game::HazardSnapshot::Fill(snapshot);
+    EXPECT_EQ(snapshot["spiders"]["count"], 7);
+    float nearest = 1e9f;
+    for (const game::SpiderMove* spider : spiders)
+        nearest =
+            std::min(nearest, Vector3::Distance(spider->transform().position(), me_->transform().position()));
+    EXPECT_NEAR(snapshot["spiders"]["nearest"].get<float>(), nearest, 1e-3f);
+    const nlohmann::json* entry = nullptr;
+    for (const nlohmann::json& hazard : snapshot["hazards"])
+        if (hazard["kind"] == "spiders") entry = &hazard;
+    ASSERT_TRUE(entry) << snapshot["hazards"].dump();
+    EXPECT_EQ((*entry)["id"], brain_->pBrainID);
+    EXPECT_EQ((*entry)["target"], kMe);
 }
 
 TEST_F(SpiderNestTest, TheKeeperChoosesAmongEveryCreatureOfTheRoomTheLastListedToo) {
     BaddyScript* bob = Arrive(kBob, "Bob");
     BaddyScript* cara = Arrive(kCara, "Cara");
-    bob->pTime = cara->pTime = 0;  // older than the local player: the local player keeps the brain
+    GameScript::gTime = 100;
+    bob->pTime = cara->pTime = 50;  // older than the local player: the local player keeps the brain
     SpiderSpawnScript* nest = Nest();
     ASSERT_TRUE(TheBrain::IsKeeper());
     std::set<std::int32_t> chosen;
