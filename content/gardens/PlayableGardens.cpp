@@ -7,6 +7,7 @@
 #include "content/challenges/ChallengeContent.h"
 #include "content/gardens/GardenItems.h"
 #include "content/gardens/Gardens.h"
+#include "content/gardens/ShadowTestScene.h"
 #include "content/models/PlantModels.h"
 #include "content/plain/PlainPrefabs.h"
 #include "content/players/PlayerContent.h"
@@ -127,6 +128,7 @@ void RegisterPlayableGardens() {
     RegisterItemTemplates();
     RegisterChallengeTemplates();
     SetGardenFinisher(FinishGardenForPlay);
+    RegisterShadowTestScene();
 }
 
 }  // namespace content
