@@ -28,5 +28,6 @@ lumiwing_add_library(content_art
 target_link_libraries(content PUBLIC content_art)
 # The gardens' game parts need the game and the plain flower templates, so they live in `content`.
 target_sources(content PRIVATE ${_art}/gardens/PlayableGardens.cpp ${_art}/gardens/GardenItems.cpp
-  ${_art}/gardens/TerrainEditing.cpp ${_art}/gardens/GardenFrogs.cpp ${_art}/gardens/PondNectarFlowers.cpp)
+  ${_art}/gardens/TerrainEditing.cpp ${_art}/gardens/GardenFrogs.cpp ${_art}/gardens/PondNectarFlowers.cpp
+  ${_art}/gardens/ShadowTestScene.cpp)
 target_sources(content PRIVATE ${_art}/gardens/GardenPerils.cpp)

@@ -10,6 +10,7 @@
 #include "content/gardens/GardenPerils.h"
 #include "content/gardens/Gardens.h"
 #include "content/gardens/PondNectarFlowers.h"
+#include "content/gardens/ShadowTestScene.h"
 #include "content/models/PlantModels.h"
 #include "content/plain/PlainPrefabs.h"
 #include "content/players/PlayerContent.h"
@@ -136,6 +137,7 @@ void RegisterPlayableGardens() {
     RegisterChallengeTemplates();
     SetGardenFinisher(FinishGardenForPlay);
     RegisterFrogTestScene();
+    RegisterShadowTestScene();
 }
 
 }  // namespace content

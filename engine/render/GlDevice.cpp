@@ -95,6 +95,9 @@ uniform vec3 uCameraPosition;
 uniform vec3 uCameraForward;
 out vec4 fragColor;
 
+// The share of the ambient light a full shadow takes away (on surfaces facing the sun).
+const float kShadowAmbient = 0.35;
+
 float SunShadow(vec3 n) {
     if (uShadowCount == 0) return 1.0;
     float depth = dot(vWorldPosition - uCameraPosition, uCameraForward);
@@ -131,13 +134,21 @@ float FogFactor() {
 // 3 also a sky-and-ground ambient and a highlight of the sun.
 vec3 Lighting(vec3 n) {
     float sun = max(dot(n, -uSunDirection), 0.0);
-    if (sun > 0.0) sun *= SunShadow(n);
+    // A shadow also takes part of the ambient light where the sun reaches the surface: under a low
+    // sun or the moon the sunlight alone is too weak a share of the light for a shadow to show.
+    float shade = 1.0;
+    if (sun > 0.0) {
+        float lit = SunShadow(n);
+        sun *= lit;
+        shade = 1.0 - kShadowAmbient * (1.0 - lit) * smoothstep(0.0, 0.2, dot(n, -uSunDirection));
+    }
+    vec3 ambient = uAmbient * shade;
 #if DETAIL >= 3
-    vec3 light = uAmbient * (0.75 + 0.5 * (0.5 + 0.5 * n.y)) + uSunColor * sun;
+    vec3 light = ambient * (0.75 + 0.5 * (0.5 + 0.5 * n.y)) + uSunColor * sun;
     vec3 h = normalize(-uSunDirection + normalize(uCameraPosition - vWorldPosition));
     light += uSunColor * (0.25 * pow(max(dot(n, h), 0.0), 32.0) * step(0.0, sun));
 #else
-    vec3 light = uAmbient + uSunColor * sun;
+    vec3 light = ambient + uSunColor * sun;
 #endif
 #if DETAIL == 0
     int points = 0;

@@ -18,6 +18,7 @@
 #include "game/player/PlayerSnapshot.h"
 #include "game/title/BrowserLink.h"
 #include "game/title/TitleAutopilot.h"
+#include "game/title/TitleMenuChoice.h"
 
 namespace game {
 namespace {
@@ -55,6 +56,8 @@ void GameStartup::Prepare(const eng::LaunchOptions& options, bool headless, eng:
     if (options.wingService) PHPScript::SetServiceOverride(*options.wingService);
     BrowserLink::SetEnabled(!headless);
     if (options.name) {
+        // The driver plays the retained title, whichever menu the player has chosen.
+        if (!options.scene) TitleMenuChoice::SetOverride(false);
         input.AddBackend(std::make_shared<TitleAutopilot>(*options.name, options.room));
     } else if (options.room) {
         eng::Log::Warning("--room needs --name: the title screen waits for a player");

@@ -177,6 +177,22 @@ TEST_F(LegacyMenuTest, RoomPagesReachEveryRoomAndFullRoomsCannotBeChosen) {
     EXPECT_EQ(GameScript::gState, "LoadLevel") << "chosen, then loaded through the room connection";
 }
 
+TEST_F(LegacyMenuTest, TheChoiceBetweenTheTwoMenusIsStoredAndShownAtOnce) {
+    Press("OPTIONS");
+    Press("NEW MENU");
+    Frames(2);
+    EXPECT_EQ(eng::Prefs::GetString(game::TitleMenuChoice::kKey), game::TitleMenuChoice::kNew);
+    ASSERT_NE(eng::World::Get().FindObjectOfType<game::FrontCanvas>(), nullptr);
+    EXPECT_EQ(eng::World::Get().FindObjectOfType<FrontMenuScript>(), nullptr);
+
+    Press("SplashPanel/ButtonHolder/Settings");
+    Press("SettingsPanel/MenuButton");
+    Frames(2);
+    EXPECT_EQ(eng::Prefs::GetString(game::TitleMenuChoice::kKey), game::TitleMenuChoice::kLegacy);
+    EXPECT_NE(eng::World::Get().FindObjectOfType<FrontMenuScript>(), nullptr);
+    EXPECT_EQ(GameScript::gState, "Splash");
+}
+
 TEST_F(LegacyMenuTest, EveryScreenKeepsItsControlsInsideTheScreen) {
     for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1920, 1080}, std::pair{640, 480}}) {
         eng::Screen::Set(w, h, 96);

@@ -3,6 +3,7 @@
 // at every shadow level but "Off", and texture quality "Low" leaves a fraction of the texture memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -92,6 +93,59 @@ TEST(QualityWindowTest, TheButterflyCastsAShadowAtEveryLevelButOff) {
     EXPECT_EQ(shaded[0], 0) << "no shadow at Off";
     for (std::size_t level = 1; level <= 3; ++level)
         EXPECT_GT(shaded[level], 150) << runs[level].name;
+}
+
+// Mean brightness of the 7 x 7 pixels round (x, y).
+double BrightnessAround(const eng::PixelImage& image, int x, int y) {
+    double sum = 0;
+    int n = 0;
+    for (int yy = std::max(0, y - 3); yy <= std::min(image.height - 1, y + 3); ++yy)
+        for (int xx = std::max(0, x - 3); xx <= std::min(image.width - 1, x + 3); ++xx) {
+            const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(yy) * image.width + xx) * 4];
+            sum += 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+
+// In each garden a butterfly held above open ground: the ground where the sunlight through it lands
+// (the scene reports that screen point) is clearly darker at every shadow level than at "Off", also
+// under Golden Pond's low sun and Jardin de Nuit's moon.
+TEST(QualityWindowTest, TheButterflysShadowShowsClearlyInEveryGarden) {
+    const char* const gardens[] = {"Old Sycamore", "Golden Pond", "Jardin de Nuit"};
+    const char* const stored[4] = {"1;0;0;2;0;3", "1;0;0;2;1;3", "1;0;0;2;2;3", "1;0;0;2;3;3"};
+    for (const char* garden : gardens) {
+        std::vector<QualityRun> runs(4);
+        for (std::size_t level = 0; level < runs.size(); ++level) {
+            QualityRun& run = runs[level];
+            run.name = std::string("garden-shadow-") + std::to_string(level) + "-" + std::to_string(garden[0]);
+            run.stored = stored[level];
+            run.data = StoreQuality(run.name, run.stored);
+            const auto folder = TestFolder("quality-" + run.name);
+            run.game = std::make_unique<GameProcess>(
+                folder,
+                std::vector<std::string>{"--data-dir", run.data.string(), "--scene",
+                                         std::string("shadow test ") + garden, "--frames", "3", "--fixed-dt",
+                                         "--size", "640x360", "--screenshot", (folder / "shot.png").string()},
+                std::vector<std::string>{"SDL_VIDEODRIVER=offscreen"});
+        }
+        std::vector<double> brightness;
+        for (QualityRun& run : runs) {
+            ASSERT_EQ(run.game->Wait(), 0) << run.name << run.game->errors();
+            const auto probe = run.game->Snapshot()["shadowProbe"];
+            ASSERT_TRUE(probe.is_object()) << garden << ": the shadow point is off screen";
+            const auto shot = ReadShot(TestFolder("quality-" + run.name) / "shot.png");
+            ASSERT_EQ(shot.width, 640);
+            brightness.push_back(BrightnessAround(shot, static_cast<int>(probe["x"].get<double>()),
+                                                  static_cast<int>(probe["y"].get<double>())));
+            std::filesystem::remove_all(run.data);
+        }
+        ASSERT_GT(brightness[0], 5) << garden << ": the sunlit ground";
+        for (std::size_t level = 1; level <= 3; ++level)
+            EXPECT_LT(brightness[level], 0.65 * brightness[0])
+                << garden << " at shadow level " << level << ": " << brightness[level] << " against "
+                << brightness[0] << " at Off";
+    }
 }
 
 TEST(QualityWindowTest, LowTexturesTakeAFractionOfTheMemoryInAGarden) {
