@@ -15,6 +15,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/remote/BaddyScript.h"
 
 namespace game {
 namespace {
@@ -73,6 +74,12 @@ bool PartOf(const eng::Transform& t, const eng::Transform* ignore) {
     return ignore && t.IsChildOf(*ignore);
 }
 
+// The other players' creatures never push the camera away: a friend beside the butterfly stays in
+// view (with the name and its buttons) instead of ending up behind the camera.
+bool OtherPlayer(const eng::Transform& t) {
+    return t.gameObject().GetComponentInParent<BaddyScript>() != nullptr;
+}
+
 using Lines = std::array<Vector3, CameraOcclusion::kLines>;
 using Parts = std::array<float, CameraOcclusion::kLines>;
 
@@ -97,7 +104,7 @@ void FirstDrawn(const Vector3* from, int count, const Vector3& to, const eng::Tr
         bool near = false;
         for (int l = 0; l < count && !near; ++l)
             near = DistanceToSegmentSqr(centre, from[l], to - from[l], best[l]) <= radius * radius;
-        if (!near) continue;
+        if (!near || OtherPlayer(t)) continue;
         // In the mesh's own space a segment keeps its parameter, scale and all.
         const eng::Matrix4x4 toLocal = toWorld.inverse();
         const Vector3 end = toLocal.MultiplyPoint3x4(to);
@@ -123,7 +130,9 @@ float FirstSolid(const Vector3& from, const Vector3& delta, const eng::Transform
     if (length <= 0) return 1;
     for (const eng::RaycastHit& hit : eng::Physics::RaycastAll(from, delta, length, eng::Physics::kAllLayers,
                                                                eng::QueryTriggerInteraction::Ignore)) {
-        if (hit.collider && PartOf(hit.collider->transform(), ignore)) continue;
+        if (hit.collider &&
+            (PartOf(hit.collider->transform(), ignore) || OtherPlayer(hit.collider->transform())))
+            continue;
         return hit.distance / length;  // sorted by distance
     }
     return 1;

@@ -2,8 +2,9 @@
 // follows fifteen lines from the butterfly (a grid over it, five across its wings and three from
 // below to above) towards the place the orbit wants the camera, finds the first thing on each that
 // would hide the butterfly (any drawn mesh, or a solid collider such as the ground), and brings the
-// camera in front of it so that no more than three lines stay covered: quickly when something comes
-// between, slowly back out when the way clears, so stems flicking past do not make the view jump.
+// camera in front of it so that no more than seven lines (under half) stay covered: quickly when
+// something comes between, slowly back out when the way clears, so stems flicking past do not make the
+// view jump.
 #pragma once
 
 #include <array>
@@ -21,8 +22,9 @@ class CameraOcclusion {
     static constexpr int kAcross = 5;
     static constexpr int kUp = 3;
     static constexpr int kLines = kAcross * kUp;
-    // Lines that may stay covered where the camera goes; more than this is "covered".
-    static constexpr int kAllowedCovered = 3;
+    // Lines that may stay covered where the camera goes (under half: a stem or a leaf across a wing
+    // leaves the butterfly in view and the camera still); more than this is "covered".
+    static constexpr int kAllowedCovered = 7;
     // How far from the centre the outer lines start: across (the wing tips), and up and down.
     static constexpr float kSpan = 3.5f;
     static constexpr float kHeight = 1.2f;
@@ -35,7 +37,8 @@ class CameraOcclusion {
     static constexpr float kOutRate = 1.5f;
 
     // Distance from `from` towards `to` to the first drawn mesh or solid collider that is not part of
-    // `ignore` (the butterfly itself), or the whole distance when the line is clear.
+    // `ignore` (the butterfly itself) nor of another player's creature, or the whole distance when
+    // the line is clear.
     static float ClearDistance(const eng::Vector3& from, const eng::Vector3& to,
                                const eng::Transform* ignore);
     // The points the lines start from, round `subject` as seen from `eye` (level: across is

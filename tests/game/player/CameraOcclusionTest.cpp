@@ -1,5 +1,6 @@
 // Tests of CameraOcclusion: what hides the butterfly from the camera (drawn meshes and solid
-// colliders, not its own parts or triggers), and how the camera comes in front of it and back out.
+// colliders, not its own parts, other players' creatures or triggers), and how the camera comes in front of
+// it and back out.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +15,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/player/CameraOcclusion.h"
+#include "game/remote/BaddyButterflyScript.h"
+#include "game/remote/BaddyScript.h"
 
 namespace {
 
@@ -29,6 +32,7 @@ class CameraOcclusionTest : public ::testing::Test {
     void TearDown() override {
         eng::World::Reset();
         eng::Physics::Reset();
+        game::BaddyScript::ResetBaddies();
     }
     // A drawn upright square of side `size` facing along z, centred at `at`, with no collider.
     static eng::GameObject* Leaf(const Vector3& at, float size) {
@@ -67,6 +71,12 @@ TEST_F(CameraOcclusionTest, DrawnMeshesAndSolidCollidersHideButNotTheButterflyIt
     leaf->transform().SetPosition(butterfly + Vector3(3.5f, 0, -8));
     EXPECT_FLOAT_EQ(CameraOcclusion::ClearDistance(butterfly, camera, &self->transform()), 20);
     leaf->SetActive(false);
+    // Another player's butterfly in the way does not count either: it stays in view.
+    eng::GameObject* other = eng::World::Get().CreateObject("Baddy");
+    other->AddComponent<game::BaddyButterflyScript>();
+    Leaf(butterfly + Vector3(0, 0, -6), 6)->transform().SetParent(&other->transform(), true);
+    EXPECT_FLOAT_EQ(CameraOcclusion::ClearDistance(butterfly, camera, &self->transform()), 20);
+    other->SetActive(false);
 
     // A solid collider with nothing drawn hides; as a trigger it does not.
     eng::GameObject* wall = eng::World::Get().CreateObject("Wall");
