@@ -19,7 +19,8 @@ lumiwing_add_library(content_art
     ${_art}/models/MeshBuilder.cpp ${_art}/models/ModelKit.cpp ${_art}/models/SelfDestruct.cpp
     ${_art}/models/WingShapes.cpp ${_art}/models/ButterflyModel.cpp ${_art}/models/CreatureModels.cpp
     ${_art}/models/ItemModels.cpp ${_art}/models/FrogModel.cpp ${_art}/models/SpiderModel.cpp
-    ${_art}/models/CandleModel.cpp ${_art}/models/PlantModels.cpp ${_art}/models/Models.cpp
+    ${_art}/models/CandleModel.cpp ${_art}/models/FlowerHeadCollider.cpp
+    ${_art}/models/PlantModels.cpp ${_art}/models/Models.cpp
     ${_art}/sounds/SoundBank.cpp ${_art}/skin/BSkin.cpp
     ${_art}/gardens/GardenLook.cpp ${_art}/gardens/GardenBuilder.cpp
     ${_art}/gardens/OldSycamore.cpp ${_art}/gardens/GoldenPond.cpp ${_art}/gardens/PondWater.cpp ${_art}/gardens/JardinDeNuit.cpp

@@ -44,7 +44,8 @@ std::shared_ptr<eng::Prefab> PlayTemplate(const std::string& kind, const PlantSh
     return made[kind] = MakeFlowerTemplate(kind + " (flower)", look, flower);
 }
 
-// All parts of a plant kind in one collision mesh, texture coordinates kept.
+// All parts of a plant kind in one collision mesh, texture coordinates kept: a part's own collision
+// shape where it has one (a flower head's includes its landing dish), else its drawn triangles.
 std::shared_ptr<eng::CollisionMesh> CollisionMeshOf(const std::string& kind) {
     static std::map<std::string, std::shared_ptr<eng::CollisionMesh>> made;
     if (auto it = made.find(kind); it != made.end()) return it->second;
@@ -53,6 +54,17 @@ std::shared_ptr<eng::CollisionMesh> CollisionMeshOf(const std::string& kind) {
     std::vector<std::uint32_t> indices;
     for (const PlantPart& part : PlantParts(kind)) {
         const auto first = static_cast<std::uint32_t>(positions.size());
+        if (part.collision) {
+            const eng::CollisionMesh& shape = *part.collision;
+            positions.insert(positions.end(), shape.positions().begin(), shape.positions().end());
+            if (shape.uvs().empty())
+                uvs.resize(positions.size());
+            else
+                uvs.insert(uvs.end(), shape.uvs().begin(), shape.uvs().end());
+            for (std::uint32_t i : shape.indices())
+                indices.push_back(first + i);
+            continue;
+        }
         positions.insert(positions.end(), part.mesh->vertices().begin(), part.mesh->vertices().end());
         uvs.insert(uvs.end(), part.mesh->uv().begin(), part.mesh->uv().end());
         for (std::uint32_t i : part.mesh->triangles())

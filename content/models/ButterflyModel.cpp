@@ -59,8 +59,10 @@ void AddWingClips(eng::Animation& animation) {
     Wings(flaprise, {{0.0f, 75}, {0.5f, 25}, {1.0f, -40}}, 10).Event(0.6f, "Flap");
     ClipMaker glide("glidedown", 1.0f, WrapMode::PingPong);
     Wings(glide, {{0.0f, 18}, {1.0f, 6}}, 2);
+    // At rest the wings lie open to bask, raised a little; now and then they fold up and open again.
+    // Played at speed 0.1: seven seconds open, then a slow close and open over three.
     ClipMaker idle("idle", 1.0f, WrapMode::Loop);
-    Wings(idle, {{0.0f, 82}, {0.5f, 70}, {1.0f, 82}}, 0);
+    Wings(idle, {{0.0f, 14}, {0.35f, 20}, {0.7f, 14}, {0.8f, 78}, {0.88f, 78}, {0.97f, 14}, {1.0f, 14}}, 0);
     ClipMaker walk("walk", 1.0f, WrapMode::PingPong);
     Wings(walk, {{0.0f, 80}, {1.0f, 55}}, 4);
     // Opens the wings flat for painting and holds them there.

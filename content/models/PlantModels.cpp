@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "content/models/FlowerHeadCollider.h"
 #include "content/models/MeshBuilder.h"
 #include "content/models/ModelKit.h"
 #include "content/textures/TileNoise.h"
@@ -266,9 +267,14 @@ const std::vector<PlantPart>& PlantParts(const std::string& path) {
     const auto recipe = recipes.find(path);
     if (recipe == recipes.end()) return none;
     std::vector<PlantPart> parts = recipe->second();
-    // One collision mesh per part, however many plants of the kind a garden builds.
-    for (PlantPart& part : parts)
-        if (!part.colliderTag.empty()) part.collision = eng::CollisionMesh::FromMesh(*part.mesh);
+    // One collision mesh per part, however many plants of the kind a garden builds. A flower's head
+    // gets the landing dish over it as well.
+    for (PlantPart& part : parts) {
+        if (part.colliderTag == "flower")
+            part.collision = FlowerHeadCollider::Build(*part.mesh);
+        else if (!part.colliderTag.empty())
+            part.collision = eng::CollisionMesh::FromMesh(*part.mesh);
+    }
     return built.emplace(path, std::move(parts)).first->second;
 }
 

@@ -48,6 +48,10 @@ constexpr float kWingLift = 700;
 // The walking turn and step per physics step.
 constexpr float kWalkTurnDegrees = 1.2f;
 constexpr float kWalkStep = 0.2f;
+// Share of the speed along the surface a landed butterfly loses each physics step.
+constexpr float kLandingGrip = 0.3f;
+// How far beyond its body's radius the surface may be for the feet to hold.
+constexpr float kGripReach = 0.75f;
 // Alpha below which a "Tree" surface (a leaf's cut-out) lets the butterfly through.
 constexpr float kSeeThroughAlpha = 0.05f;
 // Stick deflection that counts as a held direction.
@@ -97,6 +101,7 @@ void ButterflyScript::Start() {
     if (eng::Transform* body = transform().Find("butterflybody"))
         pBodyAnim = body->gameObject().GetComponent<eng::Animation>();
     pRB = gameObject().GetComponent<eng::Rigidbody>();
+    if (const auto* sphere = gameObject().GetComponent<eng::SphereCollider>()) bodyRadius_ = sphere->radius();
     lastFramePosition_ = transform().position();
 }
 
@@ -366,6 +371,7 @@ void ButterflyScript::ProbeGround() {
     }
     pFlying = false;
     pSurfaceNormal = hit.normal;
+    surfaceDistance_ = hit.distance;
     if (HitsSeeThrough(hit)) {
         me.SetPosition(me.position() + eng::Vector3(0, -1, 0));
         pRB->SetIsKinematic(false);
@@ -428,6 +434,15 @@ void ButterflyScript::Walk() {
 
     // Pressed onto the surface, whichever way it faces.
     body.AddForce(me.up() * (-30 * body.mass()));
+    // Its feet hold once it touches down: the speed it brought along the surface dies away within a
+    // few steps, so a butterfly coming down onto a flower head stays on it instead of skidding off the
+    // rim (skimming past higher up it keeps its speed). Walking goes by steps, and a take-off pushes
+    // along the normal, which this leaves alone.
+    if (surfaceDistance_ < bodyRadius_ + kGripReach) {
+        const eng::Vector3 velocity = body.velocity();
+        const eng::Vector3 along = velocity - pSurfaceNormal * eng::Vector3::Dot(velocity, pSurfaceNormal);
+        body.SetVelocity(velocity - along * kLandingGrip);
+    }
 
     pMyNormal = pSurfaceNormal;
     const eng::Quaternion wanted =
@@ -444,10 +459,12 @@ void ButterflyScript::Walk() {
 
 void ButterflyScript::CameraStep(float dt) {
     if (!gCamObj) return;
-    if (IsPainting())
+    if (IsPainting()) {
         PaintingView(dt);
-    else
+        occlusion_.Reset();
+    } else {
         OrbitCamera(dt);
+    }
 }
 
 void ButterflyScript::PaintingView(float dt) {
@@ -482,6 +499,9 @@ void ButterflyScript::OrbitCamera(float dt) {
             pRot.x = eng::Mathf::LerpAngle(pRot.x, heading.x, dt);
             pRot.y = eng::Mathf::LerpAngle(pRot.y, heading.y, dt);
             pRot.z = eng::Mathf::LerpAngle(pRot.z, heading.z, dt);
+            // Walking up a stem the heading points at the sky: the view stays within the pitch a
+            // drag may give it, so it never looks straight up or down with the horizon spinning.
+            pRot.x = eng::Mathf::Clamp(eng::Mathf::DeltaAngle(0, pRot.x), -70.0f, 70.0f);
         }
         pReadyToPaint = false;
     } else {
@@ -506,8 +526,11 @@ void ButterflyScript::OrbitCamera(float dt) {
     pCamUp += (me.up() - pCamUp) * (dt * 0.6f);
     pCamDist = eng::Mathf::Lerp(pCamDist, kOrbitDistance, dt * 5);
     const eng::Vector3 back = eng::Quaternion::Euler(pRot) * eng::Vector3(0, 0, 1);
-    cam.SetPosition(me.position() - back * pCamDist + pCamUp * 3);
-    cam.LookAt(me.position(), pCamUp);
+    const eng::Vector3 wanted = me.position() - back * pCamDist + pCamUp * 3;
+    cam.SetPosition(occlusion_.Place(me.position(), wanted, &me, dt));
+    // The view keeps the horizon level whatever the butterfly stands on (and after the painting
+    // view, which leaves pCamUp turned aside): only the lift above it follows the butterfly's up.
+    cam.LookAt(me.position(), eng::Vector3::up());
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "game/player/CameraOcclusion.h"
 #include "game/player/GoodyScript.h"
 
 namespace eng {
@@ -88,6 +89,9 @@ class ButterflyScript : public GoodyScript {
     // Hands the butterfly a new rigid body (the wing painter gives one back when painting ends).
     void TakeRigidbody(eng::Rigidbody* body);
 
+    // How the orbit camera keeps clear of the plants.
+    const CameraOcclusion& cameraOcclusion() const { return occlusion_; }
+
     static bool IsPainting() { return gLinks.isPainting && gLinks.isPainting(); }
     static void ResetStatics() { gLinks = Links{}; }
 
@@ -131,6 +135,11 @@ class ButterflyScript : public GoodyScript {
     // Where the butterfly was at the last frame, for the walking clip's speed.
     eng::Vector3 lastFramePosition_;
     float frameSpeed_ = 0;
+    CameraOcclusion occlusion_;
+    // The ground probe's distance to the surface below, and the body's radius: the feet hold a
+    // landed butterfly only when it touches down.
+    float surfaceDistance_ = 0;
+    float bodyRadius_ = 1;
 };
 
 }  // namespace game

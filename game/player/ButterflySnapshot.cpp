@@ -4,8 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/StateSnapshot.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "game/player/ButterflyScript.h"
+#include "game/player/CameraOcclusion.h"
 
 namespace game {
 
@@ -27,6 +29,14 @@ void ButterflySnapshot::Fill(nlohmann::json& snapshot) {
     creature["flying"] = butterfly->pFlying;
     creature["nectar"] = butterfly->pNectar;
     creature["anim"] = butterfly->pAnimName;
+    // How many of the five lines between the camera and the butterfly something covers now, and how
+    // many it did from where the orbit alone puts the camera (what the way round the plants saves).
+    if (GoodyScript::gCamObj) {
+        const eng::Transform& me = butterfly->transform();
+        creature["cameraCover"] =
+            CameraOcclusion::CoveredLines(GoodyScript::gCamObj->transform().position(), me.position(), &me);
+        creature["orbitCover"] = butterfly->cameraOcclusion().wantedCoveredLines();
+    }
 }
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -135,6 +136,39 @@ TEST_F(ModelsTest, ButterflyHasTheNamedPartsClipsAndOneSharedWingPicture) {
                   ->GetComponent<eng::MeshRenderer>()
                   ->sharedMaterial()
                   ->mainTexture());
+}
+
+// A butterfly at rest basks: the owner's and the others' model, playing "idle" as both play it (speed
+// 0.1, looping), hold the wings open (less than 45 degrees up from flat) most of the time, and still
+// fold them now and then.
+TEST_F(ModelsTest, AtRestTheWingsLieOpenMostOfTheTime) {
+    eng::Time::SetFixedFrameTime(0.05f);
+    for (const char* path : {"Prefabs/ButterflyPrefab", "Prefabs/BaddyButterflyPrefab"}) {
+        SCOPED_TRACE(path);
+        GameObject* root = Make(path);
+        ASSERT_TRUE(root);
+        auto* wings = root->GetComponent<eng::Animation>();
+        ASSERT_TRUE(wings && wings->GetState("idle"));
+        wings->GetState("idle")->SetSpeed(0.1f);
+        wings->GetState("idle")->SetWrapMode(eng::WrapMode::Loop);
+        wings->Play("idle");
+        Transform* left = root->transform().Find("leftwing");
+        Transform* right = root->transform().Find("rightwing");
+        ASSERT_TRUE(left && right);
+        int open = 0, frames = 0;
+        float most = 0;
+        for (; frames < 400; ++frames) {  // two rounds of the clip
+            eng::World::Get().Frame();
+            const float l = eng::Quaternion::Angle(left->localRotation(), eng::Quaternion::identity());
+            const float r = eng::Quaternion::Angle(right->localRotation(), eng::Quaternion::identity());
+            EXPECT_NEAR(l, r, 1) << "the wings move together";
+            most = std::max(most, l);
+            if (l < 45) ++open;
+        }
+        EXPECT_GT(open, frames * 6 / 10);
+        EXPECT_GT(most, 60) << "they fold up now and then";
+        eng::World::Get().Destroy(root);
+    }
 }
 
 TEST_F(ModelsTest, HazardsHaveTheirBonesProbesClipsAndLights) {

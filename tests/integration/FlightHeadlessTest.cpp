@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "tests/integration/GameProcess.h"
@@ -79,6 +80,43 @@ TEST(FlightHeadlessTest, HoldingForwardFliesAcrossTheGardenAndLettingGoLands) {
     EXPECT_FALSE(last["flying"].get<bool>());
     EXPECT_EQ(last["anim"], "idle");
     EXPECT_EQ(last["nectar"], 0);
+}
+
+// A fixed route low among the plants: down from the spawn, a walk with a turn, a take-off and a low
+// flight with another turn. The snapshot tells in each line how many of the fifteen lines between
+// the camera and the butterfly something covers, and how many it would from the place the orbit alone
+// would put the camera; more than seven (over half) is a covered frame.
+TEST(FlightHeadlessTest, TheCameraKeepsTheButterflyInViewAmongThePlants) {
+    const std::string folder = TestFolder("camera-route");
+    std::filesystem::create_directories(folder);
+    const std::string script = folder + "/route.txt";
+    std::ofstream(script) << "0 wait gameState Play\n"
+                             "0.5 key down w\n3 key up w\n"                            // out, then down
+                             "7 key down w\n9 key down d\n10 key up d\n11 key up w\n"  // a walk
+                             "11 key down s\n11.8 key up s\n"                          // up again
+                             "11.8 key down w\n14 key down a\n15 key up a\n16.5 key up w\n";  // low flight
+    GameProcess ann(TestFolder("camera-ann"),
+                    {"--headless", "--name", "Ann", "--room", "0", "--seconds", "24", "--input", script,
+                     "--state-every", "0.1", "--seed", "3", "--fixed-dt"});
+    ASSERT_TRUE(ann.started());
+    ASSERT_EQ(ann.Wait(), 0) << ann.errors();
+    int lines = 0, covered = 0, orbitCovered = 0, partly = 0, orbitPartly = 0;
+    for (const auto& s : ann.Lines()) {
+        if (!Playing(s) || !s["creature"].contains("cameraCover")) continue;
+        ++lines;
+        const int now = s["creature"]["cameraCover"].get<int>(),
+                  orbit = s["creature"]["orbitCover"].get<int>();
+        covered += now > 7;
+        orbitCovered += orbit > 7;
+        partly += now > 0;
+        orbitPartly += orbit > 0;
+    }
+    ASSERT_GT(lines, 150);
+    std::printf("butterfly covered in %d of %d frames (%d from the orbit's own place), partly in %d (%d)\n",
+                covered, lines, orbitCovered, partly, orbitPartly);
+    EXPECT_LE(covered * 20, lines) << "covered in more than 5 % of the frames";
+    EXPECT_LE(covered, orbitCovered);
+    EXPECT_LE(partly, orbitPartly);
 }
 
 TEST(FlightHeadlessTest, AnotherPlayerSeesTheFlightOfTheRemoteButterfly) {

@@ -257,11 +257,51 @@ TEST_F(ButterflyTest, ThePaintingViewSettlesAboveTheBackAndThenStaysPut) {
     const Vector3 settled = camera().position();
     Seconds(1);
     EXPECT_EQ(camera().position(), settled);
-    // Painting over, the orbit camera takes over again.
+    // Painting over, the orbit camera takes over again, level at once (the painting view leaves the
+    // lift direction turned halfway to the butterfly's side, which used to roll the view by ~45
+    // degrees and take seconds to right itself).
     painting = false;
-    Frames(2);
+    Frames(1);
     EXPECT_FALSE(fly_->pReadyToPaint);
+    EXPECT_GT(Vector3::Angle(fly_->pCamUp, Vector3::up()), 20) << "the case the view must not follow";
+    for (int frame = 0; frame < 50; ++frame) {
+        EXPECT_NEAR(camera().right().y, 0, 1e-3f) << frame;
+        EXPECT_GT(camera().up().y, 0) << frame;
+        Frames(1);
+    }
     EXPECT_NEAR((camera().position() - me().position()).magnitude(), 20, 4);
+}
+
+// Perched on a slope and walking about on it, the butterfly leans with the surface and the view
+// does not: the horizon stays level (no roll) all the while.
+TEST_F(ButterflyTest, TheHorizonStaysLevelWhilePerchedAndWalkingOnASlope) {
+    const float high = GroundAt(300, 300) + 70;
+    eng::GameObject* slope = world().CreateObject("Slope");
+    slope->transform().SetPosition(Vector3(300, high, 300));
+    slope->transform().SetRotation(eng::Quaternion::Euler(0, 0, 35));
+    slope->AddComponent<eng::BoxCollider>()->SetSize(Vector3(200, 2, 200));
+    Place(Vector3(300, high + 4, 300));
+    Seconds(1.5f);
+    ASSERT_FALSE(fly_->pFlying);
+    EXPECT_NEAR(Vector3::Angle(me().up(), Vector3::up()), 35, 3) << "the butterfly leans with the slope";
+    float worst = 0;
+    const auto watch = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kStep); ++i) {
+            Frames(1);
+            worst = std::max(worst, std::abs(camera().right().y));
+            EXPECT_GT(camera().up().y, 0);
+        }
+    };
+    watch(1);
+    Key(KeyCode::W, true);
+    watch(1);
+    Key(KeyCode::D, true);
+    watch(1.5f);
+    Key(KeyCode::D, false);
+    Key(KeyCode::W, false);
+    watch(0.5f);
+    EXPECT_FALSE(fly_->pFlying);
+    EXPECT_LT(worst, 1e-3f);
 }
 
 TEST_F(ButterflyTest, TheOrbitCameraFollowsTurnsWithADragAndCoastsToAStop) {
