@@ -127,7 +127,7 @@ float FogFactor() {
     return 1.0;
 }
 
-// DETAIL is the shader level: 0 sun only, 1 the nearest point light, 2 every point light,
+// DETAIL is the shader level: 0 sun only, 1 the first of the view's point lights, 2 all of them,
 // 3 also a sky-and-ground ambient and a highlight of the sun.
 vec3 Lighting(vec3 n) {
     float sun = max(dot(n, -uSunDirection), 0.0);
