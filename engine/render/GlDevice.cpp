@@ -130,7 +130,7 @@ float FogFactor() {
     return 1.0;
 }
 
-// DETAIL is the shader level: 0 sun only, 1 the nearest point light, 2 every point light,
+// DETAIL is the shader level: 0 sun only, 1 the first of the view's point lights, 2 all of them,
 // 3 also a sky-and-ground ambient and a highlight of the sun.
 vec3 Lighting(vec3 n) {
     float sun = max(dot(n, -uSunDirection), 0.0);
@@ -715,6 +715,7 @@ void GlDevice::BeginFrame(int width, int height) {
 
 void GlDevice::BeginView(const ViewData& view) {
     State& s = *state_;
+    s.view = view;  // water surfaces read the camera, lights and fog from it
     glViewport(view.x, view.y, view.width, view.height);
     glScissor(view.x, view.y, view.width, view.height);
     glEnable(GL_SCISSOR_TEST);  // a clear must stay inside a camera's own viewport
@@ -746,7 +747,6 @@ void GlDevice::BeginView(const ViewData& view) {
     const Color sunColor = view.hasSun ? view.sunColor : Color(0, 0, 0, 1);
     glUniform3f(s.u.sunDirection, sun.x, sun.y, sun.z);
     glUniform3f(s.u.sunColor, sunColor.r, sunColor.g, sunColor.b);
-    s.view = view;
     std::array<float, 3 * kMaxPointLights> positions{}, colors{};
     std::array<float, kMaxPointLights> ranges{};
     for (int i = 0; i < view.pointLightCount; ++i) {

@@ -1,5 +1,6 @@
 // The night garden in a real GL window (SDL's offscreen driver): a candle throws a warm pool of light
-// on the ground round it, and the moonlit ground beyond the pool is still seen, not black.
+// on the ground round it, the moonlit ground beyond the pool is still seen, not black, and a spark
+// against the night sky is a soft round glow.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/image/PngCodec.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Light.h"
@@ -53,21 +55,52 @@ Lum Around(const std::vector<std::uint8_t>& rgba, const eng::Vector3& screen) {
     return out;
 }
 
-TEST(NightLightWindowTest, ACandleLightsAWarmPoolOnTheMoonlitGround) {
-    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    eng::Log::SetQuiet(true);
-    std::string error;
-    auto platform = eng::SdlPlatform::Create(kWidth, kHeight, "night light test", error);
-    ASSERT_TRUE(platform) << error;
-    auto device = eng::GlDevice::Create(platform->contextAlive(), error);
-    ASSERT_TRUE(device) << error;
-    eng::Renderer renderer(std::move(device));
-    eng::Screen::Set(kWidth, kHeight, 96);
-    eng::World::Reset();
-    eng::Resources::Reset();
-    content::RegisterGardens();
-    content::BuildJardinDeNuit(eng::World::Get());
+// One offscreen window, GL device and renderer, and the night garden built in the world.
+class NightLightWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        eng::Log::SetQuiet(true);
+        std::string error;
+        platform_ = eng::SdlPlatform::Create(kWidth, kHeight, "night light test", error);
+        ASSERT_TRUE(platform_) << error;
+        auto device = eng::GlDevice::Create(platform_->contextAlive(), error);
+        ASSERT_TRUE(device) << error;
+        renderer_ = std::make_unique<eng::Renderer>(std::move(device));
+        eng::Screen::Set(kWidth, kHeight, 96);
+        eng::World::Reset();
+        eng::Resources::Reset();
+        content::RegisterGardens();
+        content::BuildJardinDeNuit(eng::World::Get());
+    }
+    void TearDown() override {
+        eng::World::Reset();
+        eng::Resources::Reset();
+        eng::RenderSettings::Reset();
+        eng::Screen::Reset();
+        renderer_.reset();
+        platform_.reset();
+    }
+    // Draws twice (the first frame uploads), keeps the picture beside the test for a look and
+    // returns it, bottom row first.
+    std::vector<std::uint8_t> Draw(const char* keep) {
+        renderer_->Render();
+        renderer_->Render();
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> rgba;
+        EXPECT_TRUE(renderer_->device().ReadPixels(width, height, rgba));
+        EXPECT_EQ(width, kWidth);
+        const auto row = static_cast<std::ptrdiff_t>(kWidth) * 4;
+        const auto png = eng::PngCodec::Encode(rgba.data() + row * (kHeight - 1), kWidth, kHeight, -row);
+        std::ofstream(keep, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        return rgba;
+    }
+    std::unique_ptr<eng::SdlPlatform> platform_;
+    std::unique_ptr<eng::Renderer> renderer_;
+};
 
+TEST_F(NightLightWindowTest, ACandleLightsAWarmPoolOnTheMoonlitGround) {
     // Only the ground: plants and grass would stand between the camera and the spots compared.
     eng::GameObject* terrainObject = eng::World::Get().Find("Terrain");
     ASSERT_TRUE(terrainObject);
@@ -93,19 +126,8 @@ TEST(NightLightWindowTest, ACandleLightsAWarmPoolOnTheMoonlitGround) {
     const eng::Vector3 middle = (inPool + beyond) * 0.5f;
     camera->transform().SetPosition(middle + eng::Vector3(-25, 70, -45));
     camera->transform().LookAt(middle);
-    renderer.Render();
-    renderer.Render();
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-    ASSERT_TRUE(renderer.device().ReadPixels(width, height, rgba));
-    ASSERT_EQ(width, kWidth);
-    {
-        // Kept beside the test for a look: rows are read back bottom first.
-        const auto row = static_cast<std::ptrdiff_t>(kWidth) * 4;
-        const auto png = eng::PngCodec::Encode(rgba.data() + row * (kHeight - 1), kWidth, kHeight, -row);
-        std::ofstream("night-light.png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
+    const std::vector<std::uint8_t> rgba = Draw("night-light.png");
+    ASSERT_FALSE(rgba.empty());
 
     const eng::Vector3 a = camera->WorldToScreenPoint(inPool), b = camera->WorldToScreenPoint(beyond);
     ASSERT_TRUE(a.z > 0 && b.z > 0 && a.x > 5 && b.x > 5 && a.x < kWidth - 5 && b.x < kWidth - 5);
@@ -115,10 +137,52 @@ TEST(NightLightWindowTest, ACandleLightsAWarmPoolOnTheMoonlitGround) {
     EXPECT_GT(lit.red, lit.blue * 1.2) << "the candle's light is warm";
     EXPECT_GT(far.luminance, 30) << "the moonlit ground shows";
 
-    eng::World::Reset();
-    eng::Resources::Reset();
-    eng::RenderSettings::Reset();
-    eng::Screen::Reset();
+}
+
+TEST_F(NightLightWindowTest, SparksAreSoftRoundGlowsNotSquares) {
+    // One big still spark against the night sky, seen face on.
+    eng::Camera* camera = eng::Camera::main();
+    ASSERT_TRUE(camera);
+    camera->transform().SetPosition(eng::Vector3(10, 200, 10));
+    camera->transform().SetRotation(eng::Quaternion::Euler(-30, 0, 0));  // looking up into the sky
+    eng::GameObject* fx = eng::World::Get().CreateObject("Spark");
+    const eng::Vector3 at = camera->transform().position() + camera->transform().forward() * 60;
+    fx->transform().SetPosition(at);
+    auto* spark = fx->AddComponent<eng::ParticleSystem>();
+    eng::ParticleSettings& s = spark->settings();
+    s.rateOverTime = 0;
+    s.bursts = {{0, 1}};
+    s.startSpeed = 0;
+    s.shapeRadius = 0;
+    s.startSize = 16;
+    s.startLifetime = 100;
+    s.startColor = eng::Color(1, 0.8f, 0.4f, 1);
+    s.simulationSpace = eng::SimulationSpace::World;
+    spark->Play();
+    spark->Simulate(0.01f);
+    ASSERT_EQ(spark->particleCount(), 1);
+    spark->UpdateDrawing(camera->transform().right(), camera->transform().up());
+    const std::vector<std::uint8_t> rgba = Draw("night-spark.png");
+    ASSERT_FALSE(rgba.empty());
+
+    // The quad spans 16 units at 60: its half side in pixels along the screen's x.
+    const eng::Vector3 centre = camera->WorldToScreenPoint(at);
+    const float half = camera->WorldToScreenPoint(at + camera->transform().right() * 8).x - centre.x;
+    ASSERT_GT(half, 20);
+    const auto red = [&](float dx, float dy) {
+        const int x = static_cast<int>(centre.x + dx), y = static_cast<int>(centre.y + dy);
+        return static_cast<int>(rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4]);
+    };
+    const int sky = red(half * 1.6f, 0);
+    EXPECT_GT(red(0, 0), sky + 150) << "bright in the middle";
+    EXPECT_GT(red(half * 0.5f, 0), sky + 20) << "glowing half way out";
+    EXPECT_LT(red(half * 0.5f, 0), red(0, 0) - 40) << "but well below the middle";
+    // A square would light its corners and the inside of its edges as much as its middle.
+    for (const auto& [dx, dy] : {std::pair{0.92f, 0.92f}, {-0.92f, 0.92f}, {0.92f, -0.92f}, {0.0f, 0.95f}})
+        EXPECT_LE(red(half * dx, half * dy), sky + 6) << dx << ", " << dy;
+    // Falling off without a step.
+    for (int i = 0; i + 1 < static_cast<int>(half); ++i)
+        EXPECT_LE(std::abs(red(static_cast<float>(i + 1), 0) - red(static_cast<float>(i), 0)), 30) << i;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -76,6 +77,8 @@ TEST_F(PointLightViewTest, TheViewGetsTheLightsThatReachWhatItSees) {
         {"beyond the far plane's reach", {{0, 0, 1200}, warm, 50}, false},
         {"switched off", {{0, 0, 20}, Color(0, 0, 0, 1), 50}, false},
         {"no range", {{0, 0, 20}, warm, 0}, false},
+        {"a position that is not a number", {{std::nanf(""), 0, 20}, warm, 50}, false},
+        {"an endless range", {{0, 0, 20}, warm, std::numeric_limits<float>::infinity()}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Choose({c.light}, kMaxPointLights).size(), c.chosen ? 1u : 0u) << c.what;
