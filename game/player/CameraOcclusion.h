@@ -2,7 +2,7 @@
 // follows fifteen lines from the butterfly (a grid over it, five across its wings and three from
 // below to above) towards the place the orbit wants the camera, finds the first thing on each that
 // would hide the butterfly (any drawn mesh, or a solid collider such as the ground), and brings the
-// camera in front of it so that no more than seven lines (under half) stay covered: quickly when
+// camera in front of it so that no more than four lines (under a third) stay covered: quickly when
 // something comes between, slowly back out when the way clears, so stems flicking past do not make the
 // view jump.
 #pragma once
@@ -22,9 +22,9 @@ class CameraOcclusion {
     static constexpr int kAcross = 5;
     static constexpr int kUp = 3;
     static constexpr int kLines = kAcross * kUp;
-    // Lines that may stay covered where the camera goes (under half: a stem or a leaf across a wing
+    // Lines that may stay covered where the camera goes (under a third: a stem across a wing tip
     // leaves the butterfly in view and the camera still); more than this is "covered".
-    static constexpr int kAllowedCovered = 7;
+    static constexpr int kAllowedCovered = 4;
     // How far from the centre the outer lines start: across (the wing tips), and up and down.
     static constexpr float kSpan = 3.5f;
     static constexpr float kHeight = 1.2f;

@@ -69,7 +69,7 @@ TEST(GardenWindowTest, TheButterflyShowsAmongThePlantsAtEveryWindowSize) {
         const nlohmann::json end = game.Snapshot();
         ASSERT_EQ(end["gameState"], "Play");
         ASSERT_TRUE(end["creature"].is_object());
-        EXPECT_LE(end["creature"]["cameraCover"].get<int>(), 7) << end["creature"].dump();
+        EXPECT_LE(end["creature"]["cameraCover"].get<int>(), 4) << end["creature"].dump();
         std::ifstream in(shot, std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
         eng::PixelImage image;
