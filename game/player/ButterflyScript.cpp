@@ -98,8 +98,10 @@ void ButterflyScript::Start() {
         pBurnWav = flame->gameObject().GetComponent<eng::AudioSource>();
     }
     GameScript::WingChange(GameScript::gWing, gameObject());
-    if (eng::Transform* body = transform().Find("butterflybody"))
+    if (eng::Transform* body = transform().Find("butterflybody")) {
         pBodyAnim = body->gameObject().GetComponent<eng::Animation>();
+        bodyPart_ = &body->gameObject();
+    }
     pRB = gameObject().GetComponent<eng::Rigidbody>();
     if (const auto* sphere = gameObject().GetComponent<eng::SphereCollider>()) bodyRadius_ = sphere->radius();
     lastFramePosition_ = transform().position();
@@ -108,6 +110,10 @@ void ButterflyScript::Start() {
 void ButterflyScript::OnDestroy() {
     if (gButterfly == this) gButterfly = nullptr;
     GoodyScript::OnDestroy();
+}
+
+eng::Vector3 ButterflyScript::BodyCentre() const {
+    return bodyPart_ ? bodyPart_->transform().position() : transform().position();
 }
 
 void ButterflyScript::TakeRigidbody(eng::Rigidbody* body) {
@@ -527,7 +533,7 @@ void ButterflyScript::OrbitCamera(float dt) {
     pCamDist = eng::Mathf::Lerp(pCamDist, kOrbitDistance, dt * 5);
     const eng::Vector3 back = eng::Quaternion::Euler(pRot) * eng::Vector3(0, 0, 1);
     const eng::Vector3 wanted = me.position() - back * pCamDist + pCamUp * 3;
-    cam.SetPosition(occlusion_.Place(me.position(), wanted, &me, dt));
+    cam.SetPosition(occlusion_.Place(BodyCentre(), wanted, &me, dt));
     // The view keeps the horizon level whatever the butterfly stands on (and after the painting
     // view, which leaves pCamUp turned aside): only the lift above it follows the butterfly's up.
     cam.LookAt(me.position(), eng::Vector3::up());

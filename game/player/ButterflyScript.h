@@ -89,8 +89,10 @@ class ButterflyScript : public GoodyScript {
     // Hands the butterfly a new rigid body (the wing painter gives one back when painting ends).
     void TakeRigidbody(eng::Rigidbody* body);
 
-    // How the orbit camera keeps clear of the plants.
+    // How the orbit camera keeps clear of the plants, and where it looks for the butterfly: the drawn
+    // body, which hangs below the physics body's centre.
     const CameraOcclusion& cameraOcclusion() const { return occlusion_; }
+    eng::Vector3 BodyCentre() const;
 
     static bool IsPainting() { return gLinks.isPainting && gLinks.isPainting(); }
     static void ResetStatics() { gLinks = Links{}; }
@@ -136,6 +138,7 @@ class ButterflyScript : public GoodyScript {
     eng::Vector3 lastFramePosition_;
     float frameSpeed_ = 0;
     CameraOcclusion occlusion_;
+    eng::Ref<eng::GameObject> bodyPart_;
     // The ground probe's distance to the surface below, and the body's radius: the feet hold a
     // landed butterfly only when it touches down.
     float surfaceDistance_ = 0;

@@ -33,8 +33,8 @@ void ButterflySnapshot::Fill(nlohmann::json& snapshot) {
     // many it did from where the orbit alone puts the camera (what the way round the plants saves).
     if (GoodyScript::gCamObj) {
         const eng::Transform& me = butterfly->transform();
-        creature["cameraCover"] =
-            CameraOcclusion::CoveredLines(GoodyScript::gCamObj->transform().position(), me.position(), &me);
+        creature["cameraCover"] = CameraOcclusion::CoveredLines(GoodyScript::gCamObj->transform().position(),
+                                                                butterfly->BodyCentre(), &me);
         creature["orbitCover"] = butterfly->cameraOcclusion().wantedCoveredLines();
     }
 }

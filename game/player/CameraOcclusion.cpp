@@ -94,6 +94,8 @@ void FirstDrawn(const Vector3* from, int count, const Vector3& to, const eng::Tr
         const eng::Transform& t = renderer->transform();
         if (PartOf(t, ignore)) continue;
         const eng::Mesh& mesh = *filter->sharedMesh();
+        // Meshes rewritten every frame are sparks, trails and text, never what stands in the way.
+        if (mesh.isDynamic()) continue;
         // A cheap look at the mesh's bounding sphere first: most plants are nowhere near the lines.
         const eng::Matrix4x4& toWorld = t.localToWorldMatrix();
         const Vector3 centre = toWorld.MultiplyPoint3x4(mesh.bounds().center);
@@ -157,7 +159,7 @@ Lines CameraOcclusion::Points(const Vector3& subject, const Vector3& eye) {
     for (int i = 0; i < kAcross; ++i) {
         const float x = kSpan * (2.0f * static_cast<float>(i) / (kAcross - 1) - 1);
         for (int j = 0; j < kUp; ++j) {
-            const float y = kHeight * (2.0f * static_cast<float>(j) / (kUp - 1) - 1);
+            const float y = kRows[static_cast<std::size_t>(j)];
             points[static_cast<std::size_t>(i * kUp + j)] = subject + across * x + up * y;
         }
     }

@@ -1,8 +1,8 @@
 // CameraOcclusion: keeps the butterfly in the orbit camera's view among the plants. Each step it
-// follows fifteen lines from the butterfly (a grid over it, five across its wings and three from
-// below to above) towards the place the orbit wants the camera, finds the first thing on each that
-// would hide the butterfly (any drawn mesh, or a solid collider such as the ground), and brings the
-// camera in front of it so that no more than seven lines (under half) stay covered: quickly when
+// follows fifteen lines from the butterfly's body (a grid over it, five across its wings and three
+// from just below it to above) towards the place the orbit wants the camera, finds the first thing on each
+// that would hide the butterfly (any drawn mesh, or a solid collider such as the ground), and brings the
+// camera in front of it so that no more than four lines (under a third) stay covered: quickly when
 // something comes between, slowly back out when the way clears, so stems flicking past do not make the
 // view jump.
 #pragma once
@@ -22,12 +22,14 @@ class CameraOcclusion {
     static constexpr int kAcross = 5;
     static constexpr int kUp = 3;
     static constexpr int kLines = kAcross * kUp;
-    // Lines that may stay covered where the camera goes (under half: a stem or a leaf across a wing
+    // Lines that may stay covered where the camera goes (under a third: a stem across a wing tip
     // leaves the butterfly in view and the camera still); more than this is "covered".
-    static constexpr int kAllowedCovered = 7;
-    // How far from the centre the outer lines start: across (the wing tips), and up and down.
+    static constexpr int kAllowedCovered = 4;
+    // How far from the body the lines start: across (out to the wing tips), and the heights of the
+    // three rows (just below the body, which stands about a unit above what it walks on, so the
+    // ground under a resting butterfly does not count, up to where raised wings reach).
     static constexpr float kSpan = 3.5f;
-    static constexpr float kHeight = 1.2f;
+    static constexpr std::array<float, kUp> kRows = {-0.3f, 0.6f, 1.5f};
     // The camera stops this far in front of what covers the butterfly.
     static constexpr float kMargin = 1.0f;
     // And never comes closer to the butterfly than this (its wings span about 8).

@@ -85,7 +85,7 @@ TEST(FlightHeadlessTest, HoldingForwardFliesAcrossTheGardenAndLettingGoLands) {
 // A fixed route low among the plants: down from the spawn, a walk with a turn, a take-off and a low
 // flight with another turn. The snapshot tells in each line how many of the fifteen lines between
 // the camera and the butterfly something covers, and how many it would from the place the orbit alone
-// would put the camera; more than seven (over half) is a covered frame.
+// would put the camera; more than four (a third) is a covered frame.
 TEST(FlightHeadlessTest, TheCameraKeepsTheButterflyInViewAmongThePlants) {
     const std::string folder = TestFolder("camera-route");
     std::filesystem::create_directories(folder);
@@ -106,8 +106,8 @@ TEST(FlightHeadlessTest, TheCameraKeepsTheButterflyInViewAmongThePlants) {
         ++lines;
         const int now = s["creature"]["cameraCover"].get<int>(),
                   orbit = s["creature"]["orbitCover"].get<int>();
-        covered += now > 7;
-        orbitCovered += orbit > 7;
+        covered += now > 4;
+        orbitCovered += orbit > 4;
         partly += now > 0;
         orbitPartly += orbit > 0;
     }

@@ -11,6 +11,7 @@
 #include "engine/image/PixelImage.h"
 #include "engine/image/PngCodec.h"
 #include "tests/integration/GameProcess.h"
+#include "tests/integration/RoomsProcess.h"
 
 namespace {
 
@@ -56,20 +57,24 @@ TEST(GardenWindowTest, TheButterflyShowsAmongThePlantsAtEveryWindowSize) {
     struct Size {
         int w, h;
     };
+    // A room service of its own that waits long for a slow window (software GL on a busy machine).
+    roomtest::RoomsProcess rooms({"--peer-timeout-ms", "60000"});
+    ASSERT_NE(rooms.Port(), 0) << rooms.Log();
     for (const Size size : {Size{800, 600}, Size{1280, 720}, Size{1920, 1080}}) {
         const std::string tag = std::to_string(size.w) + "x" + std::to_string(size.h);
         SCOPED_TRACE(tag);
         const std::string shot = (inputs / ("garden-" + tag + ".png")).string();
-        GameProcess game(
-            TestFolder("garden-window-" + tag),
-            {"--name", "Ann", "--room", "0", "--seconds", kGardenShotSeconds, "--fixed-dt", "--fps", "5",
-             "--seed", "3", "--size", tag, "--input", script, "--screenshot", shot, "--state-every", "0.5"},
-            {"SDL_VIDEODRIVER=offscreen"});
+        GameProcess game(TestFolder("garden-window-" + tag),
+                         {"--server",  rooms.Address(),    "--name",     "Ann",     "--room", "0",
+                          "--seconds", kGardenShotSeconds, "--fixed-dt", "--fps",   "5",      "--seed",
+                          "3",         "--size",           tag,          "--input", script,   "--screenshot",
+                          shot,        "--state-every",    "0.5"},
+                         {"SDL_VIDEODRIVER=offscreen"});
         ASSERT_EQ(game.Wait(), 0) << game.errors();
         const nlohmann::json end = game.Snapshot();
         ASSERT_EQ(end["gameState"], "Play");
         ASSERT_TRUE(end["creature"].is_object());
-        EXPECT_LE(end["creature"]["cameraCover"].get<int>(), 7) << end["creature"].dump();
+        EXPECT_LE(end["creature"]["cameraCover"].get<int>(), 4) << end["creature"].dump();
         std::ifstream in(shot, std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
         eng::PixelImage image;
