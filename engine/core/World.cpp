@@ -114,8 +114,6 @@ struct World::Impl {
         const std::size_t n = routines.size();
         for (std::size_t i = 0; i < n; ++i) {
             if (routines[i].stopped) continue;
-            const Component& owner = *routines[i].owner;
-            if (Going(owner) || !owner.owner_->activeInHierarchy()) continue;
             Routine::Handle h = routines[i].handle;
             auto& p = h.promise();
             bool due = false;
@@ -124,7 +122,9 @@ struct World::Impl {
                       (p.wait == Routine::WaitKind::NextFrame && Time::frameCount > p.frameQueued);
             else
                 due = p.wait == Routine::WaitKind::EndOfFrame;
-            if (!due) continue;
+            if (!due) continue;  // most routines wait: the owner's state is read only for the due ones
+            const Component& owner = *routines[i].owner;
+            if (Going(owner) || !owner.owner_->activeInHierarchy()) continue;
             p.wait = Routine::WaitKind::None;
             h.resume();  // may add routines: `routines` can move, so index again below
             if (h.done()) routines[i].stopped = true;

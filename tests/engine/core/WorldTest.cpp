@@ -329,4 +329,35 @@ TEST_F(WorldTest, InactiveObjectsAwakeWhenActivatedAndSkipHooks) {
     EXPECT_EQ(world().Find("child"), child);
 }
 
+// activeInHierarchy is kept between changes: every change of activity or parent anywhere must show
+// at once in every descendant, also after the answer was read (and kept) before the change.
+TEST_F(WorldTest, ActivityInTheHierarchyFollowsEveryChange) {
+    GameObject* top = world().CreateObject("top");
+    GameObject* middle = world().CreateObject("middle");
+    GameObject* leaf = world().CreateObject("leaf");
+    GameObject* other = world().CreateObject("other");
+    middle->transform().SetParent(&top->transform());
+    leaf->transform().SetParent(&middle->transform());
+    EXPECT_TRUE(leaf->activeInHierarchy());
+
+    top->SetActive(false);
+    EXPECT_FALSE(leaf->activeInHierarchy()) << "an ancestor switched off";
+    EXPECT_FALSE(middle->activeInHierarchy());
+    middle->transform().SetParent(&other->transform());
+    EXPECT_TRUE(leaf->activeInHierarchy()) << "moved under an active parent";
+    other->SetActive(false);
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    leaf->transform().SetParent(nullptr);
+    EXPECT_TRUE(leaf->activeInHierarchy()) << "a root of its own";
+
+    // Switching itself off and on changes nothing under an inactive parent; detached, it is active.
+    leaf->transform().SetParent(&other->transform());
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    leaf->SetActive(false);
+    leaf->SetActive(true);
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    other->transform().DetachChildren();
+    EXPECT_TRUE(leaf->activeInHierarchy());
+}
+
 }  // namespace
