@@ -51,6 +51,7 @@ class GameObject : public Object {
     T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->hooks_ = Component::HooksOf<T>();
         T* raw = component.get();
         Attach(std::move(component));
         return raw;

@@ -360,4 +360,38 @@ TEST_F(WorldTest, ActivityInTheHierarchyFollowsEveryChange) {
     EXPECT_TRUE(leaf->activeInHierarchy());
 }
 
+// A pass visits only the components whose type declares its hook; declared in a base between, or
+// out of reach (private), still counts.
+struct NoHooks : Component {};
+struct Mover : Component {
+    void Update() override { ++updates; }
+    int updates = 0;
+};
+struct MoverKind : Mover {};
+class HiddenLate : public Component {
+  public:
+    int lates = 0;
+
+  private:
+    void LateUpdate() override { ++lates; }
+};
+static_assert(Component::HooksOf<NoHooks>() == 0);
+static_assert(Component::HooksOf<MoverKind>() == Component::kUpdate);
+static_assert(Component::HooksOf<HiddenLate>() & Component::kLateUpdate);
+
+TEST_F(WorldTest, PassesVisitTheComponentsThatDeclareTheirHook) {
+    GameObject* o = world().CreateObject("o");
+    o->AddComponent<NoHooks>();
+    auto* mover = o->AddComponent<MoverKind>();
+    auto* late = o->AddComponent<HiddenLate>();
+    world().Frame();
+    world().Frame();
+    EXPECT_EQ(mover->updates, 2);
+    EXPECT_EQ(late->lates, 2);
+    world().Destroy(mover);
+    world().Frame();  // gone from its pass's list with the frame's end
+    world().Frame();
+    EXPECT_EQ(late->lates, 4);
+}
+
 }  // namespace
