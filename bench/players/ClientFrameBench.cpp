@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -29,6 +31,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderTuning.h"
+#include "engine/render/Renderer.h"
 #include "engine/net/Value.h"
 #include "game/core/GameScript.h"
 #include "game/core/GameStartup.h"
@@ -84,8 +88,7 @@ eng::net::Hashtable Where(int id, const eng::Vector3& around, float t) {
 // as JSON and quits.
 class FrameProbe : public eng::Component {
   public:
-    // `drawn`: a windowed game, timed alone only (its frame is the drawing, not the room).
-    FrameProbe(nlohmann::json& out, bool drawn) : out_(out), drawn_(drawn) {}
+    explicit FrameProbe(nlohmann::json& out) : out_(out) {}
 
     void Update() override {
         const Clock::time_point now = Clock::now();
@@ -105,11 +108,6 @@ class FrameProbe : public eng::Component {
         if (phase_ == Phase::Alone) {
             out_["aloneMedianMs"] = Median(samples_);
             phase_ = Phase::Paced;
-            if (drawn_) {
-                out_["aloneSlowestMs"] = *std::max_element(samples_.begin(), samples_.end());
-                out_["aloneP99Ms"] = Percentile(samples_, 0.99);
-                eng::Application::RequestQuit();
-            }
         } else {
             out_["fullMedianMs"] = Median(samples_);
             out_["remotes"] = game::BaddyScript::gBaddies.size();
@@ -149,7 +147,6 @@ class FrameProbe : public eng::Component {
     }
 
     nlohmann::json& out_;
-    bool drawn_;
     Phase phase_ = Phase::Alone;
     Clock::time_point last_ = Clock::now();
     int frame_ = 0;
@@ -159,6 +156,112 @@ class FrameProbe : public eng::Component {
     int pacedFrames_ = 0;
     Clock::time_point pacedStart_;
     double processCpu0_ = 0, mainCpu0_ = 0;
+};
+
+// The drawn frame's variants, compared in one run: each switches one of the renderer's savings off
+// (the first switches nothing). Frames alternate between them in short blocks, so every variant
+// meets the same load on the machine and the same view.
+struct DrawnVariant {
+    const char* name;
+    void (*apply)(eng::Renderer& renderer, bool on);  // on: the variant's change in effect
+};
+
+// Where the screenshot variants keep their frame (never written: keeping stops before the end).
+std::filesystem::path KeptFramePath() {
+    return std::filesystem::temp_directory_path() / ("lumiwing-kept-frame-" + std::to_string(::getpid()) + ".png");
+}
+
+const DrawnVariant kDrawnVariants[] = {
+    {"as built", [](eng::Renderer&, bool) {}},
+    {"no view culling", [](eng::Renderer&, bool on) { eng::RenderTuning::viewCulling = !on; }},
+    {"no far meshes", [](eng::Renderer&, bool on) { eng::RenderTuning::farMeshes = !on; }},
+    {"full ground", [](eng::Renderer&, bool on) { eng::RenderTuning::coarseFarGround = !on; }},
+    {"shadows redrawn", [](eng::Renderer&, bool on) { eng::RenderTuning::reuseShadowMaps = !on; }},
+    {"no caster culling", [](eng::Renderer&, bool on) { eng::RenderTuning::casterCulling = !on; }},
+    // --screenshot: the last frame kept on the device, and the old way, read back every frame.
+    {"screenshot kept",
+     [](eng::Renderer& r, bool on) {
+         r.KeepLastFrame(on ? std::optional(KeptFramePath()) : std::nullopt);
+     }},
+    {"screenshot read back",
+     [](eng::Renderer& r, bool on) {
+         eng::RenderTuning::keepFrameOnDevice = !on;
+         r.KeepLastFrame(on ? std::optional(KeptFramePath()) : std::nullopt);
+     }},
+};
+constexpr int kDrawnVariantCount = static_cast<int>(std::size(kDrawnVariants));
+constexpr int kDrawnBlock = 8;            // frames per block of one variant
+constexpr int kDrawnSettle = 2;           // first frames of a block not timed (the switch's own cost)
+constexpr int kDrawnFramesPerVariant = 100;
+
+// Rides along in a windowed game once it is playing: times frames (Update to Update, so the drawing,
+// the swap and the wait for the rasteriser are all inside) under each variant in turn, with what the
+// renderer handed the device, then writes the figures as JSON and quits.
+class DrawnFrameProbe : public eng::Component {
+  public:
+    DrawnFrameProbe(nlohmann::json& out, eng::Renderer& renderer) : out_(out), renderer_(renderer) {}
+
+    void Update() override {
+        const Clock::time_point now = Clock::now();
+        const double frameMs = std::chrono::duration<double, std::milli>(now - last_).count();
+        last_ = now;
+        if (game::GameScript::gState != "Play" || !game::GoodyScript::gThis) return;
+        if (++frame_ <= kWarmFrames) return;
+        // The frame that just ended ran under the variant set a frame earlier.
+        if (timing_ >= 0) {
+            Figures& f = figures_[static_cast<std::size_t>(timing_)];
+            const eng::RenderStats& stats = renderer_.stats();
+            f.ms.push_back(frameMs);
+            f.triangles += static_cast<double>(stats.triangles);
+            f.vertices += static_cast<double>(stats.vertices);
+            f.shadowTriangles += static_cast<double>(stats.shadowTriangles);
+            f.drawCalls += stats.drawCalls + stats.shadowDrawCalls;
+            f.instances += stats.objects;
+            f.culled += stats.culled;
+        }
+        const int block = (frame_ - kWarmFrames - 1) / kDrawnBlock;
+        const int variant = block % kDrawnVariantCount;
+        const int inBlock = (frame_ - kWarmFrames - 1) % kDrawnBlock;
+        if (inBlock == 0) {
+            for (const DrawnVariant& v : kDrawnVariants)
+                v.apply(renderer_, false);
+            kDrawnVariants[variant].apply(renderer_, true);
+        }
+        timing_ = inBlock >= kDrawnSettle ? variant : -1;
+        if (figures_.back().ms.size() < kDrawnFramesPerVariant) return;
+        for (const DrawnVariant& v : kDrawnVariants)
+            v.apply(renderer_, false);
+        nlohmann::json variants = nlohmann::json::array();
+        for (int i = 0; i < kDrawnVariantCount; ++i) {
+            const Figures& f = figures_[static_cast<std::size_t>(i)];
+            const double n = static_cast<double>(f.ms.size());
+            variants.push_back({{"name", kDrawnVariants[i].name},
+                                {"medianMs", Median(f.ms)},
+                                {"p99Ms", Percentile(f.ms, 0.99)},
+                                {"slowestMs", *std::max_element(f.ms.begin(), f.ms.end())},
+                                {"triangles", f.triangles / n},
+                                {"vertices", f.vertices / n},
+                                {"shadowTriangles", f.shadowTriangles / n},
+                                {"drawCalls", f.drawCalls / n},
+                                {"instances", f.instances / n},
+                                {"culled", f.culled / n}});
+        }
+        out_["variants"] = variants;
+        eng::Application::RequestQuit();
+    }
+
+  private:
+    struct Figures {
+        std::vector<double> ms;
+        double triangles = 0, vertices = 0, shadowTriangles = 0, drawCalls = 0, instances = 0, culled = 0;
+    };
+
+    nlohmann::json& out_;
+    eng::Renderer& renderer_;
+    Clock::time_point last_ = Clock::now();
+    int frame_ = 0;
+    int timing_ = -1;
+    std::vector<Figures> figures_ = std::vector<Figures>(kDrawnVariantCount);
 };
 
 // The game as lumiwing runs it (embedded room service, title flow into room `room`), in this process:
@@ -189,7 +292,10 @@ nlohmann::json PlayGarden(int room, bool window, const std::filesystem::path& da
         return out;
     game::GameStartup::Prepare(parsed.options, true, *systems.input);
     eng::GameObject* probe = eng::World::Get().CreateObject("Frame probe");
-    probe->AddComponent<FrameProbe>(out, window);
+    if (window)
+        probe->AddComponent<DrawnFrameProbe>(out, *systems.renderer);
+    else
+        probe->AddComponent<FrameProbe>(out);
     eng::World::Get().DontDestroyOnLoad(probe);
     eng::World::Get().LoadScene(content::kSplashScene);
     app.Run();
@@ -247,23 +353,41 @@ void BM_FullRoomClientFrame(benchmark::State& state) {
 BENCHMARK(BM_FullRoomClientFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Arg: the room index. The game in an offscreen window at 1280 x 720 (llvmpipe unless a GPU driver
-// is found), playing alone in that garden. Counters: median, 99th percentile and slowest frame, and
-// the frame rate of the median and of the 99th percentile.
+// is found), playing alone in that garden. Counters: the median, 99th percentile and slowest frame as
+// built and their frame rates; per frame what went to the device (view triangles and vertices, shadow
+// triangles, draw calls, instances, renderers culled); and for every other variant its median over
+// the built one's ("<variant>_x": above 1 means the saving it switches off helps).
 void BM_SoftwareGlGardenFrame(benchmark::State& state) {
     nlohmann::json figures;
     for (auto _ : state)
         figures = PlayGardenInChild(static_cast<int>(state.range(0)), true);
-    if (figures.is_discarded() || !figures.contains("aloneP99Ms")) {
+    if (figures.is_discarded() || !figures.contains("variants")) {
         state.SkipWithError("no window, or the game did not reach play");
         return;
     }
-    const double median = figures["aloneMedianMs"], p99 = figures["aloneP99Ms"];
+    const nlohmann::json& built = figures["variants"][0];
+    const double median = built["medianMs"], p99 = built["p99Ms"];
     state.SetLabel(figures["level"].get<std::string>());
     state.counters["median_ms"] = median;
     state.counters["p99_ms"] = p99;
-    state.counters["slowest_ms"] = figures["aloneSlowestMs"].get<double>();
+    state.counters["slowest_ms"] = built["slowestMs"].get<double>();
     state.counters["median_fps"] = median > 0 ? 1000 / median : 0;
     state.counters["p99_fps"] = p99 > 0 ? 1000 / p99 : 0;
+    state.counters["triangles"] = built["triangles"].get<double>();
+    state.counters["vertices"] = built["vertices"].get<double>();
+    state.counters["shadow_triangles"] = built["shadowTriangles"].get<double>();
+    state.counters["draw_calls"] = built["drawCalls"].get<double>();
+    state.counters["instances"] = built["instances"].get<double>();
+    state.counters["culled"] = built["culled"].get<double>();
+    for (std::size_t i = 1; i < figures["variants"].size(); ++i) {
+        const nlohmann::json& v = figures["variants"][i];
+        std::string name = v["name"];
+        std::replace(name.begin(), name.end(), ' ', '_');
+        state.counters[name + "_x"] = median > 0 ? v["medianMs"].get<double>() / median : 0;
+        state.counters[name + "_triangles"] = v["triangles"].get<double>();
+    }
+    double load[1] = {0};
+    if (::getloadavg(load, 1) == 1) state.counters["load"] = load[0];
 }
 BENCHMARK(BM_SoftwareGlGardenFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 

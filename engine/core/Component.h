@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,13 @@ class Component : public Object {
     virtual void OnApplicationQuit() {}
     virtual void OnDestroy() {}
 
+    // The per-frame hooks a component type declares (overrides): the frame's passes visit only the
+    // components that have the pass's hook. Worked out from the type in GameObject::AddComponent; a
+    // hook it cannot see (declared private) counts as declared.
+    enum Hook : unsigned char { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kOnGUI = 8, kAllHooks = 15 };
+    template <class T>
+    static constexpr unsigned char HooksOf();
+
     // Runs a coroutine owned by this component's object; it dies with the object.
     void StartCoroutine(Routine routine);
     void StopAllCoroutines();
@@ -58,7 +66,20 @@ class Component : public Object {
     bool awoken_ = false;
     bool started_ = false;
     bool destroyPending_ = false;  // World::Destroy(component): goes at the end of the frame
+    unsigned char hooks_ = kAllHooks;
     std::vector<std::pair<std::string, std::function<void()>>> messages_;
 };
+
+template <class T>
+constexpr unsigned char Component::HooksOf() {
+    // Not declared: the name is found in Component itself. Out of reach counts as declared.
+    using Plain = void (Component::*)();
+    unsigned char hooks = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Plain>; }) hooks |= kUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Plain>; }) hooks |= kFixedUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Plain>; }) hooks |= kLateUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnGUI), Plain>; }) hooks |= kOnGUI;
+    return hooks;
+}
 
 }  // namespace eng

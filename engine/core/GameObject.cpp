@@ -13,15 +13,19 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().active_) return false;
-    return true;
+bool GameObject::RecomputeActiveInHierarchy() const {
+    bool active = true;
+    for (const Transform* t = &transform_; t && active; t = t->parent())
+        active = t->gameObject().active_;
+    activeCached_ = active;
+    activeVersion_ = hierarchyVersion_;
+    return active;
 }
 
 void GameObject::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    HierarchyChanged();
     // Components added while the object was inactive get their Awake when it becomes active.
     if (active && activeInHierarchy()) world_->WakeTree(*this);
 }

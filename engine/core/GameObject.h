@@ -2,6 +2,7 @@
 // the World; create them with World::CreateObject or Instantiate, remove them with World::Destroy.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,7 +32,13 @@ class GameObject : public Object {
     void SetLayer(int layer) { layer_ = layer; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    // Kept between hierarchy changes: the frame asks it for every component in every pass.
+    bool activeInHierarchy() const {
+        return activeVersion_ == hierarchyVersion_ ? activeCached_ : RecomputeActiveInHierarchy();
+    }
+    // Called by whatever changes which objects are active under which parents (SetActive, and the
+    // Transform's re-parenting); every object then recomputes activeInHierarchy on its next read.
+    static void HierarchyChanged() { ++hierarchyVersion_; }
     // Activating an object wakes (Awake) the components that were added while it was inactive.
     void SetActive(bool active);
 
@@ -44,6 +51,7 @@ class GameObject : public Object {
     T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->hooks_ = Component::HooksOf<T>();
         T* raw = component.get();
         Attach(std::move(component));
         return raw;
@@ -78,6 +86,7 @@ class GameObject : public Object {
   private:
     friend class World;
     void Attach(std::unique_ptr<Component> component);
+    bool RecomputeActiveInHierarchy() const;
 
     World* world_;
     std::string name_;
@@ -86,6 +95,9 @@ class GameObject : public Object {
     bool active_ = true;
     bool persistent_ = false;
     bool destroyPending_ = false;
+    static inline std::uint64_t hierarchyVersion_ = 1;
+    mutable std::uint64_t activeVersion_ = 0;  // the hierarchy version activeCached_ was read at
+    mutable bool activeCached_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -28,6 +28,7 @@ Transform::~Transform() {
     }
     for (Transform* child : children_)
         child->parent_ = nullptr;
+    if (!children_.empty()) GameObject::HierarchyChanged();
 }
 
 // --- hierarchy ---
@@ -50,6 +51,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    GameObject::HierarchyChanged();
     MarkDirty();
 
     if (worldPositionStays) {

@@ -1,6 +1,7 @@
 // World: object ownership, the frame in its fixed order, scene loads, deferred destruction, routines.
-// Hook passes walk one flat list of components in creation order; a pass visits only the components
-// that existed when it began, so anything created during a pass joins the next pass of its kind.
+// Hook passes walk one flat list per hook, of the components whose type declares it, in creation
+// order; a pass visits only the components that existed when it began, so anything created during a
+// pass joins the next pass of its kind.
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -41,6 +42,17 @@ struct World::Impl {
         Routine::Handle handle;
         Component* owner;
         bool stopped;
+        // What the routine waits for, copied from its promise whenever it suspends: the frame's two
+        // walks over every waiting routine then read this list only, not each coroutine's frame.
+        Routine::WaitKind wait = Routine::WaitKind::None;
+        int frameQueued = 0;
+        double resumeAt = 0;
+        void ReadWait() {
+            const auto& p = handle.promise();
+            wait = p.wait;
+            frameQueued = p.frameQueued;
+            resumeAt = p.resumeAt;
+        }
     };
     struct DelayedDestroy {
         Ref<GameObject> object;
@@ -49,10 +61,13 @@ struct World::Impl {
     enum class RoutinePhase { AfterUpdate, EndOfFrame };
 
     std::vector<Component*> components;  // every live component, creation order
+    // Those with each per-frame hook (Component::HooksOf), creation order: a pass walks only its own.
+    std::vector<Component*> updaters, fixedUpdaters, lateUpdaters, guiDrawers;
     std::vector<Component*> unstarted;   // waiting for their Start
     std::vector<Component*> awakeQueue;  // Awake held back while Instantiate places a new tree
     int deferAwake = 0;
     std::vector<RoutineEntry> routines;
+    bool routinesStopped = false;  // some entry is marked stopped and waits to be dropped
     std::vector<DelayedDestroy> delayed;
     std::vector<Component*> doomedComponents;
     bool destroyRequested = false;
@@ -86,10 +101,10 @@ struct World::Impl {
     static bool Going(const Component& c) { return c.destroyPending_ || c.owner_->destroyPending_; }
 
     template <class Hook>
-    void Pass(Hook hook) {
-        const std::size_t n = components.size();
+    void Pass(const std::vector<Component*>& list, Hook hook) {
+        const std::size_t n = list.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components[i];
+            Component* c = list[i];
             if (Runs(*c)) hook(*c);
         }
     }
@@ -113,27 +128,33 @@ struct World::Impl {
     void ResumeRoutines(RoutinePhase phase) {
         const std::size_t n = routines.size();
         for (std::size_t i = 0; i < n; ++i) {
-            if (routines[i].stopped) continue;
-            const Component& owner = *routines[i].owner;
-            if (Going(owner) || !owner.owner_->activeInHierarchy()) continue;
-            Routine::Handle h = routines[i].handle;
-            auto& p = h.promise();
+            const RoutineEntry& e = routines[i];
+            if (e.stopped) continue;
             bool due = false;
             if (phase == RoutinePhase::AfterUpdate)
-                due = (p.wait == Routine::WaitKind::Seconds && Time::time + kWaitTolerance >= p.resumeAt) ||
-                      (p.wait == Routine::WaitKind::NextFrame && Time::frameCount > p.frameQueued);
+                due = (e.wait == Routine::WaitKind::Seconds && Time::time + kWaitTolerance >= e.resumeAt) ||
+                      (e.wait == Routine::WaitKind::NextFrame && Time::frameCount > e.frameQueued);
             else
-                due = p.wait == Routine::WaitKind::EndOfFrame;
-            if (!due) continue;
-            p.wait = Routine::WaitKind::None;
+                due = e.wait == Routine::WaitKind::EndOfFrame;
+            if (!due) continue;  // most routines wait: the owner's state is read only for the due ones
+            if (Going(*e.owner) || !e.owner->owner_->activeInHierarchy()) continue;
+            Routine::Handle h = e.handle;
+            h.promise().wait = Routine::WaitKind::None;
             h.resume();  // may add routines: `routines` can move, so index again below
-            if (h.done()) routines[i].stopped = true;
+            if (h.done()) {
+                routines[i].stopped = true;
+                routinesStopped = true;
+            } else {
+                routines[i].ReadWait();
+            }
         }
         DropStoppedRoutines();
     }
 
     // Called only while no routine is running, so destroying the frames is safe.
     void DropStoppedRoutines() {
+        if (!routinesStopped) return;
+        routinesStopped = false;
         std::size_t keep = 0;
         for (std::size_t i = 0; i < routines.size(); ++i) {
             if (routines[i].stopped)
@@ -146,7 +167,8 @@ struct World::Impl {
 
     void DropComponentPointers() {
         auto gone = [](const Component* c) { return Going(*c); };
-        components.erase(std::remove_if(components.begin(), components.end(), gone), components.end());
+        for (auto* list : {&components, &updaters, &fixedUpdaters, &lateUpdaters, &guiDrawers})
+            list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
         unstarted.erase(std::remove_if(unstarted.begin(), unstarted.end(), gone), unstarted.end());
         awakeQueue.erase(std::remove_if(awakeQueue.begin(), awakeQueue.end(), gone), awakeQueue.end());
     }
@@ -191,6 +213,10 @@ GameObject* World::CreateObject(std::string name) {
 
 void World::OnComponentAdded(Component& component) {
     impl_->components.push_back(&component);
+    if (component.hooks_ & Component::kUpdate) impl_->updaters.push_back(&component);
+    if (component.hooks_ & Component::kFixedUpdate) impl_->fixedUpdaters.push_back(&component);
+    if (component.hooks_ & Component::kLateUpdate) impl_->lateUpdaters.push_back(&component);
+    if (component.hooks_ & Component::kOnGUI) impl_->guiDrawers.push_back(&component);
     impl_->unstarted.push_back(&component);
     if (impl_->deferAwake > 0)
         impl_->awakeQueue.push_back(&component);
@@ -345,7 +371,7 @@ void World::Frame() {
         Time::inFixedStep = true;
         Time::deltaTime = Time::fixedDeltaTime;
         for (int step = 0; step < fixedSteps; ++step) {
-            m.Pass([](Component& c) { c.FixedUpdate(); });
+            m.Pass(m.fixedUpdaters, [](Component& c) { c.FixedUpdate(); });
             for (std::size_t i = 0; i < systems_.size(); ++i)
                 systems_[i]->PhysicsStep(Time::fixedDeltaTime);
             for (std::size_t i = 0; i < systems_.size(); ++i)
@@ -357,20 +383,20 @@ void World::Frame() {
 
     // 4. update, then routines waiting on a time or the next frame
     m.StartPending();
-    m.Pass([](Component& c) { c.Update(); });
+    m.Pass(m.updaters, [](Component& c) { c.Update(); });
     m.ResumeRoutines(Impl::RoutinePhase::AfterUpdate);
 
     // 5. late update; animation poses are sampled first so LateUpdate sees this frame's bones
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->BeforeLateUpdate();
-    m.Pass([](Component& c) { c.LateUpdate(); });
+    m.Pass(m.lateUpdaters, [](Component& c) { c.LateUpdate(); });
 
     // 6. render
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->Render();
 
     // 7. interface
-    m.Pass([](Component& c) { c.OnGUI(); });
+    m.Pass(m.guiDrawers, [](Component& c) { c.OnGUI(); });
     for (std::size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->InterfacePass();
 
@@ -427,7 +453,7 @@ void World::ProcessDestroyed() {
                 systems_[i]->OnObjectDestroyed(*o);
 
         for (auto& r : m.routines)
-            if (Impl::Going(*r.owner)) r.stopped = true;
+            if (Impl::Going(*r.owner)) r.stopped = m.routinesStopped = true;
         m.DropStoppedRoutines();
         m.DropComponentPointers();
         FreeDoomedComponents(doomed);
@@ -497,16 +523,17 @@ void World::ProcessDestroyedForReset() {
 void World::AddRoutine(Component& owner, Routine routine) {
     if (routine.Done()) return;
     impl_->routines.push_back({routine.Release(), &owner, false});
+    impl_->routines.back().ReadWait();
 }
 
 void World::StopRoutines(const GameObject& owner) {
     for (auto& r : impl_->routines)
-        if (r.owner->owner_ == &owner) r.stopped = true;
+        if (r.owner->owner_ == &owner) r.stopped = impl_->routinesStopped = true;
 }
 
 void World::StopRoutines(const Component& owner) {
     for (auto& r : impl_->routines)
-        if (r.owner == &owner) r.stopped = true;
+        if (r.owner == &owner) r.stopped = impl_->routinesStopped = true;
 }
 
 }  // namespace eng

@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/GlProgram.h"
+#include "engine/render/GlFrameCopy.h"
 #include "engine/render/GlShadowMaps.h"
 #include "engine/render/GlWater.h"
 #include "engine/render/GpuResource.h"
@@ -314,6 +315,12 @@ struct GlMesh : GpuResource {
     }
 };
 
+// Blending leaves the framebuffer's alpha meaningless: a screenshot is opaque.
+void MakeOpaque(std::vector<std::uint8_t>& rgba) {
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
+}
+
 // One submesh drawn once per model matrix; the matrices go through the shared instance buffer.
 void DrawInstanced(GLuint instanceBuffer, const GlMesh& gpu, std::size_t offset, GLsizei count,
                    std::span<const Matrix4x4> models) {
@@ -356,6 +363,7 @@ struct GlDevice::State {
     std::unique_ptr<GlWater> water;
     bool waterFailed = false;
     ViewData view;
+    std::unique_ptr<GlFrameCopy> frameCopy;  // the last frame kept for the end of the run
     float maxAnisotropy = 1;  // 1: the driver has no anisotropic filtering
     bool softwareRasterizer = false;  // llvmpipe, softpipe: see QualitySettings::MaxAnisotropy
     GLuint instanceBuffer = 0;
@@ -934,10 +942,20 @@ bool GlDevice::ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rg
     }  // only the read-back's own error counts
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    // Blending leaves the framebuffer's alpha meaningless: a screenshot is opaque.
-    for (std::size_t i = 3; i < rgba.size(); i += 4)
-        rgba[i] = 255;
+    MakeOpaque(rgba);
     return glGetError() == GL_NO_ERROR;
+}
+
+bool GlDevice::KeepFrame() {
+    State& s = *state_;
+    if (!s.frameCopy) s.frameCopy = std::make_unique<GlFrameCopy>(s.alive);
+    return s.frameCopy->Keep(s.frameWidth, s.frameHeight);
+}
+
+bool GlDevice::ReadKeptFrame(int& width, int& height, std::vector<std::uint8_t>& rgba) {
+    if (!state_->frameCopy || !state_->frameCopy->Read(width, height, rgba)) return false;
+    MakeOpaque(rgba);
+    return true;
 }
 
 }  // namespace eng

@@ -24,6 +24,8 @@ class GlDevice : public RenderDevice {
                   std::span<const Matrix4x4> models) override;
     void DrawInterface(const DrawList2D& list, int width, int height) override;
     bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) override;
+    bool KeepFrame() override;
+    bool ReadKeptFrame(int& width, int& height, std::vector<std::uint8_t>& rgba) override;
     int ShadowMapSize() const override;
     bool BeginShadowCascade(int cascade, const Matrix4x4& worldToShadow) override;
     void DrawShadowCaster(const Mesh& mesh, int submesh, const Material& material,

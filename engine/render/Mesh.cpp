@@ -6,11 +6,24 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GpuResource.h"
+#include "engine/render/MeshLod.h"
 
 namespace eng {
 
 Mesh::Mesh() : submeshes_(1) {}
 Mesh::~Mesh() = default;
+
+const Mesh* Mesh::farMesh() const {
+    // A few rebuilds cover a mesh finished in steps; one that changes on and on goes without.
+    constexpr int kMaxBuilds = 3;
+    if (farVersion_ == contentVersion_) return far_.get();
+    far_.reset();
+    if (farBuilds_ >= kMaxBuilds) return nullptr;
+    ++farBuilds_;
+    far_ = MeshLod::Reduce(*this);
+    farVersion_ = contentVersion_;
+    return far_.get();
+}
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
     vertices_ = std::move(vertices);

@@ -58,6 +58,10 @@ class Mesh {
     // True when the streams agree in length and every index is in range.
     bool IsDrawable() const;
 
+    // The coarse copy drawn far away (MeshLod), made on first use and again after a change; nullptr
+    // when the mesh gains nothing from one, or keeps changing after it was drawn far away.
+    const Mesh* farMesh() const;
+
     std::uint64_t contentVersion() const { return contentVersion_; }
     GpuResource* gpuResource() const { return gpu_.get(); }
     void SetGpuResource(std::unique_ptr<GpuResource> resource) const;
@@ -74,6 +78,9 @@ class Mesh {
     bool dynamic_ = false;
     std::uint64_t contentVersion_ = 1;
     mutable std::unique_ptr<GpuResource> gpu_;
+    mutable std::unique_ptr<Mesh> far_;
+    mutable std::uint64_t farVersion_ = 0;  // the content version far_ was made from; 0: not made
+    mutable int farBuilds_ = 0;
 };
 
 }  // namespace eng

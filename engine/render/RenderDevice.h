@@ -86,6 +86,13 @@ class RenderDevice {
     virtual void DrawInterface(const DrawList2D& list, int width, int height) = 0;
     // The frame drawn so far as RGBA8, bottom row first; false when there is nothing to read.
     virtual bool ReadPixels(int& width, int& height, std::vector<std::uint8_t>& rgba) = 0;
+    // Keeps a copy of the frame drawn so far on the device, without reading it back (a run that wants
+    // only its last frame); false when the device cannot, and the caller reads every frame back.
+    // ReadKeptFrame gives the last copy kept like ReadPixels; false when none was kept.
+    virtual bool KeepFrame() { return false; }
+    virtual bool ReadKeptFrame(int& /*width*/, int& /*height*/, std::vector<std::uint8_t>& /*rgba*/) {
+        return false;
+    }
 };
 
 }  // namespace eng

@@ -3,12 +3,14 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <tuple>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/math/Mathf.h"
 #include "engine/image/PngCodec.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -19,8 +21,10 @@
 #include "engine/render/PointLightChoice.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTuning.h"
 #include "engine/render/RenderSource.h"
 #include "engine/render/ShadowCascades.h"
+#include "engine/render/ViewVolume.h"
 
 namespace eng {
 
@@ -30,6 +34,7 @@ struct Renderer::Item {
     const Material* material;
     const Matrix4x4* model;
     float distance2;  // squared distance from the camera to the object's bounds centre
+    bool inView = true;  // false: drawn into the shadow maps only
 };
 
 namespace {
@@ -86,6 +91,62 @@ class ItemSink : public RenderSink {
     std::vector<Renderer::Item>& transparent_;
 };
 
+// FNV-1a over the bytes of what a shadow cascade was drawn from.
+class ShadowHash {
+  public:
+    void Add(const void* data, std::size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < bytes; ++i)
+            value_ = (value_ ^ p[i]) * 1099511628211ull;
+    }
+    std::uint64_t value() const { return value_; }
+
+  private:
+    std::uint64_t value_ = 14695981039346656037ull;
+};
+
+float Square(float x) {
+    return x * x;
+}
+
+// The longest of a model matrix's axes: a bounding sphere's radius grows by it.
+float MaxScale(const Matrix4x4& m) {
+    float scale = 0;
+    for (int col = 0; col < 3; ++col)
+        scale = std::max(scale, Vector3(m(0, col), m(1, col), m(2, col)).magnitude());
+    return scale;
+}
+
+// Renderers whose bounding sphere would cover less than this radius in pixels are not drawn: far
+// flowers of a few hundred triangles each cost the vertex stage as much as near ones and show as a
+// speck at most. The quality's level-of-detail bias lowers the limit (a bias of 2 keeps spheres down
+// to half the radius).
+constexpr float kMinScreenRadius = 1.0f;
+
+// The sphere radius over distance at which a sphere covers kMinScreenRadius pixels of the camera's
+// view height.
+float MinRadiusOverDistance(const Camera& camera) {
+    const float halfHeight = std::max(1.0f, camera.pixelRect().height) * 0.5f;
+    const float pixelsAtOne = halfHeight / std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad);
+    return kMinScreenRadius / (pixelsAtOne * std::max(0.01f, QualitySettings::lodBias));
+}
+
+// Meshes whose bounding sphere covers fewer pixels than this radius are drawn as their coarse copy
+// (Mesh::farMesh); the level-of-detail bias scales the distance like kMinScreenRadius's.
+constexpr float kFarMeshRadius = 16.0f;
+
+// Far items take their mesh's coarse copy. Cut-out surfaces keep theirs: a copy's corners carry one
+// of their vertices' picture coordinates, which would tear the cut-out shape. The ground has its own
+// coarser chunks (the terrain's), laid out on its grid.
+void UseFarMeshes(std::vector<Renderer::Item>& items, float farRatio2) {
+    for (Renderer::Item& item : items) {
+        const float radius = item.mesh->bounds().extents.magnitude() * MaxScale(*item.model);
+        if (radius * radius >= farRatio2 * item.distance2 || item.mesh->isDynamic()) continue;
+        if (item.material->shader() == ShaderKind::Terrain || item.material->GetFloat("_Cutoff") > 0) continue;
+        if (const Mesh* far = item.mesh->farMesh()) item.mesh = far;
+    }
+}
+
 ViewData MakeView(const Camera& camera) {
     ViewData view;
     const Rect r = camera.pixelRect();
@@ -115,12 +176,15 @@ ViewData MakeView(const Camera& camera) {
 Renderer::Renderer(std::unique_ptr<RenderDevice> device) : device_(std::move(device)) {}
 
 Renderer::~Renderer() {
-    if (lastFramePath_ && !lastFrame_.empty()) SaveLastFrame();
+    if (lastFramePath_ && (!lastFrame_.empty() || frameKeptOnDevice_)) SaveLastFrame();
 }
 
-void Renderer::CollectItems(const Camera& camera, std::vector<Item>& opaque,
-                            std::vector<Item>& transparent) const {
+int Renderer::CollectItems(const Camera& camera, std::vector<Item>& opaque,
+                           std::vector<Item>& transparent) const {
     const Vector3 eye = camera.transform().position();
+    const ViewVolume volume(camera.projectionMatrix() * camera.worldToCameraMatrix());
+    const float minRatio2 = Square(MinRadiusOverDistance(camera));
+    int culled = 0;
     for (MeshRenderer* renderer : Registered<MeshRenderer>::All()) {
         if (!renderer->isActiveAndEnabled()) continue;
         const GameObject& object = renderer->gameObject();
@@ -129,12 +193,21 @@ void Renderer::CollectItems(const Camera& camera, std::vector<Item>& opaque,
         const Mesh* mesh = filter ? filter->sharedMesh().get() : nullptr;
         if (!mesh || !mesh->IsDrawable()) continue;
         const Matrix4x4* model = &object.transform().localToWorldMatrix();
-        const float distance2 = (model->MultiplyPoint3x4(mesh->bounds().center) - eye).sqrMagnitude();
+        const Vector3 centre = model->MultiplyPoint3x4(mesh->bounds().center);
+        const float distance2 = (centre - eye).sqrMagnitude();
+        // What the camera cannot show is still a shadow caster (it may throw a shadow into the view).
+        const float radius = mesh->bounds().extents.magnitude() * MaxScale(*model);
+        const bool inView = !RenderTuning::viewCulling ||
+                            (radius * radius >= minRatio2 * distance2 && volume.Touches(centre, radius));
+        if (!inView) ++culled;
         for (int s = 0; s < mesh->subMeshCount(); ++s) {
             const Material* material = renderer->MaterialFor(s);
             if (!material || mesh->GetTriangles(s).empty()) continue;
-            (material->IsTransparent() ? transparent : opaque)
-                .push_back(Item{mesh, s, material, model, distance2});
+            if (material->IsTransparent()) {
+                if (inView) transparent.push_back(Item{mesh, s, material, model, distance2});
+            } else {
+                opaque.push_back(Item{mesh, s, material, model, distance2, inView});
+            }
         }
     }
     ItemSink sink(eye, opaque, transparent);
@@ -142,6 +215,11 @@ void Renderer::CollectItems(const Camera& camera, std::vector<Item>& opaque,
         if (!source->isActiveAndEnabled()) continue;
         if (!(camera.cullingMask & (1u << (source->gameObject().layer() & 31)))) continue;
         source->CollectDraws(camera, sink);
+    }
+    if (RenderTuning::farMeshes) {
+        const float farRatio2 = Square(MinRadiusOverDistance(camera) * kFarMeshRadius / kMinScreenRadius);
+        UseFarMeshes(opaque, farRatio2);
+        UseFarMeshes(transparent, farRatio2);
     }
     // Opaque: by queue, then grouped by material and mesh so equal draws become one instanced batch.
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
@@ -154,6 +232,7 @@ void Renderer::CollectItems(const Camera& camera, std::vector<Item>& opaque,
             return a.material->renderQueue() < b.material->renderQueue();
         return a.distance2 > b.distance2;
     });
+    return culled;
 }
 
 void Renderer::DrawItems(std::vector<Item>& items) {
@@ -169,6 +248,9 @@ void Renderer::DrawItems(std::vector<Item>& items) {
         device_->DrawMesh(*items[i].mesh, items[i].submesh, *items[i].material, batch_);
         ++stats_.drawCalls;
         stats_.objects += static_cast<int>(j - i);
+        const auto instances = static_cast<long long>(j - i);
+        stats_.triangles += instances * static_cast<long long>(items[i].mesh->GetTriangles(items[i].submesh).size() / 3);
+        stats_.vertices += instances * static_cast<long long>(items[i].mesh->vertices().size());
         i = j;
     }
 }
@@ -191,26 +273,48 @@ void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vect
     for (const Item& item : casters) {
         const Bounds& b = item.mesh->bounds();
         const Matrix4x4& m = *item.model;
-        float scale = 0;
-        for (int col = 0; col < 3; ++col)
-            scale = std::max(scale, Vector3(m(0, col), m(1, col), m(2, col)).magnitude());
-        spheres_.push_back({m.MultiplyPoint3x4(b.center), b.extents.magnitude() * scale});
+        spheres_.push_back({m.MultiplyPoint3x4(b.center), b.extents.magnitude() * MaxScale(m)});
     }
     for (int c = 0; c < count; ++c) {
         const Matrix4x4& toMap = view.shadowCascades[c].worldToShadow;
-        if (!device_->BeginShadowCascade(c, toMap)) continue;
         // The light's view is orthographic: a world length scales by each row's length on its axis.
         const float reach[3] = {Vector3(toMap(0, 0), toMap(0, 1), toMap(0, 2)).magnitude(),
                                 Vector3(toMap(1, 0), toMap(1, 1), toMap(1, 2)).magnitude(),
                                 Vector3(toMap(2, 0), toMap(2, 1), toMap(2, 2)).magnitude()};
-        const auto inside = [&](std::size_t i) {
+        // A caster smaller than half a texel of this cascade throws no shadow the map could hold.
+        const float minRadius =
+            RenderTuning::casterCulling ? 0.5f / (static_cast<float>(mapSize) * std::max(reach[0], reach[1])) : 0;
+        inside_.assign(casters.size(), 0);
+        ShadowHash hash;
+        hash.Add(toMap.data(), sizeof(float) * 16);
+        hash.Add(&mapSize, sizeof mapSize);
+        for (std::size_t i = 0; i < casters.size(); ++i) {
             const Vector3 p = toMap.MultiplyPoint3x4(spheres_[i].first);
             const float r = spheres_[i].second;
-            return p.x + r * reach[0] >= 0 && p.x - r * reach[0] <= 1 && p.y + r * reach[1] >= 0 &&
-                   p.y - r * reach[1] <= 1 && p.z + r * reach[2] >= 0 && p.z - r * reach[2] <= 1;
-        };
+            if (r < minRadius) continue;
+            if (p.x + r * reach[0] < 0 || p.x - r * reach[0] > 1 || p.y + r * reach[1] < 0 ||
+                p.y - r * reach[1] > 1 || p.z + r * reach[2] < 0 || p.z - r * reach[2] > 1)
+                continue;
+            inside_[i] = 1;
+            const Item& item = casters[i];
+            const std::uint64_t version = item.mesh->contentVersion();
+            hash.Add(&item.mesh, sizeof item.mesh);
+            hash.Add(&version, sizeof version);
+            hash.Add(&item.submesh, sizeof item.submesh);
+            hash.Add(&item.material, sizeof item.material);
+            hash.Add(item.model->data(), sizeof(float) * 16);
+        }
+        // The same casters in the same places under the same light view: the map already holds them.
+        auto& kept = keptCascades_[static_cast<std::size_t>(c)];
+        if (RenderTuning::reuseShadowMaps && kept.valid && kept.hash == hash.value()) {
+            ++stats_.shadowCascadesReused;
+            view.shadowCascadeCount = c + 1;
+            continue;
+        }
+        kept.valid = false;
+        if (!device_->BeginShadowCascade(c, toMap)) continue;
         for (std::size_t i = 0; i < casters.size();) {
-            if (!inside(i)) {
+            if (!inside_[i]) {
                 ++i;
                 continue;
             }
@@ -218,13 +322,18 @@ void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vect
             batch_.clear();
             while (j < casters.size() && casters[j].mesh == casters[i].mesh &&
                    casters[j].submesh == casters[i].submesh && casters[j].material == casters[i].material) {
-                if (inside(j)) batch_.push_back(*casters[j].model);
+                if (inside_[j]) batch_.push_back(*casters[j].model);
                 ++j;
             }
             device_->DrawShadowCaster(*casters[i].mesh, casters[i].submesh, *casters[i].material, batch_);
             ++stats_.shadowDrawCalls;
+            const auto instances = static_cast<long long>(batch_.size());
+            stats_.shadowTriangles +=
+                instances * static_cast<long long>(casters[i].mesh->GetTriangles(casters[i].submesh).size() / 3);
+            stats_.shadowVertices += instances * static_cast<long long>(casters[i].mesh->vertices().size());
             i = j;
         }
+        kept = {true, hash.value()};
         view.shadowCascadeCount = c + 1;
     }
     device_->EndShadows();
@@ -233,8 +342,9 @@ void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vect
 void Renderer::RenderCamera(const Camera& camera) {
     ViewData view = MakeView(camera);
     std::vector<Item> opaque, transparent;
-    CollectItems(camera, opaque, transparent);
+    stats_.culled += CollectItems(camera, opaque, transparent);
     DrawShadows(camera, view, opaque);
+    std::erase_if(opaque, [](const Item& item) { return !item.inView; });  // keeps the batching order
     device_->BeginView(view);
     DrawItems(opaque);
     DrawItems(transparent);
@@ -260,12 +370,24 @@ void Renderer::CaptureScreenshot(std::filesystem::path path) {
     pendingShots_.push_back(std::move(path));
 }
 
-void Renderer::KeepLastFrame(std::filesystem::path path) {
+void Renderer::KeepLastFrame(std::optional<std::filesystem::path> path) {
     lastFramePath_ = std::move(path);
+    if (!lastFramePath_) {
+        frameKeptOnDevice_ = false;
+        lastFrame_.clear();
+    }
 }
 
 void Renderer::EndOfFrame() {
     if (pendingShots_.empty() && !lastFramePath_) return;
+    // Only the last frame is wanted: copied on the device, read back once at the end. Reading back
+    // waits for the frame to be finished, which a software rasteriser would otherwise overlap with
+    // the next frame's work.
+    if (pendingShots_.empty() && frameBegun_ && RenderTuning::keepFrameOnDevice && device_->KeepFrame()) {
+        frameKeptOnDevice_ = true;
+        lastFrame_.clear();
+        return;
+    }
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;
     const bool read = frameBegun_ && device_->ReadPixels(width, height, rgba);
@@ -278,6 +400,7 @@ void Renderer::EndOfFrame() {
     }
     pendingShots_.clear();
     if (read && lastFramePath_) {
+        frameKeptOnDevice_ = false;
         lastWidth_ = width;
         lastHeight_ = height;
         lastFrame_ = std::move(rgba);
@@ -286,6 +409,16 @@ void Renderer::EndOfFrame() {
 
 bool Renderer::SaveLastFrame() {
     if (!lastFramePath_) return false;
+    if (frameKeptOnDevice_) {
+        frameKeptOnDevice_ = false;
+        std::vector<std::uint8_t> rgba;
+        int width = 0, height = 0;
+        if (device_->ReadKeptFrame(width, height, rgba)) {
+            lastWidth_ = width;
+            lastHeight_ = height;
+            lastFrame_ = std::move(rgba);
+        }
+    }
     if (lastFrame_.empty()) {
         Log::Error("screenshot " + lastFramePath_->string() + ": no frame was drawn (" + device_->name() +
                    " device)");

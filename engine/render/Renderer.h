@@ -25,6 +25,13 @@ struct RenderStats {
     int objects = 0;          // renderers drawn (summed over cameras)
     int drawCalls = 0;        // DrawMesh calls
     int shadowDrawCalls = 0;  // DrawShadowCaster calls, over every cascade
+    // Geometry handed to the device: triangles and mesh vertices times instances, for the views and
+    // for the shadow maps; and the renderers left out because they are outside the view or too small
+    // on screen to show.
+    long long triangles = 0, vertices = 0;
+    long long shadowTriangles = 0, shadowVertices = 0;
+    int culled = 0;
+    int shadowCascadesReused = 0;  // cascades whose map was kept from an earlier frame
 };
 
 class Renderer : public System {
@@ -44,8 +51,9 @@ class Renderer : public System {
     // Saves this frame as a PNG at its end (step 8), after the interface. False (logged) when the
     // device cannot read back (headless).
     void CaptureScreenshot(std::filesystem::path path);
-    // Keeps a copy of every frame so the last one can be written at exit (--screenshot).
-    void KeepLastFrame(std::filesystem::path path);
+    // Keeps every frame so the last one can be written at exit (--screenshot): on the device where it
+    // can (read back once, in SaveLastFrame), otherwise read back every frame. Nullopt stops keeping.
+    void KeepLastFrame(std::optional<std::filesystem::path> path);
     // Writes the kept last frame; false (logged) when none was drawn or the file cannot be written.
     bool SaveLastFrame();
 
@@ -59,7 +67,9 @@ class Renderer : public System {
     struct Item;
 
   private:
-    void CollectItems(const Camera& camera, std::vector<Item>& opaque, std::vector<Item>& transparent) const;
+    // Fills the camera's lists; returns the renderers it left out of the view (opaque ones stay in the
+    // list as shadow casters only).
+    int CollectItems(const Camera& camera, std::vector<Item>& opaque, std::vector<Item>& transparent) const;
     void DrawItems(std::vector<Item>& items);
     // The sun's cascaded shadow maps of this view, from the camera's opaque items.
     void DrawShadows(const Camera& camera, ViewData& view, const std::vector<Item>& casters);
@@ -75,8 +85,15 @@ class Renderer : public System {
     std::optional<std::filesystem::path> lastFramePath_;
     int lastWidth_ = 0, lastHeight_ = 0;
     std::vector<std::uint8_t> lastFrame_;
+    bool frameKeptOnDevice_ = false;  // the last frame waits on the device (RenderDevice::KeepFrame)
     std::vector<Matrix4x4> batch_;  // reused between frames: no allocation per frame once warm
     std::vector<std::pair<Vector3, float>> spheres_;  // the shadow casters' world bounding spheres
+    std::vector<char> inside_;                        // per caster: inside the cascade being drawn
+    struct KeptCascade {
+        bool valid = false;
+        std::uint64_t hash = 0;  // of the light view and the casters the layer was last drawn with
+    };
+    KeptCascade keptCascades_[kMaxShadowCascades];
 };
 
 }  // namespace eng

@@ -1,8 +1,10 @@
-// TerrainChunkMesh: one vertex per grid sample of the block, two clockwise triangles per cell split
-// along the same diagonal as the collider's, normals taken from the data so chunk seams shade alike.
+// TerrainChunkMesh: one vertex per grid sample of the block (every 2nd or 4th at the coarse levels),
+// two clockwise triangles per cell split along the same diagonal as the collider's, normals taken
+// from the data so chunk seams shade alike.
 #include "engine/terrain/TerrainChunkMesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -10,14 +12,29 @@
 #include "engine/terrain/TerrainData.h"
 
 namespace eng {
+namespace {
+
+// The sample indices from `first` to `last` taking every `step`-th, `last` always included.
+std::vector<int> Samples(int first, int last, int step) {
+    std::vector<int> out;
+    for (int i = first; i < last; i += step)
+        out.push_back(i);
+    out.push_back(last);
+    return out;
+}
+
+}  // namespace
 
 TerrainChunkMesh::TerrainChunkMesh(int column, int row, int quads)
-    : column_(column), row_(row), quads_(std::max(1, quads)), mesh_(std::make_shared<Mesh>()) {
-    mesh_->name = "Terrain chunk";
+    : column_(column), row_(row), quads_(std::max(1, quads)) {
+    for (auto& mesh : meshes_) {
+        mesh = std::make_shared<Mesh>();
+        mesh->name = "Terrain chunk";
+    }
 }
 
 const Bounds& TerrainChunkMesh::bounds() const {
-    return mesh_->bounds();
+    return meshes_[0]->bounds();
 }
 
 void TerrainChunkMesh::Build(const TerrainData& data) {
@@ -25,8 +42,11 @@ void TerrainChunkMesh::Build(const TerrainData& data) {
     const int steps = n - 1;
     const int x1 = std::min(column_ + quads_, steps), z1 = std::min(row_ + quads_, steps);
     const int columns = x1 - column_ + 1, rows = z1 - row_ + 1;
+    for (int level = 1; level < kLevels; ++level)
+        stale_[level] = true;
+    Mesh& mesh = *meshes_[0];
     if (columns < 2 || rows < 2) {
-        mesh_->Clear();
+        mesh.Clear();
         return;
     }
     const Vector3 scale = data.heightmapScale();
@@ -54,11 +74,101 @@ void TerrainChunkMesh::Build(const TerrainData& data) {
             // Seen from above, clockwise: a -> c -> d and a -> d -> b (diagonal a..d).
             triangles.insert(triangles.end(), {a, c, d, a, d, b});
         }
-    mesh_->Clear();
-    mesh_->SetVertices(std::move(vertices));
-    mesh_->SetNormals(std::move(normals));
-    mesh_->SetUVs(std::move(uvs));
-    mesh_->SetTriangles(std::move(triangles));
+    mesh.Clear();
+    mesh.SetVertices(std::move(vertices));
+    mesh.SetNormals(std::move(normals));
+    mesh.SetUVs(std::move(uvs));
+    mesh.SetTriangles(std::move(triangles));
+}
+
+const Mesh& TerrainChunkMesh::MeshAt(int level, const TerrainData& data) {
+    level = std::clamp(level, 0, kLevels - 1);
+    if (level > 0 && stale_[level]) BuildCoarse(level, data);
+    return *meshes_[level];
+}
+
+void TerrainChunkMesh::BuildCoarse(int level, const TerrainData& data) {
+    stale_[level] = false;
+    Mesh& mesh = *meshes_[level];
+    mesh.Clear();
+    const int steps = data.heightmapResolution() - 1;
+    const int x1 = std::min(column_ + quads_, steps), z1 = std::min(row_ + quads_, steps);
+    if (x1 - column_ < 1 || z1 - row_ < 1) return;
+    const std::vector<int> xs = Samples(column_, x1, 1 << level), zs = Samples(row_, z1, 1 << level);
+    const Vector3 scale = data.heightmapScale();
+
+    // How far the coarsest level's edges stray from the full-detail edges: a neighbour at any level
+    // lies within twice that of this chunk's edge, so a skirt that deep (and a little more) closes
+    // every crack.
+    const std::vector<int> xs4 = Samples(column_, x1, 1 << (kLevels - 1)),
+                           zs4 = Samples(row_, z1, 1 << (kLevels - 1));
+    float stray = 0;
+    const auto strayAlong = [&](const std::vector<int>& coarse, auto heightAt) {
+        for (std::size_t i = 0; i + 1 < coarse.size(); ++i)
+            for (int s = coarse[i] + 1; s < coarse[i + 1]; ++s) {
+                const float t = static_cast<float>(s - coarse[i]) / static_cast<float>(coarse[i + 1] - coarse[i]);
+                const float line = heightAt(coarse[i]) * (1 - t) + heightAt(coarse[i + 1]) * t;
+                stray = std::max(stray, std::abs(heightAt(s) - line));
+            }
+    };
+    for (int z : {row_, z1})
+        strayAlong(xs4, [&](int x) { return data.GetHeight(x, z); });
+    for (int x : {column_, x1})
+        strayAlong(zs4, [&](int z) { return data.GetHeight(x, z); });
+    const float skirt = 2 * stray + 0.05f * scale.x;
+
+    std::vector<Vector3> vertices, normals;
+    std::vector<Vector2> uvs;
+    const auto add = [&](int x, int z, float drop) {
+        const float u = static_cast<float>(x) / static_cast<float>(steps);
+        const float v = static_cast<float>(z) / static_cast<float>(steps);
+        vertices.emplace_back(static_cast<float>(x) * scale.x, data.GetHeight(x, z) - drop,
+                              static_cast<float>(z) * scale.z);
+        normals.push_back(data.GetInterpolatedNormal(u, v));
+        uvs.emplace_back(u, v);
+        return static_cast<std::uint32_t>(vertices.size() - 1);
+    };
+    const auto columns = static_cast<std::uint32_t>(xs.size());
+    for (int z : zs)
+        for (int x : xs)
+            add(x, z, 0);
+    std::vector<std::uint32_t> triangles;
+    for (std::uint32_t z = 0; z + 1 < zs.size(); ++z)
+        for (std::uint32_t x = 0; x + 1 < columns; ++x) {
+            const std::uint32_t a = z * columns + x, b = a + 1, c = a + columns, d = c + 1;
+            triangles.insert(triangles.end(), {a, c, d, a, d, b});
+        }
+    // The skirt: a strip hanging from each edge, its top the edge's own vertices.
+    const auto hang = [&](const std::vector<std::uint32_t>& edge, const std::vector<std::pair<int, int>>& at) {
+        std::vector<std::uint32_t> below;
+        for (const auto& [x, z] : at)
+            below.push_back(add(x, z, skirt));
+        for (std::size_t i = 0; i + 1 < edge.size(); ++i)
+            triangles.insert(triangles.end(), {edge[i], below[i], below[i + 1], edge[i], below[i + 1], edge[i + 1]});
+    };
+    const auto rowsCount = static_cast<std::uint32_t>(zs.size());
+    for (const std::uint32_t r : {0u, rowsCount - 1}) {
+        std::vector<std::uint32_t> edge;
+        std::vector<std::pair<int, int>> at;
+        for (std::uint32_t x = 0; x < columns; ++x) {
+            edge.push_back(r * columns + x);
+            at.emplace_back(xs[x], zs[r]);
+        }
+        hang(edge, at);
+    }
+    for (const std::uint32_t c : {0u, columns - 1}) {
+        std::vector<std::uint32_t> edge;
+        std::vector<std::pair<int, int>> at;
+        for (std::uint32_t z = 0; z < rowsCount; ++z) {
+            edge.push_back(z * columns + c);
+            at.emplace_back(xs[c], zs[z]);
+        }
+        hang(edge, at);
+    }
+    mesh.SetVertices(std::move(vertices));
+    mesh.SetNormals(std::move(normals));
+    mesh.SetUVs(std::move(uvs));
+    mesh.SetTriangles(std::move(triangles));
 }
 
 }  // namespace eng

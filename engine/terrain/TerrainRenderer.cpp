@@ -18,7 +18,9 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderTuning.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/ViewVolume.h"
 #include "engine/terrain/BillboardBatch.h"
 #include "engine/terrain/PlantKindDrawing.h"
 #include "engine/terrain/Terrain.h"
@@ -28,43 +30,6 @@
 
 namespace eng {
 namespace {
-
-// The six planes of a camera's view volume, taken from its clip matrix; inside is positive.
-class ViewVolume {
-  public:
-    explicit ViewVolume(const Matrix4x4& clip) {
-        for (int i = 0; i < 3; ++i) {
-            planes_[2 * i] = Row(clip, 3) + Row(clip, i);
-            planes_[2 * i + 1] = Row(clip, 3) - Row(clip, i);
-        }
-        for (auto& p : planes_) {
-            const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-            if (length > 0)
-                for (float& v : p.v)
-                    v /= length;
-        }
-    }
-    bool Touches(const Vector3& centre, float radius) const {
-        for (const auto& p : planes_)
-            if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius) return false;
-        return true;
-    }
-
-  private:
-    struct Plane {
-        float v[4];
-        float operator[](int i) const { return v[i]; }
-        float& operator[](int i) { return v[i]; }
-        Plane operator+(const Plane& o) const {
-            return {{v[0] + o.v[0], v[1] + o.v[1], v[2] + o.v[2], v[3] + o.v[3]}};
-        }
-        Plane operator-(const Plane& o) const {
-            return {{v[0] - o.v[0], v[1] - o.v[1], v[2] - o.v[2], v[3] - o.v[3]}};
-        }
-    };
-    static Plane Row(const Matrix4x4& m, int r) { return {{m(r, 0), m(r, 1), m(r, 2), m(r, 3)}}; }
-    Plane planes_[6];
-};
 
 std::shared_ptr<Texture2D> TextureOf(const std::shared_ptr<Texture2D>& texture, const std::string& path) {
     if (texture) return texture;
@@ -307,12 +272,21 @@ void TerrainRenderer::CollectDraws(const Camera& camera, RenderSink& sink) {
 void TerrainRenderer::State::AddGround(const CameraView& view, RenderSink& sink, Stats& stats) {
     cornerModel = Matrix4x4::Translate(view.corner);
     stats.chunks = static_cast<int>(chunks.size());
-    for (const TerrainChunkMesh& chunk : chunks) {
+    // Far chunks take every second, then every fourth sample: a cell's size on screen shrinks with
+    // distance, and the ground is most of a garden's triangles. The level-of-detail bias stretches
+    // the distances like the plants'.
+    const float cell = std::max(data->heightmapScale().x, data->heightmapScale().z);
+    const float bias = std::max(0.01f, QualitySettings::lodBias);
+    const float halfFrom = TerrainRenderer::kHalfDetailCells * cell * bias, quarterFrom = TerrainRenderer::kQuarterDetailCells * cell * bias;
+    for (TerrainChunkMesh& chunk : chunks) {
         if (chunk.mesh()->vertices().empty()) continue;
         const Bounds& b = chunk.bounds();
         if (!view.volume.Touches(b.center + view.corner, b.extents.magnitude())) continue;
-        sink.Add(*chunk.mesh(), 0, *ground, std::span(&cornerModel, 1));
+        const float d = DistanceToBox(view.eye, b.min() + view.corner, b.max() + view.corner);
+        const int level = !RenderTuning::coarseFarGround ? 0 : d >= quarterFrom ? 2 : d >= halfFrom ? 1 : 0;
+        sink.Add(chunk.MeshAt(level, *data), 0, *ground, std::span(&cornerModel, 1));
         ++stats.chunksDrawn;
+        if (level > 0) ++stats.coarseChunks;
     }
 }
 

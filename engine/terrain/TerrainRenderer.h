@@ -1,6 +1,6 @@
 // TerrainRenderer: draws a Terrain through the Renderer (the Terrain adds one to its object when it
 // wakes). The ground goes down in chunks of kChunkQuads² grid cells, culled by each camera's view and
-// rebuilt when the heights change, with up to four ground textures blended by their weights. Plants
+// rebuilt when the heights change (coarser far away), with up to four ground textures blended by their weights. Plants
 // are their kind's meshes (instanced) out to the billboard distance and flat camera-facing pictures
 // beyond it; grass tufts are pictures within the detail distance. All of it happens only when the
 // Renderer asks, so headless runs pay nothing.
@@ -17,11 +17,16 @@ class TerrainChunkMesh;
 class TerrainRenderer : public RenderSource {
   public:
     static constexpr int kChunkQuads = 64;
+    // Chunks this many grid cells or more from the camera (times the quality's level-of-detail bias)
+    // are drawn with every second sample, and from the second distance with every fourth.
+    static constexpr float kHalfDetailCells = 80;
+    static constexpr float kQuarterDetailCells = 160;
 
     // What the last camera drawn saw.
     struct Stats {
         int chunks = 0;           // built
         int chunksDrawn = 0;      // inside the view
+        int coarseChunks = 0;     // of those, drawn with fewer samples (far away)
         int meshPlants = 0;       // drawn as their meshes
         int billboardPlants = 0;  // drawn as pictures
         int grassTufts = 0;

@@ -329,4 +329,69 @@ TEST_F(WorldTest, InactiveObjectsAwakeWhenActivatedAndSkipHooks) {
     EXPECT_EQ(world().Find("child"), child);
 }
 
+// activeInHierarchy is kept between changes: every change of activity or parent anywhere must show
+// at once in every descendant, also after the answer was read (and kept) before the change.
+TEST_F(WorldTest, ActivityInTheHierarchyFollowsEveryChange) {
+    GameObject* top = world().CreateObject("top");
+    GameObject* middle = world().CreateObject("middle");
+    GameObject* leaf = world().CreateObject("leaf");
+    GameObject* other = world().CreateObject("other");
+    middle->transform().SetParent(&top->transform());
+    leaf->transform().SetParent(&middle->transform());
+    EXPECT_TRUE(leaf->activeInHierarchy());
+
+    top->SetActive(false);
+    EXPECT_FALSE(leaf->activeInHierarchy()) << "an ancestor switched off";
+    EXPECT_FALSE(middle->activeInHierarchy());
+    middle->transform().SetParent(&other->transform());
+    EXPECT_TRUE(leaf->activeInHierarchy()) << "moved under an active parent";
+    other->SetActive(false);
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    leaf->transform().SetParent(nullptr);
+    EXPECT_TRUE(leaf->activeInHierarchy()) << "a root of its own";
+
+    // Switching itself off and on changes nothing under an inactive parent; detached, it is active.
+    leaf->transform().SetParent(&other->transform());
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    leaf->SetActive(false);
+    leaf->SetActive(true);
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    other->transform().DetachChildren();
+    EXPECT_TRUE(leaf->activeInHierarchy());
+}
+
+// A pass visits only the components whose type declares its hook; declared in a base between, or
+// out of reach (private), still counts.
+struct NoHooks : Component {};
+struct Mover : Component {
+    void Update() override { ++updates; }
+    int updates = 0;
+};
+struct MoverKind : Mover {};
+class HiddenLate : public Component {
+  public:
+    int lates = 0;
+
+  private:
+    void LateUpdate() override { ++lates; }
+};
+static_assert(Component::HooksOf<NoHooks>() == 0);
+static_assert(Component::HooksOf<MoverKind>() == Component::kUpdate);
+static_assert(Component::HooksOf<HiddenLate>() & Component::kLateUpdate);
+
+TEST_F(WorldTest, PassesVisitTheComponentsThatDeclareTheirHook) {
+    GameObject* o = world().CreateObject("o");
+    o->AddComponent<NoHooks>();
+    auto* mover = o->AddComponent<MoverKind>();
+    auto* late = o->AddComponent<HiddenLate>();
+    world().Frame();
+    world().Frame();
+    EXPECT_EQ(mover->updates, 2);
+    EXPECT_EQ(late->lates, 2);
+    world().Destroy(mover);
+    world().Frame();  // gone from its pass's list with the frame's end
+    world().Frame();
+    EXPECT_EQ(late->lates, 4);
+}
+
 }  // namespace

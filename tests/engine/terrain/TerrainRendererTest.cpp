@@ -17,6 +17,7 @@
 #include "engine/render/NullDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainChunkMesh.h"
 #include "engine/terrain/TerrainData.h"
@@ -218,6 +219,50 @@ TEST_F(TerrainRendererTest, ChunksOutsideTheViewAreNotDrawn) {
     camera_->transform().SetRotation(Quaternion::Euler(0, 180, 0));
     renderer_->Render();
     EXPECT_EQ(Drawer(terrain).stats().chunksDrawn, 0);
+}
+
+// Far chunks are drawn with every second or fourth sample, each edge hanging a skirt below it (a
+// neighbour at another level meets it without a crack); the level-of-detail bias pushes that out.
+TEST_F(TerrainRendererTest, FarChunksAreCoarserWithSkirtsUnlessTheBiasKeepsThemFull) {
+    // 257 samples over 200 units: 4 × 4 chunks of 64 cells, 0.78 units a cell.
+    Terrain* terrain = MakeTerrain(257, Hills);
+    camera_->transform().SetPosition(Vector3(0, 30, -5));
+    camera_->transform().SetRotation(Quaternion::Euler(20, 0, 0));
+    renderer_->Render();
+    TerrainRenderer& drawer = Drawer(terrain);
+    const auto stats = drawer.stats();
+    EXPECT_GT(stats.coarseChunks, 0);
+    EXPECT_LT(stats.coarseChunks, stats.chunksDrawn) << "the chunks near the camera keep every sample";
+    const Vector3 step = data_->heightmapScale();
+    int coarse = 0;
+    for (const Draw& d : device_->draws) {
+        if (d.material->shader() != ShaderKind::Terrain || d.vertices.size() == 65u * 65u) continue;
+        ++coarse;
+        EXPECT_LT(d.mesh->GetTriangles().size(), 64u * 64u * 6 / 3);
+        int onGround = 0, below = 0;
+        for (const Vector3& v : d.vertices) {
+            const int x = static_cast<int>(std::lround(v.x / step.x)), z = static_cast<int>(std::lround(v.z / step.z));
+            ASSERT_NEAR(v.x, x * step.x, 1e-3f) << "on the grid";
+            const float ground = data_->GetHeight(x, z);
+            if (std::abs(v.y - ground) < 1e-4f) {
+                ++onGround;
+                EXPECT_TRUE(x % 2 == 0 && z % 2 == 0) << "a coarse chunk takes every second sample or fewer";
+            } else {
+                EXPECT_LT(v.y, ground) << "skirts hang below the edge";
+                ++below;
+                const bool onEdge = x % 64 == 0 || z % 64 == 0;
+                EXPECT_TRUE(onEdge) << x << "," << z;
+            }
+        }
+        EXPECT_GT(below, 0);
+        EXPECT_GT(onGround, below);
+    }
+    EXPECT_EQ(coarse, stats.coarseChunks);
+
+    QualitySettings::lodBias = 20;
+    renderer_->Render();
+    QualitySettings::Reset();
+    EXPECT_EQ(drawer.stats().coarseChunks, 0);
 }
 
 TEST_F(TerrainRendererTest, GroundBlendsItsTexturesByTheWeightMap) {

@@ -1,0 +1,316 @@
+// What the renderer leaves out or draws coarser: renderers outside the view or below a pixel (still
+// shadow casters), the coarse copies of far meshes (MeshLod), and the --screenshot frame kept on the
+// device instead of read back every frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <unistd.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/image/PngCodec.h"
+#include "engine/math/Quaternion.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshLod.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+namespace {
+
+// Records the meshes drawn and cast, and keeps frames like a device with a frame copy.
+class LodDevice : public RenderDevice {
+  public:
+    const char* name() const override { return "lod recording"; }
+    void BeginFrame(int, int) override {
+        drawn.clear();
+        cast.clear();
+    }
+    void BeginView(const ViewData&) override {}
+    void DrawMesh(const Mesh& mesh, int, const Material&, std::span<const Matrix4x4> models) override {
+        for (const auto& m : models)
+            drawn.push_back({&mesh, m.GetPosition()});
+    }
+    void DrawInterface(const DrawList2D&, int, int) override {}
+    bool ReadPixels(int& w, int& h, std::vector<std::uint8_t>& rgba) override {
+        ++readBacks;
+        return Frame(w, h, rgba);
+    }
+    bool KeepFrame() override {
+        ++keeps;
+        return canKeep;
+    }
+    bool ReadKeptFrame(int& w, int& h, std::vector<std::uint8_t>& rgba) override {
+        return keeps > 0 && Frame(w, h, rgba);
+    }
+    int ShadowMapSize() const override { return 1024; }
+    bool BeginShadowCascade(int, const Matrix4x4&) override {
+        ++begins;
+        return true;
+    }
+    void DrawShadowCaster(const Mesh&, int, const Material&, std::span<const Matrix4x4> models) override {
+        for (const auto& m : models)
+            cast.push_back(m.GetPosition());
+    }
+
+    static bool Frame(int& w, int& h, std::vector<std::uint8_t>& rgba) {
+        w = h = 2;
+        rgba.assign(16, 200);
+        return true;
+    }
+
+    struct Drawn {
+        const Mesh* mesh;
+        Vector3 at;
+    };
+    std::vector<Drawn> drawn;
+    std::vector<Vector3> cast;
+    bool canKeep = true;
+    int readBacks = 0, keeps = 0, begins = 0;
+};
+
+// A closed ring of quads around the y axis: `segments` × `rings` quads, two colours by height.
+std::shared_ptr<Mesh> Tube(int segments, int rings) {
+    auto mesh = std::make_shared<Mesh>();
+    std::vector<Vector3> vertices;
+    std::vector<Color32> colours;
+    for (int r = 0; r <= rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            const float a = 6.2831853f * static_cast<float>(s) / static_cast<float>(segments);
+            vertices.emplace_back(std::cos(a), static_cast<float>(r) / static_cast<float>(rings) * 2, std::sin(a));
+            colours.push_back(r * 2 < rings ? Color32(200, 40, 40) : Color32(40, 200, 40));
+        }
+    std::vector<std::uint32_t> triangles;
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s) {
+            const auto at = [&](int rr, int ss) { return static_cast<std::uint32_t>(rr * segments + ss % segments); };
+            triangles.insert(triangles.end(), {at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s), at(r + 1, s + 1),
+                                               at(r, s + 1)});
+        }
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetColors(std::move(colours));
+    mesh->SetTriangles(std::move(triangles));
+    mesh->RecalculateNormals();
+    return mesh;
+}
+
+class RendererLodTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        World::Reset();
+        QualitySettings::Reset();
+        Screen::Set(640, 480, 96);
+        auto device = std::make_unique<LodDevice>();
+        device_ = device.get();
+        renderer_ = std::make_unique<Renderer>(std::move(device));
+        GameObject* cameraObject = World::Get().CreateObject("Camera");
+        cameraObject->SetTag("MainCamera");
+        cameraObject->transform().SetPosition(Vector3(0, 0, -10));
+        cameraObject->AddComponent<Camera>()->farClipPlane = 5000;
+        material_ = std::make_shared<Material>(ShaderKind::Lit);
+    }
+    void TearDown() override {
+        World::Reset();
+        QualitySettings::Reset();
+        Screen::Reset();
+    }
+
+    void Add(const std::shared_ptr<Mesh>& mesh, const Vector3& at) {
+        GameObject* object = World::Get().CreateObject("Shape");
+        object->transform().SetPosition(at);
+        object->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+        object->AddComponent<MeshRenderer>()->SetSharedMaterial(material_);
+    }
+    void AddSun() {
+        GameObject* sun = World::Get().CreateObject("Sun");
+        sun->transform().SetRotation(Quaternion::Euler(90, 0, 0));
+        sun->AddComponent<Light>()->shadows = LightShadows::Hard;
+    }
+    const LodDevice::Drawn* DrawnAt(const Vector3& at) const {
+        for (const auto& d : device_->drawn)
+            if ((d.at - at).sqrMagnitude() < 1e-6f) return &d;
+        return nullptr;
+    }
+
+    LodDevice* device_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    std::shared_ptr<Material> material_;
+};
+
+// The camera at z = −10 looks along +z with a 60° view, 480 pixels high (about 416 pixels per unit
+// at a distance of 1). A tube of radius 1 (bounding radius about 1.4) covers a pixel out to about 590.
+TEST_F(RendererLodTest, OnlyWhatTheViewShowsIsDrawnButHiddenThingsStillCastShadows) {
+    AddSun();
+    QualitySettings::shadowDistance = 80;
+    QualitySettings::shadowCascades = 2;
+    auto tube = Tube(24, 8);
+    const struct {
+        Vector3 at;
+        bool drawn;
+        const char* why;
+    } cases[] = {
+        {{0, 0, 0}, true, "ahead"},
+        {{0, 0, -20}, false, "behind the camera"},
+        {{40, 0, 0}, false, "off to the side"},
+        {{0, 30, 20}, false, "above the view"},
+        {{0, 0, 400}, true, "far, still a few pixels"},
+        {{0, 0, 1200}, false, "below a pixel"},
+    };
+    for (const auto& c : cases)
+        Add(tube, c.at);
+    renderer_->Render();
+    for (const auto& c : cases)
+        EXPECT_EQ(DrawnAt(c.at) != nullptr, c.drawn) << c.why;
+    EXPECT_EQ(renderer_->stats().culled, 4);
+    const auto cast = [&](const Vector3& at) {
+        for (const Vector3& p : device_->cast)
+            if ((p - at).sqrMagnitude() < 1e-6f) return true;
+        return false;
+    };
+    EXPECT_TRUE(cast(Vector3(0, 30, 20))) << "a caster above the view throws its shadow into it";
+
+    // A level-of-detail bias of 3 keeps spheres down to a third of a pixel: the far one is back.
+    QualitySettings::lodBias = 3;
+    renderer_->Render();
+    EXPECT_NE(DrawnAt(Vector3(0, 0, 1200)), nullptr);
+}
+
+TEST_F(RendererLodTest, FarMeshesAreDrawnAsTheirCoarseCopy) {
+    auto tube = Tube(32, 16);  // 1,024 triangles
+    Add(tube, Vector3(0, 0, 0));
+    Add(tube, Vector3(0, 0, 200));  // about 3 pixels across: far
+    renderer_->Render();
+    const auto* nearDraw = DrawnAt(Vector3(0, 0, 0));
+    const auto* farDraw = DrawnAt(Vector3(0, 0, 200));
+    ASSERT_TRUE(nearDraw && farDraw);
+    EXPECT_EQ(nearDraw->mesh, tube.get());
+    ASSERT_NE(farDraw->mesh, tube.get());
+    EXPECT_EQ(farDraw->mesh, tube->farMesh()) << "the copy is made once and kept";
+    EXPECT_LE(farDraw->mesh->GetTriangles().size(), tube->GetTriangles().size() * 6 / 10);
+
+    // A changed mesh gets a new copy, drawn from the next frame on.
+    tube->SetColors(std::vector<Color32>(tube->vertices().size(), Color32(1, 2, 3)));
+    renderer_->Render();
+    ASSERT_NE(DrawnAt(Vector3(0, 0, 200)), nullptr);
+    EXPECT_EQ(DrawnAt(Vector3(0, 0, 200))->mesh->colors32().front(), Color32(1, 2, 3));
+}
+
+// Shadow maps are drawn again only where something changed: the light view or a caster within the
+// cascade (its place, mesh or material).
+TEST_F(RendererLodTest, ShadowCascadesAreKeptWhileNothingInThemChanges) {
+    AddSun();
+    QualitySettings::shadowDistance = 120;
+    QualitySettings::shadowCascades = 4;
+    auto tube = Tube(24, 8);
+    Add(tube, Vector3(0, 0, 100));  // only in the far cascade
+    Add(tube, Vector3(0, 0, -8));   // beside the camera: the near cascade
+    renderer_->Render();
+    EXPECT_EQ(device_->begins, 4);
+    EXPECT_EQ(renderer_->stats().shadowCascadesReused, 0);
+
+    device_->begins = 0;
+    renderer_->Render();
+    EXPECT_EQ(device_->begins, 0) << "nothing moved";
+    EXPECT_EQ(renderer_->stats().shadowCascadesReused, 4);
+
+    // The far plant moves: only cascades holding it are drawn again, and they show it where it is now.
+    World::Get().Find("Shape")->transform().SetPosition(Vector3(2, 0, 100));
+    device_->begins = 0;
+    renderer_->Render();
+    EXPECT_GE(device_->begins, 1);
+    EXPECT_LT(device_->begins, 4) << "the near cascade does not reach the far plant";
+    bool castWhereItIsNow = false;
+    for (const Vector3& p : device_->cast)
+        castWhereItIsNow |= (p - Vector3(2, 0, 100)).sqrMagnitude() < 1e-6f;
+    EXPECT_TRUE(castWhereItIsNow);
+
+    // A changed mesh counts as a change too; the camera turning changes every light view.
+    device_->begins = 0;
+    tube->SetColors(std::vector<Color32>(tube->vertices().size(), Color32(9, 9, 9)));
+    renderer_->Render();
+    EXPECT_GE(device_->begins, 2) << "the near and the far cascade hold the tubes";
+    device_->begins = 0;
+    Camera::main()->transform().SetRotation(Quaternion::Euler(0, 30, 0));
+    renderer_->Render();
+    EXPECT_EQ(device_->begins, 4);
+}
+
+TEST(MeshLodTest, CoarseCopyKeepsShapeColoursAndSubmeshes) {
+    auto tube = Tube(48, 24);
+    // The upper half of the triangles as a second submesh (another material).
+    const auto& all = tube->GetTriangles(0);
+    const std::vector<std::uint32_t> lower(all.begin(), all.begin() + static_cast<long>(all.size() / 2));
+    const std::vector<std::uint32_t> upper(all.begin() + static_cast<long>(all.size() / 2), all.end());
+    tube->SetTriangles(lower, 0);
+    tube->SetTriangles(upper, 1);
+
+    const auto far = MeshLod::Reduce(*tube);
+    ASSERT_NE(far, nullptr);
+    EXPECT_TRUE(far->IsDrawable());
+    ASSERT_EQ(far->subMeshCount(), 2);
+    EXPECT_FALSE(far->GetTriangles(0).empty());
+    EXPECT_FALSE(far->GetTriangles(1).empty());
+    EXPECT_LT(far->triangles().size(), tube->triangles().size() / 3);
+    // Within a cell of the original everywhere: the box barely moves.
+    const float cell = 2.0f / MeshLod::kCells;
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(far->bounds().min()[axis], tube->bounds().min()[axis], cell);
+        EXPECT_NEAR(far->bounds().max()[axis], tube->bounds().max()[axis], cell);
+    }
+    // The lower half's red stays red, the upper half's green stays green (on average: the corners
+    // on the seam take the other half's colour).
+    for (int submesh = 0; submesh < 2; ++submesh) {
+        int red = 0, green = 0;
+        for (std::uint32_t i : far->GetTriangles(submesh)) {
+            red += far->colors32()[i].r;
+            green += far->colors32()[i].g;
+        }
+        EXPECT_EQ(red > green, submesh == 0) << "submesh " << submesh;
+    }
+    ASSERT_EQ(far->normals().size(), far->vertices().size());
+
+    // Nothing to gain: small, changing every frame, or not drawable.
+    EXPECT_EQ(MeshLod::Reduce(*Tube(4, 2)), nullptr);
+    auto dynamic = Tube(48, 24);
+    dynamic->MarkDynamic();
+    EXPECT_EQ(MeshLod::Reduce(*dynamic), nullptr);
+    Log::SetQuiet(true);
+    auto broken = Tube(48, 24);
+    broken->SetColors({Color32(1, 1, 1)});
+    EXPECT_EQ(MeshLod::Reduce(*broken), nullptr);
+    Log::SetQuiet(false);
+}
+
+TEST_F(RendererLodTest, ScreenshotFrameIsKeptOnTheDeviceAndReadBackOnceAtTheEnd) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("lumiwing-kept-" + std::to_string(::getpid()) + ".png");
+    renderer_->KeepLastFrame(path);
+    for (int i = 0; i < 5; ++i) {
+        renderer_->Render();
+        renderer_->EndOfFrame();
+    }
+    EXPECT_EQ(device_->keeps, 5);
+    EXPECT_EQ(device_->readBacks, 0) << "no frame is read back while the game runs";
+    ASSERT_TRUE(renderer_->SaveLastFrame());
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    // A device that cannot keep a copy: every frame is read back, as before.
+    device_->canKeep = false;
+    renderer_->Render();
+    renderer_->EndOfFrame();
+    EXPECT_EQ(device_->readBacks, 1);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(renderer_->SaveLastFrame());
+    EXPECT_TRUE(std::filesystem::exists(path));
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace eng
