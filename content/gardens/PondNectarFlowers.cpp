@@ -19,8 +19,8 @@ const std::vector<NectarBed>& PondNectarBeds() {
     // Kinds: 0 coral poppy, 1 magenta spire, 2 cream rose. Round the pond (centre (-20, 10), its
     // reeds out to about 165 units), a few steps into the meadow.
     static const std::vector<NectarBed> beds = {
-        {150, 95, 0},  {105, 175, 2}, {-120, 185, 1}, {-200, 95, 0},
-        {-205, -70, 2}, {-95, -170, 0}, {75, -150, 1}, {170, -35, 2},
+        {150, 95, 0},   {105, 175, 2},  {-120, 185, 1}, {-200, 95, 0},
+        {-205, -70, 2}, {-95, -170, 0}, {75, -150, 1},  {170, -35, 2},
     };
     return beds;
 }
@@ -53,7 +53,8 @@ void AddPondNectarFlowers(eng::World& world, const GardenSetup& setup) {
             if (!setup.tile.Contains(eng::Vector2(at.x, at.z))) continue;
             at.y = terrain->SampleHeight(at);
             if (setup.waterLevel > 0 && at.y < setup.waterLevel + 2) continue;
-            eng::GameObject* flower = world.Instantiate(*made, at, eng::Quaternion::Euler(0, 360 * Hash01(seed, 73), 0));
+            eng::GameObject* flower =
+                world.Instantiate(*made, at, eng::Quaternion::Euler(0, 360 * Hash01(seed, 73), 0));
             if (!flower) continue;
             const float scale = 0.9f + 0.3f * Hash01(seed, 74);
             flower->transform().SetLocalScale(eng::Vector3(scale, scale, scale));

@@ -38,8 +38,8 @@ std::shared_ptr<eng::Material> MakePondWater(const GardenBase& base, float level
     water->SetColor("_ZenithColor", eng::Color(0.52f, 0.60f, 0.82f, 1));
     water->SetTexture("_DepthMap", MakeWaterDepthMap(base, level));
     // World (x, z) to map coordinates: the map spans the terrain from its corner.
-    water->SetColor("_DepthST", eng::Color(1.0f / kTerrainSize, 1.0f / kTerrainSize, -kTerrainCorner / kTerrainSize,
-                                           -kTerrainCorner / kTerrainSize));
+    water->SetColor("_DepthST", eng::Color(1.0f / kTerrainSize, 1.0f / kTerrainSize,
+                                           -kTerrainCorner / kTerrainSize, -kTerrainCorner / kTerrainSize));
     water->SetFloat("_DepthRange", kWaterDepthRange);
     return water;
 }

@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "engine/anim/AnimationSystem.h"
+#include "engine/anim/SoftSprite.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Color32.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Matrix4x4.h"
-#include "engine/anim/SoftSprite.h"
 #include "engine/render/Material.h"
 
 namespace eng {

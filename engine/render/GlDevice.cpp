@@ -226,8 +226,9 @@ constexpr int kShadowUnit = 6;  // units 0..5 hold the main texture and the terr
 
 std::string SceneFragmentSource(int detail) {
     std::string source = kSceneFragmentShader;
-    source.insert(source.find('\n') + 1, "#define DETAIL " + std::to_string(detail) + "\n#define MAX_POINT_LIGHTS " +
-                                              std::to_string(kMaxPointLights) + "\n");
+    source.insert(source.find('\n') + 1, "#define DETAIL " + std::to_string(detail) +
+                                             "\n#define MAX_POINT_LIGHTS " + std::to_string(kMaxPointLights) +
+                                             "\n");
     return source;
 }
 

@@ -35,7 +35,8 @@ class GlDevice : public RenderDevice {
 
   private:
     // Water surfaces with their own program (GlWater), in the transparent pass.
-    void DrawWater(const Mesh& mesh, int submesh, const Material& material, std::span<const Matrix4x4> models);
+    void DrawWater(const Mesh& mesh, int submesh, const Material& material,
+                   std::span<const Matrix4x4> models);
 
     struct State;
     explicit GlDevice(std::unique_ptr<State> state);

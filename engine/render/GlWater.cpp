@@ -127,15 +127,23 @@ std::unique_ptr<GlWater> GlWater::Create(std::shared_ptr<const bool> contextAliv
     water->program_ = LinkGlProgram(kWaterVertexShader, kWaterFragmentShader, "water shader", error);
     if (!water->program_) return nullptr;
     const GLuint p = water->program_;
-    water->u_ = {glGetUniformLocation(p, "uView"),         glGetUniformLocation(p, "uProjection"),
-                 glGetUniformLocation(p, "uCameraPosition"), glGetUniformLocation(p, "uTime"),
-                 glGetUniformLocation(p, "uColor"),        glGetUniformLocation(p, "uSkyColor"),
+    water->u_ = {glGetUniformLocation(p, "uView"),
+                 glGetUniformLocation(p, "uProjection"),
+                 glGetUniformLocation(p, "uCameraPosition"),
+                 glGetUniformLocation(p, "uTime"),
+                 glGetUniformLocation(p, "uColor"),
+                 glGetUniformLocation(p, "uSkyColor"),
                  glGetUniformLocation(p, "uZenithColor"),
-                 glGetUniformLocation(p, "uDepthMap"),     glGetUniformLocation(p, "uDepthST"),
-                 glGetUniformLocation(p, "uDepthRange"),   glGetUniformLocation(p, "uHasDepth"),
-                 glGetUniformLocation(p, "uSunDirection"), glGetUniformLocation(p, "uSunColor"),
-                 glGetUniformLocation(p, "uAmbient"),      glGetUniformLocation(p, "uFogMode"),
-                 glGetUniformLocation(p, "uFogColor"),     glGetUniformLocation(p, "uFog")};
+                 glGetUniformLocation(p, "uDepthMap"),
+                 glGetUniformLocation(p, "uDepthST"),
+                 glGetUniformLocation(p, "uDepthRange"),
+                 glGetUniformLocation(p, "uHasDepth"),
+                 glGetUniformLocation(p, "uSunDirection"),
+                 glGetUniformLocation(p, "uSunColor"),
+                 glGetUniformLocation(p, "uAmbient"),
+                 glGetUniformLocation(p, "uFogMode"),
+                 glGetUniformLocation(p, "uFogColor"),
+                 glGetUniformLocation(p, "uFog")};
     return water;
 }
 
@@ -154,8 +162,9 @@ void GlWater::Use(const ViewData& view, const Material& material, float time) co
     const Color sky = material.HasColor("_SkyColor") ? material.GetColor("_SkyColor") : view.clearColor;
     glUniform3f(u_.sky, sky.r, sky.g, sky.b);
     // Unset, the zenith is the horizon's colour deepened toward blue.
-    const Color zenith = material.HasColor("_ZenithColor") ? material.GetColor("_ZenithColor")
-                                                           : Color(sky.r * 0.6f, sky.g * 0.7f, sky.b * 0.9f, 1);
+    const Color zenith = material.HasColor("_ZenithColor")
+                             ? material.GetColor("_ZenithColor")
+                             : Color(sky.r * 0.6f, sky.g * 0.7f, sky.b * 0.9f, 1);
     glUniform3f(u_.zenith, zenith.r, zenith.g, zenith.b);
     glUniform1i(u_.depthMap, kDepthUnit);
     const bool hasDepth = material.HasTexture("_DepthMap");

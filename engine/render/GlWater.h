@@ -31,8 +31,8 @@ class GlWater {
     std::shared_ptr<const bool> alive_;
     GLuint program_ = 0;
     struct {
-        GLint view, projection, cameraPosition, time, color, sky, zenith, depthMap, depthST, depthRange, hasDepth,
-            sunDirection, sunColor, ambient, fogMode, fogColor, fog;
+        GLint view, projection, cameraPosition, time, color, sky, zenith, depthMap, depthST, depthRange,
+            hasDepth, sunDirection, sunColor, ambient, fogMode, fogColor, fog;
     } u_{};
 };
 

@@ -7,7 +7,7 @@ namespace {
 int DefaultQueue(ShaderKind shader) {
     return shader == ShaderKind::Transparent || shader == ShaderKind::Additive || shader == ShaderKind::Water
                ? Material::kQueueTransparent
-                                                                               : Material::kQueueGeometry;
+               : Material::kQueueGeometry;
 }
 
 }  // namespace

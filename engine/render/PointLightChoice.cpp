@@ -69,8 +69,8 @@ int ChoosePointLights(std::span<const PointLightCandidate> lights, const Matrix4
     for (const PointLightCandidate& light : lights) {
         // A light gone astray (a transform or colour that is not a number) would break the order.
         const Vector3& p = light.position;
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || !std::isfinite(light.range) ||
-            !std::isfinite(Brightness(light.color)))
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) ||
+            !std::isfinite(light.range) || !std::isfinite(Brightness(light.color)))
             continue;
         if (!(light.range > 0) || Brightness(light.color) <= 0) continue;
         if (!SphereTouches(planes, light.position, light.range)) continue;

@@ -128,8 +128,7 @@ TEST_F(GardensTest, ThePondHoldsWaterAndTheNightGardenItsCandles) {
     for (const eng::Vector2 direction : {eng::Vector2(1, 0), eng::Vector2(-0.6f, 0.8f), eng::Vector2(0, -1)})
         for (float r = 0; r < 260; r += 5) {
             const eng::Vector3 at(-20 + direction.x * r, 0, 10 + direction.y * r);
-            const float depth =
-                depthMap->GetPixelBilinear(at.x * st.r + st.b, at.z * st.g + st.a).r * range;
+            const float depth = depthMap->GetPixelBilinear(at.x * st.r + st.b, at.z * st.g + st.a).r * range;
             const float expected = std::clamp(level - terrain->SampleHeight(at), 0.0f, range);
             EXPECT_NEAR(depth, expected, 0.3f) << "at " << at.x << ", " << at.z;
         }

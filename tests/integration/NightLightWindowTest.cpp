@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/gardens/Gardens.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -17,7 +18,6 @@
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/image/PngCodec.h"
-#include "engine/anim/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Light.h"
@@ -132,11 +132,10 @@ TEST_F(NightLightWindowTest, ACandleLightsAWarmPoolOnTheMoonlitGround) {
     const eng::Vector3 a = camera->WorldToScreenPoint(inPool), b = camera->WorldToScreenPoint(beyond);
     ASSERT_TRUE(a.z > 0 && b.z > 0 && a.x > 5 && b.x > 5 && a.x < kWidth - 5 && b.x < kWidth - 5);
     const Lum lit = Around(rgba, a), far = Around(rgba, b);
-    EXPECT_GT(lit.luminance, 1.6 * far.luminance) << lit.luminance << " in the pool, " << far.luminance
-                                                  << " 30 units from the candle";
+    EXPECT_GT(lit.luminance, 1.6 * far.luminance)
+        << lit.luminance << " in the pool, " << far.luminance << " 30 units from the candle";
     EXPECT_GT(lit.red, lit.blue * 1.2) << "the candle's light is warm";
     EXPECT_GT(far.luminance, 30) << "the moonlit ground shows";
-
 }
 
 TEST_F(NightLightWindowTest, SparksAreSoftRoundGlowsNotSquares) {

@@ -264,7 +264,8 @@ TEST_F(AnimTest, SparksAreSoftRoundSpritesAddedToTheScene) {
     const int n = sprite->width();
     const auto alpha = [&](int x, int y) { return static_cast<int>(sprite->GetPixel(x, y).a * 255 + 0.5f); };
     EXPECT_GE(alpha(n / 2, n / 2), 250) << "opaque at the centre";
-    for (const auto& [x, y] : {std::pair{0, 0}, {n - 1, 0}, {0, n - 1}, {n - 1, n - 1}, {n / 2, 0}, {0, n / 2}})
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, {n - 1, 0}, {0, n - 1}, {n - 1, n - 1}, {n / 2, 0}, {0, n / 2}})
         EXPECT_EQ(alpha(x, y), 0) << "nothing at the rim: " << x << ", " << y;
     // Half way out the glow has fallen to well under half, smoothly (no step between neighbours).
     EXPECT_GT(alpha(n * 3 / 4, n / 2), 60);
@@ -273,7 +274,8 @@ TEST_F(AnimTest, SparksAreSoftRoundSpritesAddedToTheScene) {
         EXPECT_LE(std::abs(alpha(x + 1, n / 2) - alpha(x, n / 2)), 24) << x;
 
     // The quad carries the whole sprite, corner to corner.
-    auto quad = ps->transform().Find(EffectMesh::kChildName)->gameObject().GetComponent<MeshFilter>()->sharedMesh();
+    auto quad =
+        ps->transform().Find(EffectMesh::kChildName)->gameObject().GetComponent<MeshFilter>()->sharedMesh();
     ASSERT_EQ(quad->uv().size(), 4u);
     EXPECT_EQ(quad->uv()[0], Vector2(0, 0));
     EXPECT_EQ(quad->uv()[2], Vector2(1, 1));

@@ -21,8 +21,8 @@ TEST(PointLightChoiceTest, FadeFollowsTheSquaredLinearFallOffToTheRange) {
         float distance, range, fade;
     };
     const Case cases[] = {
-        {0, 90, 1},          {45, 90, 0.25f},  {30, 90, 4.0f / 9},  {60, 90, 1.0f / 9},
-        {90, 90, 0},         {120, 90, 0},     {5, 0, 0},          {-3, 10, 1},
+        {0, 90, 1},  {45, 90, 0.25f}, {30, 90, 4.0f / 9}, {60, 90, 1.0f / 9},
+        {90, 90, 0}, {120, 90, 0},    {5, 0, 0},          {-3, 10, 1},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(PointLightFade(c.distance, c.range), c.fade, 1e-6f) << c.distance << " of " << c.range;
@@ -87,11 +87,11 @@ TEST_F(PointLightViewTest, TheViewGetsTheLightsThatReachWhatItSees) {
 TEST_F(PointLightViewTest, ReachOfTheCameraThenNearnessThenBrightnessWinTheSlots) {
     const Color dim(0.3f, 0.2f, 0.1f, 1), bright(2, 1.2f, 0.6f, 1);
     std::vector<PointLightCandidate> lights = {
-        {{0, 0, 300}, bright, 40},  // reach 260 from the camera
-        {{0, 0, 100}, dim, 40},     // reach 60
-        {{0, 0, 130}, bright, 100}, // reach 30: nearer reach though farther away
-        {{5, 0, 20}, dim, 30},      // holds the camera
-        {{-5, 0, 25}, bright, 30},  // holds the camera, brighter
+        {{0, 0, 300}, bright, 40},   // reach 260 from the camera
+        {{0, 0, 100}, dim, 40},      // reach 60
+        {{0, 0, 130}, bright, 100},  // reach 30: nearer reach though farther away
+        {{5, 0, 20}, dim, 30},       // holds the camera
+        {{-5, 0, 25}, bright, 30},   // holds the camera, brighter
     };
     const std::vector<Vector3> three = Choose(lights, 3);
     ASSERT_EQ(three.size(), 3u);
