@@ -42,7 +42,7 @@ const std::map<std::string, std::vector<std::string>>& Expected() {
         {"rooms", {"Level0", "Level3", "Level15", "RoomPanel/BackButton"}},
         {"flight", {"UpvoteCounter", "ChatButton"}},
         {"painting", {"tool-paint", "tool-save", "Palette", "brush-0"}},
-        {"night", {"UpvoteCounter", "PaintButton"}},
+        {"night", {"UpvoteCounter", "ChatButton"}},
     };
     return expected;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -50,50 +51,86 @@ struct ScreenShot {
     eng::PixelImage image;
 };
 
-// Runs the game to the screen at the size and reads back its picture and final snapshot.
-inline ScreenShot TakeScreen(const std::string& screen, const ScreenSize& size) {
-    // Paced in real time: with software GL a garden frame takes a good part of a second, and the
-    // waits below make the scripts independent of how many frames that leaves.
-    std::vector<std::string> args = {"--size", size.Text()};
+// How each screen is reached: the game's arguments, the input script, and the snapshot that shows
+// the screen is up; the picture is taken `settle` seconds of game time after that.
+struct ScreenRecipe {
+    std::vector<std::string> args;
     std::string script;
-    std::string seconds = "3";
-    if (screen == "title") {
-        script = "0 wait title.menu Splash\n";
-    } else if (screen == "rooms") {
-        args.insert(args.end(), {"--name", "Ann"});
-        script = "0 wait title.menu Room\n";
-        seconds = "4";
-    } else if (screen == "flight") {
-        args.insert(args.end(), {"--name", "Ann", "--room", "0", "--seed", "5"});
-        script = "0 wait gameState Play\n0 wait creature.flying true\n0.2 key down w\n";
-        seconds = "14";
-    } else if (screen == "painting") {
-        args.insert(args.end(), {"--name", "Ann", "--room", "0", "--seed", "5"});
-        script =
-            "0 wait gameState Play\n0 wait creature.flying false\n0.3 mouse at PaintButton\n0.8 mouse down "
-            "0\n"
-            "1.6 mouse up 0\n1.6 wait painting true\n";
-        seconds = "20";
-    } else if (screen == "night") {
-        args.insert(args.end(), {"--name", "Ann", "--room", "2", "--seed", "5"});
-        script = "0 wait gameState Play\n";
-        seconds = "12";
-    }
+    std::function<bool(const nlohmann::json&)> reached;
+    double settle = 1.5;
+};
+
+inline ScreenRecipe RecipeFor(const std::string& screen) {
+    using nlohmann::json;
+    const auto held = [](const json& s, const char* key) {
+        for (const json& k : s.value("keysHeld", json::array()))
+            if (k == key) return true;
+        return false;
+    };
+    const auto playing = [](const json& s) { return s.value("gameState", "") == "Play"; };
+    if (screen == "title")
+        return {{}, "0 wait title.menu Splash\n", [](const json& s) {
+                    return s.value(json::json_pointer("/title/menu"), json()) == "Splash";
+                }};
+    if (screen == "rooms")
+        return {{"--name", "Ann"}, "0 wait title.menu Room\n", [](const json& s) {
+                    return s.value(json::json_pointer("/title/menu"), json()) == "Room";
+                }};
+    if (screen == "flight")
+        return {{"--name", "Ann", "--room", "0", "--seed", "5"},
+                "0 wait gameState Play\n0 wait creature.flying true\n0.2 key down w\n",
+                [=](const json& s) { return playing(s) && held(s, "w"); }};
+    if (screen == "painting")
+        return {{"--name", "Ann", "--room", "0", "--seed", "5"},
+                "0 wait gameState Play\n0 wait creature.flying false\n0.3 mouse at PaintButton\n"
+                "0.8 mouse down 0\n1.6 mouse up 0\n",
+                [](const json& s) { return s.value("painting", false); },
+                2.0};
+    // "night"
+    return {{"--name", "Ann", "--room", "2", "--seed", "5"}, "0 wait gameState Play\n", playing, 2.0};
+}
+
+// Runs the game to the screen at the size (paced in real time: with software GL a garden frame can
+// take a good part of a second) and reads back its picture and final snapshot. The game is asked to
+// quit once the screen has been up for its settle time, so a slow machine only makes it later.
+inline ScreenShot TakeScreen(const std::string& screen, const ScreenSize& size) {
+    const ScreenRecipe recipe = RecipeFor(screen);
     const std::string tag = screen + "-" + size.Text();
     const std::filesystem::path inputs = TestFolder("screens-input");
     std::filesystem::create_directories(inputs);
     const std::filesystem::path scriptFile = inputs / (tag + ".txt");
-    std::ofstream(scriptFile) << script;
+    std::ofstream(scriptFile) << recipe.script;
     const std::filesystem::path picture = ScreenPicturePath(screen, size);
     std::filesystem::remove(picture);
-    args.insert(args.end(),
-                {"--seconds", seconds, "--input", scriptFile.string(), "--screenshot", picture.string()});
+    std::vector<std::string> args = {"--size",        size.Text(),     "--seconds", "600",
+                                     "--state-every", "0.25",          "--input",   scriptFile.string(),
+                                     "--screenshot",  picture.string()};
+    args.insert(args.end(), recipe.args.begin(), recipe.args.end());
 
     ScreenShot shot;
-    GameProcess game(TestFolder("screen-" + tag), args, {"SDL_VIDEODRIVER=offscreen"});
-    shot.exitCode = game.Wait();
-    shot.errors = game.errors();
-    shot.snapshot = game.Snapshot();
+    // On a loaded machine a garden can take so long to load that its connection times out and the
+    // game goes back to the room list saying so; that run is tried again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        GameProcess game(TestFolder("screen-" + tag), args, {"SDL_VIDEODRIVER=offscreen"});
+        double since = -1;
+        bool sentBack = false;
+        game.WaitForLine(
+            [&](const nlohmann::json& s) {
+                const nlohmann::json notice =
+                    s.value(nlohmann::json::json_pointer("/title/notice"), nlohmann::json());
+                if (notice.is_string() && !notice.get<std::string>().empty()) return sentBack = true;
+                if (!recipe.reached(s)) return false;
+                const double t = s.value("time", 0.0);
+                if (since < 0 || t < since) since = t;
+                return t >= since + recipe.settle;
+            },
+            std::chrono::seconds(240));
+        game.Quit();
+        shot.exitCode = game.Wait();
+        shot.errors = game.errors();
+        shot.snapshot = game.Snapshot();
+        if (!sentBack) break;
+    }
     std::ifstream in(picture, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     std::string error;
