@@ -305,7 +305,7 @@ void GUIScript::DrawChat(float w, float h) {
 }
 
 void GUIScript::DrawNames(float scale) {
-    const float h = static_cast<float>(eng::Screen::height);
+    const float w = static_cast<float>(eng::Screen::width), h = static_cast<float>(eng::Screen::height);
     const eng::Camera* camera = eng::Camera::main();
     if (!camera) return;
     const eng::Vector3 eye = camera->transform().position();
@@ -314,9 +314,11 @@ void GUIScript::DrawNames(float scale) {
     const std::vector<BaddyScript*> baddies = BaddyScript::gBaddies;
     for (BaddyScript* baddy : baddies) {
         if ((forward - (baddy->pPos - eye).normalized()).magnitude() >= 0.9f) continue;
-        // From the pixels the creature is seen at to the skin's units, the label still centred on it.
+        // From the pixels the creature is seen at to the skin's units, the label still centred on it,
+        // and kept where its buttons (43 units left of it, 82 below its top) stay inside the screen.
         const eng::Vector2 corner = NameCorner(*baddy, h);
-        const float x = (corner.x + 50) / scale - 50, y = corner.y / scale;
+        const float x = std::clamp((corner.x + 50) / scale - 50, 45.0f, std::max(45.0f, w / scale - 102));
+        const float y = std::clamp(corner.y / scale, 2.0f, std::max(2.0f, h / scale - 84));
         GUI::color = kBlack;
         GUI::Label(Rect(x, y - 1, 100, 30), baddy->pName);
         GUI::color = baddy->pTeam;
