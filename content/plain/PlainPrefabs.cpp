@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/gardens/GardenNames.h"
+#include "content/skin/BSkin.h"
 #include "content/testscenes/TestShapes.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -23,6 +24,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/GUISkin.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InterfaceScale.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
@@ -275,19 +277,41 @@ std::shared_ptr<eng::CollisionMesh> FlowerCollisionMesh(int kind) {
     return m;
 }
 
+// The room button: the garden's picture, the garden and room number in bold over the player count,
+// each on one line; the label under them keeps the button's whole display text.
 std::shared_ptr<eng::Prefab> RoomButtonTemplate() {
     static const auto prefab = std::make_shared<eng::Prefab>("RoomButton", [](eng::World& world) {
         eng::Button* button =
             eng::ui::CreateButton(world, nullptr, "RoomButton", eng::Rect(0, 0, 290, 110), "");
         eng::GameObject* go = &button->gameObject();
+        if (auto* image = go->GetComponent<eng::Image>()) {
+            static const auto face = MakePanelTexture("RoomButton", 0.85f, false);
+            image->texture = face;
+            image->type = eng::Image::Type::Sliced;
+            image->border = {12, 12, 12, 12};
+            image->color = eng::Color(1, 1, 1, 1);
+        }
         if (eng::Text* label = button->label()) {
             auto* rect = label->gameObject().GetComponent<eng::RectTransform>();
-            rect->Stretch(112, 6, 8, 6);
+            rect->Stretch(118, 6, 10, 6);
             label->wordWrap = true;
             label->alignment = eng::TextAnchor::MiddleLeft;
             label->fontSize = 15;
         }
-        eng::GameObject* picture = eng::ui::CreateElement(world, go, "Picture", eng::Rect(8, 8, 96, 94));
+        const auto line = [&](const char* name, float top, float height, int size, bool bold,
+                              const eng::Color& colour) {
+            eng::GameObject* text = eng::ui::CreateText(world, go, name, eng::Rect(0, 0, 0, 0), "", size);
+            text->GetComponent<eng::RectTransform>()->Stretch(118, top, 10, 110 - top - height);
+            auto* t = text->GetComponent<eng::Text>();
+            t->bold = bold;
+            t->wordWrap = false;
+            t->alignment = eng::TextAnchor::MiddleLeft;
+            t->color = colour;
+            t->raycastTarget = false;
+        };
+        line("Garden", 22, 30, 17, true, eng::Color(0.22f, 0.38f, 0.16f, 1));
+        line("Count", 58, 28, 16, false, eng::Color(0.23f, 0.17f, 0.11f, 1));
+        eng::GameObject* picture = eng::ui::CreateElement(world, go, "Picture", eng::Rect(10, 10, 98, 90));
         auto* image = picture->AddComponent<eng::Image>();
         image->raycastTarget = false;
         return go;
@@ -303,8 +327,8 @@ std::array<std::shared_ptr<eng::Texture2D>, 3> RoomPictures() {
         const std::string path = "Textures/Rooms/" + std::string(GardenFolder(garden));
         if (eng::Resources::Has(path)) pictures[index] = eng::Resources::Load<eng::Texture2D>(path);
         if (!pictures[index]) {
-            static const std::array<std::shared_ptr<eng::Texture2D>, 3> plain = {MakePicture(0), MakePicture(1),
-                                                                                 MakePicture(2)};
+            static const std::array<std::shared_ptr<eng::Texture2D>, 3> plain = {
+                MakePicture(0), MakePicture(1), MakePicture(2)};
             pictures[index] = plain[index];
         }
     }
@@ -334,6 +358,7 @@ void RegisterPlainPrefabs() {
     eng::Resources::Register<eng::GUISkin>("BSkin", [] {
         auto skin = eng::GUISkin::CreateDefault();
         skin->name = "BSkin";
+        skin->referenceResolution = eng::InterfaceScale::kReference;
         return skin;
     });
     eng::Resources::RegisterPrefab("Prefabs/ButterflyPrefab", BuildButterfly);

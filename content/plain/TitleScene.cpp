@@ -4,16 +4,21 @@
 
 #include "content/plain/GameScenes.h"
 #include "content/plain/PlainPrefabs.h"
+#include "content/plain/TitleBackdrop.h"
 #include "content/players/PlayerContent.h"
+#include "content/skin/BSkin.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/InterfaceScale.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
@@ -30,9 +35,27 @@ using eng::GameObject;
 using eng::Rect;
 using eng::Vector2;
 
-const Color kCream{0.98f, 0.95f, 0.86f, 1};
-const Color kLeaf{0.40f, 0.62f, 0.30f, 1};
-const Color kCard{0.93f, 0.89f, 0.76f, 1};
+const Color kSky{0.74f, 0.88f, 0.98f, 1};
+
+// The skin's rounded pictures: cards behind each screen's content, the room list's inner panel and
+// the buttons, all nine-sliced with the skin's 12-pixel border.
+struct Pictures {
+    std::shared_ptr<eng::Texture2D> card = MakePanelTexture("TitleCard", 1.0f, false);
+    std::shared_ptr<eng::Texture2D> inner = MakePanelTexture("TitleInnerCard", 0.55f, true);
+    std::shared_ptr<eng::Texture2D> button = MakePanelTexture("TitleButton", 0.8f, false);
+};
+
+const Pictures& Skin() {
+    static const Pictures pictures;
+    return pictures;
+}
+
+void Slice(eng::Image& image, std::shared_ptr<eng::Texture2D> texture) {
+    image.texture = std::move(texture);
+    image.type = eng::Image::Type::Sliced;
+    image.border = {12, 12, 12, 12};
+    image.color = Color(1, 1, 1, 1);
+}
 
 // Centred horizontally in the parent, `top` pixels from the parent's top.
 void CentreTop(GameObject* go, float top, float width, float height) {
@@ -44,10 +67,30 @@ void CentreTop(GameObject* go, float top, float width, float height) {
     rect->sizeDelta = {width, height};
 }
 
+// A menu screen: the reference size, centred on the screen, see-through so the garden shows round
+// its card.
 GameObject* Panel(eng::World& world, GameObject* canvas, const char* name) {
-    GameObject* panel = eng::ui::CreatePanel(world, canvas, name, Rect(0, 0, 0, 0), kCream);
-    panel->GetComponent<eng::RectTransform>()->Stretch();
+    GameObject* panel = eng::ui::CreateElement(world, canvas, name, Rect(0, 0, 0, 0));
+    auto* rect = panel->GetComponent<eng::RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0.5f, 0.5f};
+    rect->anchoredPosition = {0, 0};
+    rect->sizeDelta = eng::InterfaceScale::kReference;
     return panel;
+}
+
+// The rounded card with its shadow behind a screen's content.
+GameObject* Card(eng::World& world, GameObject* panel, float top, float width, float height) {
+    GameObject* card = eng::ui::CreateElement(world, panel, "Card", Rect(0, 0, 0, 0));
+    CentreTop(card, top, width, height);
+    auto* image = card->AddComponent<eng::Image>();
+    Slice(*image, Skin().card);
+    image->color = Color(1, 1, 1, 0.94f);
+    return card;
+}
+
+eng::Button* Skinned(eng::Button* button) {
+    if (auto* image = button->gameObject().GetComponent<eng::Image>()) Slice(*image, Skin().button);
+    return button;
 }
 
 GameObject* Heading(eng::World& world, GameObject* panel, const std::string& text, float top, int size) {
@@ -62,7 +105,7 @@ GameObject* Heading(eng::World& world, GameObject* panel, const std::string& tex
 
 eng::Button* ButtonAt(eng::World& world, GameObject* parent, const char* name, const char* label, float top,
                       float width = 260) {
-    eng::Button* button = eng::ui::CreateButton(world, parent, name, Rect(0, 0, 0, 0), label);
+    eng::Button* button = Skinned(eng::ui::CreateButton(world, parent, name, Rect(0, 0, 0, 0), label));
     CentreTop(&button->gameObject(), top, width, 48);
     button->label()->fontSize = 18;
     return button;
@@ -75,7 +118,7 @@ void AddCover(eng::World& world, GameObject* panel) {
     auto cover = eng::Resources::Load<eng::Texture2D>("Textures/TitleCover");
     if (!cover) return;
     GameObject* banner = eng::ui::CreateElement(world, panel, "Cover", Rect(0, 0, 0, 0));
-    CentreTop(banner, 8, 200, 100);
+    CentreTop(banner, 14, 200, 100);
     auto* image = banner->AddComponent<eng::Image>();
     image->texture = std::move(cover);
     image->raycastTarget = false;
@@ -83,6 +126,7 @@ void AddCover(eng::World& world, GameObject* panel) {
 
 void BuildSplashPanel(eng::World& world, GameObject* canvas) {
     GameObject* panel = Panel(world, canvas, "SplashPanel");
+    Card(world, panel, 96, 560, 430);
     AddCover(world, panel);
     Heading(world, panel, "Lumiwing", 110, 56);
     GameObject* tagline = Heading(world, panel, "A garden seen by a butterfly", 210, 20);
@@ -97,13 +141,14 @@ void BuildSplashPanel(eng::World& world, GameObject* canvas) {
     };
     for (const Entry& e :
          {Entry{"Name", "Play"}, Entry{"Help", "How to play"}, Entry{"Settings", "Settings"}}) {
-        eng::Button* b = eng::ui::CreateButton(world, holder, e.menu, Rect(0, 0, 280, 52), e.label);
+        eng::Button* b = Skinned(eng::ui::CreateButton(world, holder, e.menu, Rect(0, 0, 280, 52), e.label));
         b->label()->fontSize = 20;
     }
 }
 
 void BuildNamePanel(eng::World& world, GameObject* canvas, game::FrontCanvas& front) {
     GameObject* panel = Panel(world, canvas, "NamePanel");
+    Card(world, panel, 110, 680, 380);
     Heading(world, panel, "What is your butterfly called?", 150, 30);
     eng::InputField* field =
         eng::ui::CreateInputField(world, panel, "NameField", Rect(0, 0, 0, 0), "Type a name");
@@ -120,8 +165,10 @@ void BuildNamePanel(eng::World& world, GameObject* canvas, game::FrontCanvas& fr
 
 void BuildRoomPanel(eng::World& world, GameObject* canvas, game::FrontCanvas& front) {
     GameObject* panel = Panel(world, canvas, "RoomPanel");
+    Card(world, panel, 8, 1256, 710);
     Heading(world, panel, "Choose a garden", 24, 30);
-    GameObject* buttons = eng::ui::CreatePanel(world, panel, "ButtonsPanel", Rect(0, 0, 0, 0), kCard);
+    GameObject* buttons = eng::ui::CreateElement(world, panel, "ButtonsPanel", Rect(0, 0, 0, 0));
+    Slice(*buttons->AddComponent<eng::Image>(), Skin().inner);
     CentreTop(buttons, 84, 1220, 540);
     GameObject* holder = eng::ui::CreateElement(world, buttons, "ButtonHolder", Rect(0, 0, 0, 0));
     holder->GetComponent<eng::RectTransform>()->Stretch(12, 12, 12, 12);
@@ -144,6 +191,7 @@ void BuildRoomPanel(eng::World& world, GameObject* canvas, game::FrontCanvas& fr
 
 void BuildHelpPanel(eng::World& world, GameObject* canvas, game::FrontCanvas& front) {
     GameObject* panel = Panel(world, canvas, "HelpPanel");
+    Card(world, panel, 36, 860, 660);
     Heading(world, panel, "How to play", 60, 34);
     const char* help =
         "You are a butterfly in a giant garden, and other players share it with you.\n\n"
@@ -164,6 +212,7 @@ void BuildHelpPanel(eng::World& world, GameObject* canvas, game::FrontCanvas& fr
 
 void BuildSettingsPanel(eng::World& world, GameObject* canvas, game::FrontCanvas& front) {
     GameObject* panel = Panel(world, canvas, "SettingsPanel");
+    Card(world, panel, 36, 800, 470);
     Heading(world, panel, "Settings", 60, 34);
     GameObject* label = eng::ui::CreateText(world, panel, "ServerLabel", Rect(0, 0, 0, 0),
                                             "Room service: \"embedded\" plays on this computer; "
@@ -199,9 +248,17 @@ void BuildTitles(eng::World& world) {
     }
     GameObject* cameraObject = world.CreateObject("Main Camera");
     cameraObject->SetTag("MainCamera");
-    cameraObject->AddComponent<eng::Camera>()->backgroundColor = kCream;
+    cameraObject->AddComponent<eng::Camera>()->backgroundColor = kSky;
+    AddTitleBackdrop(world, *cameraObject);
+    // Late-morning sun from behind the camera, so the title butterflies' wings show their colours.
+    GameObject* sun = world.CreateObject("Sun");
+    sun->transform().SetRotation(eng::Quaternion::Euler(35, 20, 0));
+    auto* light = sun->AddComponent<eng::Light>();
+    light->type = eng::LightType::Directional;
+    light->intensity = 1.0f;
 
     GameObject* canvas = eng::ui::CreateCanvas(world, "FrontCanvas");
+    canvas->GetComponent<eng::Canvas>()->referenceResolution = eng::InterfaceScale::kReference;
     canvas->SetActive(false);  // the canvas wakes once its panels exist
     auto* front = canvas->AddComponent<game::FrontCanvas>();
     BuildSplashPanel(world, canvas);

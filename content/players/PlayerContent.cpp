@@ -191,8 +191,9 @@ eng::GameObject* BuildPlainButterfly(eng::World& world) {
 
 // The art's model (it removes itself) with the tinkle; the plain burst where the art has none.
 eng::GameObject* BuildFireworks(eng::World& world) {
-    if (auto model = eng::Resources::Has("Models/Fireworks") ? eng::Resources::Load<eng::Prefab>("Models/Fireworks")
-                                                        : nullptr) {
+    if (auto model = eng::Resources::Has("Models/Fireworks")
+                         ? eng::Resources::Load<eng::Prefab>("Models/Fireworks")
+                         : nullptr) {
         if (eng::GameObject* root = model->Build(world)) {
             root->AddComponent<game::FireworksScript>()->pTinkles =
                 eng::Resources::Load<eng::AudioClip>("Sounds/Tinkles");
@@ -222,8 +223,9 @@ eng::GameObject* BuildFireworks(eng::World& world) {
 }
 
 eng::GameObject* BuildMunchHole(eng::World& world) {
-    if (auto model = eng::Resources::Has("Models/MunchHole") ? eng::Resources::Load<eng::Prefab>("Models/MunchHole")
-                                                        : nullptr) {
+    if (auto model = eng::Resources::Has("Models/MunchHole")
+                         ? eng::Resources::Load<eng::Prefab>("Models/MunchHole")
+                         : nullptr) {
         if (eng::GameObject* root = model->Build(world)) {
             root->AddComponent<game::HoleMunchScript>();
             return root;
@@ -298,13 +300,36 @@ void AddGardenEffects(eng::World& world, std::string_view level) {
 }
 
 void AddTitleButterflies(eng::World& world) {
-    static const eng::Vector3 kPerches[] = {{-3, 1.2f, 8}, {2.5f, 2, 10}, {0, 3, 12}, {4, 0.8f, 7}};
-    for (const eng::Vector3& perch : kPerches) {
+    // Either side of the title's card (the camera looks along +z from the origin), far enough to show
+    // whole, their backs turned to the camera so the wings' pictures face it as they beat.
+    // One random draw each, as ever: the gardens that follow are built from the same random sequence.
+    struct Perch {
+        eng::Vector3 at;
+        float pitch, roll;
+    };
+    static const Perch kPerches[] = {{{-12, 4, 20}, 60, 20},
+                                     {{-11, -4, 18}, 70, -15},
+                                     {{11.5f, 2.5f, 19}, 65, -25},
+                                     {{13, -5, 22}, 58, 10}};
+    for (const Perch& perch : kPerches) {
         eng::GameObject* butterfly = world.CreateObject("IntroButterfly");
         BuildButterflyModel(world, *butterfly);
-        butterfly->transform().SetPosition(perch);
-        butterfly->transform().SetRotation(eng::Quaternion::Euler(-20, eng::Random::Range(0.0f, 360.0f), 0));
+        butterfly->transform().SetPosition(perch.at);
+        butterfly->transform().SetRotation(
+            eng::Quaternion::Euler(perch.pitch, eng::Random::Range(-25.0f, 25.0f), perch.roll));
         butterfly->AddComponent<game::IntroButterflyScript>();
+        // The wings wear the default wing picture in its own colours, whatever the light (a player's
+        // butterfly gets its own picture at creation).
+        static const auto titleWing = [] {
+            auto material = std::make_shared<eng::Material>(eng::ShaderKind::Unlit, "Title butterfly wing");
+            if (eng::Resources::Has("Textures/Wing/Default"))
+                material->SetMainTexture(eng::Resources::Load<eng::Texture2D>("Textures/Wing/Default"));
+            return material;
+        }();
+        for (const char* part : kWingParts)
+            if (eng::Transform* wing = butterfly->transform().Find(part))
+                if (auto* renderer = wing->gameObject().GetComponent<eng::MeshRenderer>())
+                    renderer->SetSharedMaterial(titleWing);
         if (auto* wings = butterfly->GetComponent<eng::Animation>()) {
             wings->GetState("idle")->SetWrapMode(eng::WrapMode::PingPong);
             wings->Play("idle");

@@ -7,6 +7,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/GUISkin.h"
 #include "engine/ui/GUIStyle.h"
+#include "engine/ui/InterfaceScale.h"
 
 namespace content {
 namespace {
@@ -65,6 +66,15 @@ std::shared_ptr<eng::Texture2D> MakeKnobTexture(const char* name, const Color& f
     return p.ToTexture(std::string("Textures/Skin/") + name, false);
 }
 
+std::shared_ptr<eng::Texture2D> MakePreviewTexture() {
+    PixelPainter p(32, 32);
+    p.Fill(PixelPainter::RoundRect(2, 2, 28, 28, 9), Color(0.1f, 0.08f, 0.04f, 0.3f), 2.0f);
+    p.Fill(PixelPainter::RoundRect(2, 2, 28, 27, 9), Color(0.62f, 0.66f, 0.58f, 1));
+    p.Fill(PixelPainter::RoundRect(4, 5, 24, 22, 7), Color(0.70f, 0.73f, 0.65f, 1), 3.0f);
+    p.Stroke(PixelPainter::RoundRect(3, 3, 26, 25, 8), kLeaf, 2.0f);
+    return p.ToTexture("Textures/Skin/PaintPreview", false);
+}
+
 void Sliders(eng::GUISkin& skin) {
     eng::GUIStyle groove("horizontalslider");
     const auto grooveTexture = MakeGrooveTexture();
@@ -101,6 +111,7 @@ std::shared_ptr<eng::Texture2D> MakePanelTexture(const char* name, float fillSha
 std::shared_ptr<eng::GUISkin> MakeBSkin() {
     auto skin = std::make_shared<eng::GUISkin>(*eng::GUISkin::CreateDefault());
     skin->name = kSkinPath;
+    skin->referenceResolution = eng::InterfaceScale::kReference;
     const auto panel = MakePanelTexture("Panel", 1.0f, false);
     const auto hover = MakePanelTexture("PanelHover", 0.7f, false);
     const auto pressed = MakePanelTexture("PanelPressed", 0.45f, true);
@@ -128,6 +139,23 @@ std::shared_ptr<eng::GUISkin> MakeBSkin() {
     big.wordWrap = true;
     big.normal.textColor = kCream;
     skin->AddStyle(big);
+
+    // "panelheading": a heading on one of the skin's cream panels, in bold ink.
+    eng::GUIStyle heading("panelheading");
+    heading.fontSize = 16;
+    heading.bold = true;
+    heading.alignment = eng::TextAnchor::MiddleCenter;
+    heading.normal.textColor = kInk;
+    skin->AddStyle(heading);
+
+    // "paintpreview": the sunken box the painting window shows the brush in, a mid-tone that shows
+    // light and dark paint alike.
+    eng::GUIStyle preview("paintpreview");
+    const auto previewTexture = MakePreviewTexture();
+    preview.normal = State(previewTexture, kInk);
+    preview.hover = preview.active = preview.focused = preview.normal;
+    preview.border = Offset(12, 12, 12, 12);
+    skin->AddStyle(preview);
 
     // "formz": a form field panel with dark text, for names and chat lines.
     eng::GUIStyle formz("formz");

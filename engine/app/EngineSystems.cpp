@@ -54,9 +54,10 @@ bool InstallEngineSystems(World& world, Platform& platform, const LaunchOptions&
     StateSnapshot::AddProvider([](nlohmann::json& snapshot) {
         nlohmann::json controls = nlohmann::json::array();
         for (const NamedControl& c : InterfaceControls::shown())
-            controls.push_back({{"name", c.name},
-                                {"path", c.path},
-                                {"rect", {c.rect.x, c.rect.y, c.rect.width, c.rect.height}}});
+            if (c.rect.width > 0 && c.rect.height > 0)  // what a player can see and press
+                controls.push_back({{"name", c.name},
+                                    {"path", c.path},
+                                    {"rect", {c.rect.x, c.rect.y, c.rect.width, c.rect.height}}});
         snapshot["interface"] = std::move(controls);
         // The keys held now by their script names, so a test can tell when a scripted press began.
         nlohmann::json held = nlohmann::json::array();

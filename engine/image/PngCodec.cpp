@@ -17,6 +17,7 @@ namespace {
 // that needs more than this for one of them is not a wing or a garden picture.
 constexpr std::uint32_t kMaxPngAncillaryChunk = 64u << 10;
 constexpr int kMaxPngChunks = 4096;
+constexpr int kMaxEncodeSide = 8192;
 // Deflate never compresses better than about 1032 to 1.
 constexpr std::uint64_t kMaxDeflateRatio = 1100;
 
@@ -211,9 +212,13 @@ bool PngCodec::Decode(std::span<const std::uint8_t> bytes, PixelImage& out, std:
 
 std::vector<std::uint8_t> PngCodec::Encode(const std::uint8_t* firstRow, int width, int height,
                                            std::ptrdiff_t rowStride) {
-    std::string sizeError;
-    if (!firstRow || !CheckImageSize(width, height, sizeError)) {
-        Log::Error("PNG encode: " + (firstRow ? sizeError : std::string("no pixels")));
+    // Our own pixels, not an untrusted file: the decoders' limit does not apply, only a screen's
+    // size (a screenshot or photo of a 3840 x 2160 window is written whole).
+    if (!firstRow || width < 1 || height < 1 || width > kMaxEncodeSide || height > kMaxEncodeSide) {
+        Log::Error("PNG encode: " +
+                   (firstRow ? "image size " + std::to_string(width) + " x " + std::to_string(height) +
+                                   " is outside 1.." + std::to_string(kMaxEncodeSide)
+                             : std::string("no pixels")));
         return {};
     }
     png_image image{};

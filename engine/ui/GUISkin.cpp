@@ -2,6 +2,7 @@
 #include "engine/ui/GUISkin.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/InterfaceScale.h"
 
 namespace eng {
 namespace {
@@ -107,6 +108,10 @@ std::shared_ptr<GUISkin> GUISkin::CreateDefault() {
 const std::shared_ptr<GUISkin>& GUISkin::Default() {
     static const std::shared_ptr<GUISkin> skin = CreateDefault();
     return skin;
+}
+
+float GUISkin::scaleFactor() const {
+    return InterfaceScale::ForScreen(referenceResolution);
 }
 
 GUIStyle& GUISkin::AddStyle(GUIStyle style) {

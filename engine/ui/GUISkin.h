@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/math/Vector2.h"
 #include "engine/ui/GUIStyle.h"
 
 namespace eng {
@@ -15,6 +16,12 @@ namespace eng {
 class GUISkin {
   public:
     std::string name;
+    // The screen size the skin's styles and the screens drawn with it are made for; (0, 0): pixels as
+    // they are. GUIUtility::ScaleToSkin draws at the factor this gives for the screen.
+    Vector2 referenceResolution{0, 0};
+
+    // Screen pixels per unit of the skin on the current screen (InterfaceScale).
+    float scaleFactor() const;
 
     // "label", "box", "button", "textfield", "textarea", "horizontalslider", "horizontalsliderthumb",
     // "verticalscrollbar", "verticalscrollbarthumb", "horizontalscrollbar", "horizontalscrollbarthumb",

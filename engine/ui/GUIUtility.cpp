@@ -3,9 +3,11 @@
 
 #include <cmath>
 
+#include "engine/core/Screen.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/GUIPass.h"
+#include "engine/ui/GUISkin.h"
 
 namespace eng {
 namespace {
@@ -53,6 +55,12 @@ void GUIUtility::RotateAroundPivot(float angle, const Vector2& pivot) {
 
 void GUIUtility::ScaleAroundPivot(const Vector2& scale, const Vector2& pivot) {
     GUI::matrix = GUI::matrix * AboutPivot(PivotInPass(pivot), scale.x, 0, 0, scale.y);
+}
+
+Vector2 GUIUtility::ScaleToSkin() {
+    const float s = GUIPass::Get().Skin().scaleFactor();
+    GUI::matrix = Matrix4x4::Scale(Vector3(s, s, 1));
+    return {static_cast<float>(Screen::width) / s, static_cast<float>(Screen::height) / s};
 }
 
 }  // namespace eng

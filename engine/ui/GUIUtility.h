@@ -18,6 +18,10 @@ class GUIUtility {
     // group's coordinates. Positive angles turn clockwise on screen (y points down).
     static void RotateAroundPivot(float angle, const Vector2& pivot);
     static void ScaleAroundPivot(const Vector2& scale, const Vector2& pivot);
+    // GUI::matrix := a scale by the current skin's scaleFactor(), so what follows is laid out in the
+    // skin's units and drawn at the screen's size (text rasterised at that size); gives the screen's
+    // size in those units. Reset with GUI::matrix = Matrix4x4::identity() when done.
+    static Vector2 ScaleToSkin();
 };
 
 }  // namespace eng

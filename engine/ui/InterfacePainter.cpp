@@ -2,6 +2,7 @@
 #include "engine/ui/InterfacePainter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Font.h"
@@ -22,6 +23,7 @@ Vector2 Apply(const Matrix4x4& m, float x, float y) {
 void InterfacePainter::SetMatrix(const Matrix4x4& m) {
     matrix_ = m;
     axisAligned_ = m(0, 1) == 0 && m(1, 0) == 0;
+    pixelScale_ = std::sqrt(m(0, 0) * m(0, 0) + m(1, 0) * m(1, 0));
 }
 
 bool InterfacePainter::Culled(const Rect& r) const {
@@ -89,9 +91,21 @@ void InterfacePainter::SlicedRect(const Rect& r, const Color& color,
 
 void InterfacePainter::DrawText(const Rect& r, std::string_view text, const TextSettings& s) {
     if (!s.font || !s.font->loaded() || text.empty() || s.color.a <= 0) return;
-    Font& font = *s.font;
-    const auto lines = TextLayout::Lines(font, text, s.wordWrap ? r.width : 0);
-    const auto pens = TextLayout::Place(font, lines, r, s.alignment);
+    // Laid out in pixels with the font of the scaled size, then mapped back through the transform.
+    std::shared_ptr<Font> scaled;
+    float k = 1;
+    if (pixelScale_ > 0 && std::abs(pixelScale_ - 1) > 1e-3f) {
+        scaled = Font::Get(static_cast<int>(std::lround(static_cast<float>(s.font->size()) * pixelScale_)),
+                           s.font->bold());
+        if (scaled->loaded())
+            k = pixelScale_;
+        else
+            scaled.reset();
+    }
+    Font& font = scaled ? *scaled : *s.font;
+    const Rect pr(r.x * k, r.y * k, r.width * k, r.height * k);
+    const auto lines = TextLayout::Lines(font, text, s.wordWrap ? pr.width : 0);
+    const auto pens = TextLayout::Place(font, lines, pr, s.alignment);
     for (std::size_t l = 0; l < lines.size(); ++l) {
         float x = pens[l].x;
         const float baseline = pens[l].y;
@@ -99,8 +113,8 @@ void InterfacePainter::DrawText(const Rect& r, std::string_view text, const Text
         for (std::size_t i = 0; i < line.size();) {
             const Glyph& g = font.GetGlyph(utf8::Next(line, i));
             if (g.visible)
-                FillRect(Rect(x + g.x0, baseline + g.y0, g.x1 - g.x0, g.y1 - g.y0), s.color, font.texture(),
-                         g.uv);
+                FillRect(Rect((x + g.x0) / k, (baseline + g.y0) / k, (g.x1 - g.x0) / k, (g.y1 - g.y0) / k),
+                         s.color, font.texture(), g.uv);
             x += g.advance;
         }
     }

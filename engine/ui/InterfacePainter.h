@@ -1,5 +1,7 @@
 // InterfacePainter: draws rectangles, nine-sliced pictures and text into a QuadBuffer through a 2D
-// transform and a clip rectangle. Both interfaces draw through it.
+// transform and a clip rectangle. Both interfaces draw through it. Under a scaling transform text is
+// rasterised at the scaled size (a 14-pixel font drawn at twice the size uses the 28-pixel font), so
+// it stays sharp instead of being stretched.
 #pragma once
 
 #include <memory>
@@ -32,6 +34,8 @@ class InterfacePainter {
 
     // Rectangles are given before the transform; the clip too (and is transformed with them).
     void SetMatrix(const Matrix4x4& m);
+    // Screen pixels per unit along the transformed x axis.
+    float pixelScale() const { return pixelScale_; }
     void SetClip(const Rect& clip) { clip_ = clip; }
     const Rect& clip() const { return clip_; }
     void SetDepth(int depth) { depth_ = depth; }
@@ -53,6 +57,7 @@ class InterfacePainter {
     QuadBuffer* out_;
     Matrix4x4 matrix_ = Matrix4x4::identity();
     bool axisAligned_ = true;  // no rotation or shear: quads can be culled against the clip
+    float pixelScale_ = 1;
     Rect clip_ = kNoClip;
     int depth_ = 0;
     std::shared_ptr<Font> solidFont_;

@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
+#include "engine/ui/Canvas.h"
 
 namespace eng {
 
@@ -21,12 +22,18 @@ RectTransform* RectTransform::ParentRect() const {
     return nullptr;
 }
 
+Rect RectTransform::LayoutRect(float& scale) const {
+    if (const RectTransform* parent = ParentRect()) return ComputeRect(parent->LayoutRect(scale));
+    const auto* canvas = gameObject().GetComponent<Canvas>();
+    scale = canvas ? canvas->scaleFactor() : 1;
+    return ComputeRect(
+        Rect(0, 0, static_cast<float>(Screen::width) / scale, static_cast<float>(Screen::height) / scale));
+}
+
 Rect RectTransform::GetScreenRect() const {
-    const RectTransform* parent = ParentRect();
-    const Rect parentRect =
-        parent ? parent->GetScreenRect()
-               : Rect(0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height));
-    return ComputeRect(parentRect);
+    float scale = 1;
+    const Rect r = LayoutRect(scale);
+    return {r.x * scale, r.y * scale, r.width * scale, r.height * scale};
 }
 
 void RectTransform::Stretch(float left, float top, float right, float bottom) {

@@ -19,9 +19,10 @@ class RectTransform : public Component {
 
     // This element's rectangle for a parent rectangle.
     Rect ComputeRect(const Rect& parentRect) const;
-    // The rectangle on screen now, from the chain of parent RectTransforms (the screen at the top).
+    // The rectangle on screen now, from the chain of parent RectTransforms (the screen at the top, in
+    // the units of the top canvas's reference resolution), in screen pixels.
     Rect GetScreenRect() const;
-    // The rectangle of the last interface pass (what the pointer was tested against).
+    // The rectangle of the last interface pass in screen pixels (what the pointer was tested against).
     const Rect& rect() const { return rect_; }
     void SetRect(const Rect& r) { rect_ = r; }
 
@@ -34,6 +35,8 @@ class RectTransform : public Component {
     RectTransform* ParentRect() const;
 
   private:
+    // In layout units; `scale` gets the top canvas's factor.
+    Rect LayoutRect(float& scale) const;
     Rect rect_;
 };
 

@@ -2,6 +2,7 @@
 #include "engine/ui/RetainedInterface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
@@ -54,12 +55,16 @@ void RetainedInterface::Run(World& world, const PointerState& pointer, std::stri
             canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    const Rect screen(0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height));
     const auto collectAll = [&] {
         items_.clear();
         selectables_.clear();
-        for (Canvas* c : canvases)
-            Collect(c->gameObject(), screen);
+        for (Canvas* c : canvases) {
+            const float scale = c->scaleFactor();
+            Collect(c->gameObject(),
+                    Rect(0, 0, static_cast<float>(Screen::width) / scale,
+                         static_cast<float>(Screen::height) / scale),
+                    scale);
+        }
     };
     collectAll();
 
@@ -91,27 +96,26 @@ std::vector<NamedControl> RetainedInterface::ShownControls() const {
     return shown;
 }
 
-void RetainedInterface::Collect(GameObject& object, const Rect& parentRect) {
+void RetainedInterface::Collect(GameObject& object, const Rect& parentRect, float scale) {
     if (!object.activeSelf()) return;
     Rect rect = parentRect;
-    if (auto* rt = object.GetComponent<RectTransform>()) {
-        rect = rt->ComputeRect(parentRect);
-        rt->SetRect(rect);
-    }
+    if (auto* rt = object.GetComponent<RectTransform>()) rect = rt->ComputeRect(parentRect);
+    const Rect screen(rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale);
+    if (auto* rt = object.GetComponent<RectTransform>()) rt->SetRect(screen);
     if (auto* layout = object.GetComponent<LayoutGroup>(); layout && layout->enabled()) layout->Arrange(rect);
     for (const auto& c : object.components()) {
         if (!c->enabled()) continue;
         if (auto* field = dynamic_cast<InputField*>(c.get())) field->UpdateChildren();
         if (auto* s = dynamic_cast<Selectable*>(c.get())) selectables_.push_back(s);
-        if (auto* g = dynamic_cast<Graphic*>(c.get())) items_.push_back({g, rect});
+        if (auto* g = dynamic_cast<Graphic*>(c.get())) items_.push_back({g, rect, screen, scale});
     }
     for (Transform* child : object.transform().children())
-        Collect(child->gameObject(), rect);
+        Collect(child->gameObject(), rect, scale);
 }
 
 Selectable* RetainedInterface::HandlerAt(const Vector2& point) const {
     for (auto it = items_.rbegin(); it != items_.rend(); ++it) {  // last drawn is on top
-        if (!it->graphic->raycastTarget || !it->rect.Contains(point)) continue;
+        if (!it->graphic->raycastTarget || !it->screen.Contains(point)) continue;
         // The press belongs to the nearest Selectable at or above the element hit; a disabled one
         // still takes it, so nothing behind reacts.
         for (Transform* t = &it->graphic->transform(); t; t = t->parent())
@@ -166,8 +170,13 @@ void RetainedInterface::Draw(QuadBuffer& out) {
         if (s->IsAlive())
             if (const Graphic* g = s->target()) tinted[g] = s;
     painter.SetSolidFont(Font::Get(Text().fontSize, false));
+    float scale = 1;
     for (const Item& item : items_) {
         if (!item.graphic->IsAlive()) continue;  // destroyed by a click listener this pass
+        if (item.scale != scale) {
+            scale = item.scale;
+            painter.SetMatrix(Matrix4x4::Scale(Vector3(scale, scale, 1)));
+        }
         Color tint(1, 1, 1, 1);
         if (auto it = tinted.find(item.graphic); it != tinted.end()) tint = it->second->StateColor();
         item.graphic->Draw(painter, item.rect, tint);
@@ -179,7 +188,13 @@ void RetainedInterface::Draw(QuadBuffer& out) {
     Text* text = child ? child->gameObject().GetComponent<Text>() : nullptr;
     auto* rt = child ? child->gameObject().GetComponent<RectTransform>() : nullptr;
     if (!text || !rt || !child->gameObject().activeInHierarchy()) return;
-    Font& font = *Font::Get(text->fontSize, text->bold);
+    // In pixels, with the font the text is drawn with at its canvas's scale.
+    float textScale = 1;
+    for (const Item& item : items_)
+        if (item.graphic == text) textScale = item.scale;
+    painter.SetMatrix(Matrix4x4::identity());
+    Font& font =
+        *Font::Get(static_cast<int>(std::lround(static_cast<float>(text->fontSize) * textScale)), text->bold);
     const auto lines = TextLayout::Lines(font, text->text, text->wordWrap ? rt->rect().width : 0);
     const auto pens = TextLayout::Place(font, lines, rt->rect(), text->alignment);
     painter.FillRect(

@@ -44,9 +44,11 @@ class RetainedInterface {
   private:
     struct Item {
         Graphic* graphic;
-        Rect rect;
+        Rect rect;    // layout units of its canvas
+        Rect screen;  // pixels
+        float scale;  // pixels per unit
     };
-    void Collect(GameObject& object, const Rect& parentRect);
+    void Collect(GameObject& object, const Rect& parentRect, float scale);
     Selectable* HandlerAt(const Vector2& point) const;
     void RoutePointer(const PointerState& pointer);
     void Draw(QuadBuffer& out);

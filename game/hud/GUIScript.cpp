@@ -176,22 +176,25 @@ void GUIScript::OnGUI() {
     if (!GoodyScript::gThis || Paint3D::gPhoto) return;
     gGUIActive = false;
     GUI::skin = GameScript::gGUISkin;
-    const float w = static_cast<float>(eng::Screen::width);
-    const float h = static_cast<float>(eng::Screen::height);
-    if (ShowsDeathScreen()) {
+    const bool dead = ShowsDeathScreen();
+    // The touch pad in pixels, where the joystick reads the finger; the rest in the skin's units.
+    if (!dead && !Paint3D::gPainting) DrawTouchPad();
+    const eng::Vector2 units = eng::GUIUtility::ScaleToSkin();
+    const float w = units.x, h = units.y;
+    if (dead) {
         DrawDeathScreen(w, h);
-        return;
+    } else {
+        if (!Paint3D::gPainting) {
+            DrawUpvoteCounter(w);
+            DrawBar(w);
+            DrawCompass(w);
+        }
+        DrawMessages(h);
+        DrawChat(w, h);
+        DrawNames(static_cast<float>(eng::Screen::height) / h);
+        if (pShowScores) DrawScores(w, h);
     }
-    if (!Paint3D::gPainting) {
-        DrawTouchPad();
-        DrawUpvoteCounter(w);
-        DrawBar(w);
-        DrawCompass(w);
-    }
-    DrawMessages(h);
-    DrawChat(w, h);
-    DrawNames(h);
-    if (pShowScores) DrawScores(w, h);
+    GUI::matrix = eng::Matrix4x4::identity();
 }
 
 void GUIScript::DrawDeathScreen(float w, float h) {
@@ -301,7 +304,8 @@ void GUIScript::DrawChat(float w, float h) {
     }
 }
 
-void GUIScript::DrawNames(float h) {
+void GUIScript::DrawNames(float scale) {
+    const float w = static_cast<float>(eng::Screen::width), h = static_cast<float>(eng::Screen::height);
     const eng::Camera* camera = eng::Camera::main();
     if (!camera) return;
     const eng::Vector3 eye = camera->transform().position();
@@ -310,8 +314,11 @@ void GUIScript::DrawNames(float h) {
     const std::vector<BaddyScript*> baddies = BaddyScript::gBaddies;
     for (BaddyScript* baddy : baddies) {
         if ((forward - (baddy->pPos - eye).normalized()).magnitude() >= 0.9f) continue;
+        // From the pixels the creature is seen at to the skin's units, the label still centred on it,
+        // and kept where its buttons (43 units left of it, 82 below its top) stay inside the screen.
         const eng::Vector2 corner = NameCorner(*baddy, h);
-        const float x = corner.x, y = corner.y;
+        const float x = std::clamp((corner.x + 50) / scale - 50, 45.0f, std::max(45.0f, w / scale - 102));
+        const float y = std::clamp(corner.y / scale, 2.0f, std::max(2.0f, h / scale - 84));
         GUI::color = kBlack;
         GUI::Label(Rect(x, y - 1, 100, 30), baddy->pName);
         GUI::color = baddy->pTeam;

@@ -107,7 +107,7 @@ class GUIScript : public eng::Component {
     void DrawCompass(float w);
     void DrawMessages(float h);
     void DrawChat(float w, float h);
-    void DrawNames(float h);
+    void DrawNames(float scale);  // scale: screen pixels per skin unit
     void DrawScores(float w, float h);
 };
 

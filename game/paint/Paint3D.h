@@ -236,8 +236,9 @@ class Paint3D : public eng::Component {
     void RemovePaintColliders();
     void DrawHeadsUpButtons();
     void DrawPhotoOverlay();
-    void ToolButtonRow(const std::vector<TextureRef>& icons, const std::vector<std::string>& modes,
-                       bool actionRow, float m, float b);
+    // One row of tool buttons in the window's panel `T` (group units).
+    void ToolButtonRow(const eng::Rect& T, const std::vector<TextureRef>& icons,
+                       const std::vector<std::string>& modes, bool actionRow, float m, float b);
     eng::Routine SaveJPEGRoutine();
     eng::Routine ShareScreenshot(std::string screenshotName, std::string shareSubject,
                                  std::string shareMessage);

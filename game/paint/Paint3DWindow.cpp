@@ -28,6 +28,8 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Event.h"
 #include "engine/ui/GUI.h"
+#include "engine/ui/GUISkin.h"
+#include "engine/ui/GUIUtility.h"
 #include "game/core/GameScript.h"
 #include "game/net/MUSScript.h"
 #include "game/net/PHPScript.h"
@@ -111,7 +113,11 @@ PhotoSharer& Paint3D::photoSharer() {
 eng::Rect Paint3D::ToolsRect(int screenWidth, int screenHeight) {
     const float ws = static_cast<float>(screenWidth);
     const float hs = static_cast<float>(screenHeight);
-    return {ws - 0.6f * hs - 10.0f, 10.0f, 0.6f * hs, hs - 20.0f};
+    // The painting view shows the wings across about 0.43·Hs in the middle of the screen: the panel
+    // keeps clear of them (at 0.6·Hs it covered the right wing on an 800 × 600 screen), but is never
+    // narrower than 0.3·Ws, which it needs for its buttons on tall screens.
+    const float width = std::max(0.3f * ws, std::min(0.6f * hs, 0.5f * ws - 0.215f * hs - 20.0f));
+    return {ws - width - 10.0f, 10.0f, width, hs - 20.0f};
 }
 
 bool Paint3D::PointerOverTools() const {
@@ -514,9 +520,8 @@ bool Paint3D::StretchButton(const Rect& nRect, const TextureRef& nTex) {
     return eng::GUI::RepeatButton(nRect, "", "menu");
 }
 
-void Paint3D::ToolButtonRow(const std::vector<TextureRef>& icons, const std::vector<std::string>& modes,
-                            bool actionRow, float m, float b) {
-    const Rect& T = pToolsRect;
+void Paint3D::ToolButtonRow(const Rect& T, const std::vector<TextureRef>& icons,
+                            const std::vector<std::string>& modes, bool actionRow, float m, float b) {
     const std::size_t count = std::min(icons.size(), modes.size());
     for (std::size_t i = 0; i < count; ++i) {
         const float fi = static_cast<float>(i);
@@ -539,15 +544,21 @@ void Paint3D::ToolButtonRow(const std::vector<TextureRef>& icons, const std::vec
 
 void Paint3D::PaintWindow() {
     using eng::GUI;
-    const Rect& T = pToolsRect;
+    // Laid out in the skin's units, so the text and the fixed offsets keep their share of the panel
+    // at every screen size; pToolsRect itself stays in pixels for the pointer tests.
+    eng::GUIUtility::ScaleToSkin();
+    const float unit = eng::GUI::skin ? eng::GUI::skin->scaleFactor() : 1.0f;
+    const Rect T{pToolsRect.x / unit, pToolsRect.y / unit, pToolsRect.width / unit, pToolsRect.height / unit};
     const float m = 0.01f * T.width;
     const float n = static_cast<float>(std::max<std::size_t>(1, std::min<std::size_t>(pIcons.size(), 6)));
     const float b = (T.width - 2 * m - m * n) / n;
 
     GUI::BeginGroup(T);
-    GUI::Label(Rect{T.width / 2 - 150, 5, 300, 50}, "FLOWER NECTAR=MORE COLOUR");
-    ToolButtonRow(pIcons, pModes, false, m, b);
-    ToolButtonRow(pIconsAdmin, pModesAdmin, true, m, b);
+    // The panel behind the tools, in the skin's rounded box.
+    GUI::Box(Rect{0, 0, T.width, T.height}, "");
+    GUI::Label(Rect{T.width / 2 - 150, 5, 300, 26}, "Flower nectar = more colour", "panelheading");
+    ToolButtonRow(T, pIcons, pModes, false, m, b);
+    ToolButtonRow(T, pIconsAdmin, pModesAdmin, true, m, b);
 
     // Brush strip.
     const float cell = 0.7f * b;
@@ -565,9 +576,14 @@ void Paint3D::PaintWindow() {
     }
     GUI::EndScrollView();
 
-    // Preview of the prepared brush in the paint colour over a dark backdrop.
+    // Preview of the prepared brush in the paint colour, in the skin's sunken preview box where the
+    // skin has one.
     const float y0 = 2.5f * (m + b) + 20;
-    if (pBlackBlank) GUI::DrawTexture(Rect{m, y0, T.width - 2 * m, 0.6f * T.width}, pBlackBlank);
+    const Rect preview{m, y0, T.width - 2 * m, 0.6f * T.width};
+    if (const eng::GUIStyle* box = eng::GUI::skin ? eng::GUI::skin->FindStyle("paintpreview") : nullptr)
+        GUI::Box(preview, "", *box);
+    else if (pBlackBlank)
+        GUI::DrawTexture(preview, pBlackBlank);
     if (pBrush) {
         const float bw = static_cast<float>(pBrush->width());
         const float bh = static_cast<float>(pBrush->height());
@@ -610,6 +626,7 @@ void Paint3D::PaintWindow() {
         pColorPicked = Color(pR, pG, pB, pBrushStrength);
     }
     GUI::EndGroup();
+    GUI::matrix = eng::Matrix4x4::identity();
 }
 
 // --- Broadcast and photo ----------------------------------------------------------------------

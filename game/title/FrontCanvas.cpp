@@ -20,8 +20,25 @@
 #include "game/net/MUSScript.h"
 #include "game/title/BrowserLink.h"
 #include "game/title/FrontMenuScript.h"
+#include "game/title/RoomLabel.h"
 
 namespace game {
+namespace {
+
+// A button with "Garden" and "Count" texts shows the display text's parts there; its label keeps
+// the whole text but is not drawn.
+void ShowRoomParts(eng::GameObject& button, eng::Text* label, const std::string& text) {
+    eng::Transform* garden = button.transform().Find("Garden");
+    eng::Transform* count = button.transform().Find("Count");
+    if (!garden || !count) return;
+    const RoomLabel parts = RoomLabel::Split(text);
+    if (auto* t = garden->gameObject().GetComponent<eng::Text>()) t->text = parts.Heading();
+    if (auto* t = count->gameObject().GetComponent<eng::Text>())
+        t->text = parts.count.empty() ? parts.index : parts.count;
+    if (label) label->SetEnabled(false);
+}
+
+}  // namespace
 
 void FrontCanvas::Start() {
     FrontMenuScript::LoadRudeWords();
@@ -151,6 +168,7 @@ void FrontCanvas::BuildRoomList() {
         auto* button = made->GetComponent<eng::Button>();
         eng::Text* label = button ? button->label() : made->GetComponentInChildren<eng::Text>();
         if (label) label->text = texts[i] + " >      " + std::to_string(index);
+        if (label) ShowRoomParts(*made, label, label->text);
         eng::Transform* pictureObject = made->transform().Find("Picture");
         auto* picture = pictureObject ? pictureObject->gameObject().GetComponent<eng::Image>()
                                       : made->GetComponent<eng::Image>();

@@ -83,6 +83,11 @@ class GameProcess {
         exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return exitCode_;
     }
+    // Asks the game to quit as closing its window would (SIGTERM): it still writes its last snapshot
+    // and screenshot.
+    void Quit() {
+        if (pid_ > 0 && exitCode_ == kRunning) ::kill(pid_, SIGTERM);
+    }
     std::filesystem::path state() const { return folder_ / "state.json"; }
     std::string errors() const { return Slurp(folder_ / "err.txt"); }
     // The final snapshot (the last line of a JSON Lines file).

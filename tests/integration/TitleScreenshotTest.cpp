@@ -1,5 +1,6 @@
 // The title screens in a real window (SDL offscreen, GL through EGL), driven by an input script and
-// saved with --screenshot: the first screen, the name screen after an empty try, the room list.
+// saved with --screenshot: the first screen over the garden, the name screen after an empty try, the
+// room list.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -67,11 +68,13 @@ class TitleScreenshotTest : public ::testing::Test {
 TEST_F(TitleScreenshotTest, FirstScreenNameScreenAndRoomList) {
     if (!Shoot("first", "", 1.0)) GTEST_SKIP() << "no GL window on this machine: " << game_->errors();
     const Rgb corner = At(8, 8);
-    EXPECT_TRUE(corner.r > 230 && corner.g > 220 && corner.b > 190) << "cream background";
+    EXPECT_TRUE(corner.b > corner.r + 40) << "the garden's sky behind the title";
+    const Rgb card = At(640, 505);
+    EXPECT_TRUE(card.r > 230 && card.g > 220 && card.b > 190) << "the cream card under the buttons";
     EXPECT_GT(InkIn(480, 120, 800, 190), 2000) << "the title";
     EXPECT_GT(InkIn(500, 300, 780, 352), 100) << "the Play button's label";
     EXPECT_GT(InkIn(500, 436, 780, 488), 100) << "the Settings button's label";
-    EXPECT_EQ(InkIn(0, 560, 1280, 720), 0) << "nothing below the buttons";
+    EXPECT_EQ(InkIn(380, 490, 900, 515), 0) << "nothing on the card below the buttons";
 
     ASSERT_TRUE(Shoot(
         "name", std::string(kOpenName) + "0.3 mouse at OkButton\n0.35 mouse down 0\n0.4 mouse up 0\n", 2.0));

@@ -392,6 +392,11 @@ TEST(ImageEncodeTest, RefusesSizesOutsideTheLimit) {
     EXPECT_TRUE(PngCodec::Encode(pixel.data(), 0, 1, 4).empty());
     EXPECT_TRUE(JpegCodec::Encode(pixel.data(), 1, 0, 75).empty());
     EXPECT_TRUE(PngCodec::Encode(nullptr, 1, 1, 4).empty());
+    // A screenshot of a 3840-pixel-wide window is written; only the decoders refuse such sizes.
+    const std::vector<std::uint8_t> row(3840 * 4, 200);
+    EXPECT_FALSE(PngCodec::Encode(row.data(), 3840, 1, 3840 * 4).empty());
+    const std::vector<std::uint8_t> tooWide(9000 * 4, 200);
+    EXPECT_TRUE(PngCodec::Encode(tooWide.data(), 9000, 1, 9000 * 4).empty());
 }
 
 }  // namespace

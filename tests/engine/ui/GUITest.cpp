@@ -2,10 +2,13 @@
 // typing, scroll views, groups, tint, matrix, depth and the pass event.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Event.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/GUISkin.h"
 #include "engine/ui/GUIUtility.h"
@@ -276,6 +279,38 @@ TEST_F(GUITest, TintAndMatrixReachTheDrawList) {
             pressed = GUI::Button(Rect(100, 100, 20, 10), "");
         });
         EXPECT_EQ(pressed, expect) << x << "," << y;
+    }
+}
+
+// A skin made for 1280 x 720 draws at the screen's scale: laid out in the skin's units (the screen
+// is 1280 units wide at 1920 pixels), pressed where it is drawn, its text from the font of the
+// scaled size.
+TEST_F(GUITest, ScaleToSkinLaysOutInTheSkinsUnits) {
+    auto skin = std::make_shared<GUISkin>(*GUISkin::Default());
+    skin->referenceResolution = {1280, 720};
+    const auto big = Font::Get(21, false);  // the button's 14 pixels at 1.5
+    for (auto [w, h, scale] : {std::tuple{1920, 1080, 1.5f}, std::tuple{800, 600, 0.625f}}) {
+        Screen::Set(w, h, 96);
+        // A button in the bottom-right corner of the skin's screen, pressed at its centre in pixels.
+        const Rect r(1280 - 110, 720 - 60, 100, 50);
+        Pointer((r.x + 50) * scale, (r.y + 25) * scale, true);
+        bool pressed = false;
+        Vector2 units;
+        const DrawList2D list = Pass([&] {
+            GUI::skin = skin;
+            units = GUIUtility::ScaleToSkin();
+            pressed = GUI::Button(r, "Go");
+        });
+        EXPECT_FLOAT_EQ(units.x, static_cast<float>(w) / scale);
+        EXPECT_TRUE(pressed) << w;
+        float right = 0;
+        int glyphs = 0;
+        for (const test::DrawnQuad& q : Quads(list)) {
+            right = std::max(right, q.corner[2].x);
+            if (q.texture == big->texture().get()) ++glyphs;
+        }
+        EXPECT_NEAR(right, (r.xMax()) * scale, 0.01f) << w;
+        EXPECT_EQ(glyphs, scale > 1 ? 2 : 0) << "\"Go\" from the 21-pixel font at " << w;
     }
 }
 

@@ -2,6 +2,7 @@
 // groups and input fields, on real GameObjects in a World.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -10,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -147,6 +149,59 @@ TEST_F(RetainedTest, ButtonImageIsTintedByItsState) {
     Pass(50, 20, true);
     EXPECT_EQ(quads_.quads()[0].color, Color(1, 1, 1, 1));
     EXPECT_EQ(quads_.quads().back().color, c.pressedColor);  // the icon, drawn last
+}
+
+// A canvas laid out for 1280 x 720 keeps its layout at every screen size: a button in the corner
+// stays in the corner at the scaled size, the pointer finds it there, and its label is drawn with the
+// font of the scaled size (sharp, not stretched).
+TEST_F(RetainedTest, AScaledCanvasKeepsItsLayoutAtEveryScreenSize) {
+    struct Case {
+        int w, h;
+        float scale;
+    };
+    for (const Case& c : {Case{800, 600, 0.625f}, Case{1280, 720, 1}, Case{1920, 1080, 1.5f},
+                          Case{3840, 2160, 3}, Case{1280, 1024, 1}}) {
+        World::Reset();
+        Screen::Set(c.w, c.h, 96);
+        GameObject* canvas = ui::CreateCanvas(world());
+        canvas->GetComponent<Canvas>()->referenceResolution = {1280, 720};
+        Button* button = ui::CreateButton(world(), canvas, "Corner", Rect(0, 0, 0, 0), "Go");
+        auto* rt = button->gameObject().GetComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {1, 1};
+        rt->anchoredPosition = {-20, -20};
+        rt->sizeDelta = {200, 50};
+        button->label()->fontSize = 20;
+        int clicks = 0;
+        button->onClick.AddListener([&] { ++clicks; });
+
+        const float s = c.scale, w = static_cast<float>(c.w), h = static_cast<float>(c.h);
+        const Rect expected(w - 220 * s, h - 70 * s, 200 * s, 50 * s);
+        Pass(0, 0, false);
+        EXPECT_NEAR(rt->rect().x, expected.x, 0.01f) << c.w;
+        EXPECT_NEAR(rt->rect().yMax(), expected.yMax(), 0.01f) << c.w;
+        EXPECT_NEAR(rt->rect().width, expected.width, 0.01f) << c.w;
+        EXPECT_NEAR(rt->GetScreenRect().x, expected.x, 0.01f) << c.w;
+        const auto shown = ui_.ShownControls();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NEAR(shown[0].rect.xMax(), expected.xMax(), 0.01f) << c.w;
+
+        // Drawn where it is laid out: the button's face covers the expected rectangle.
+        bool face = false;
+        const auto font = Font::Get(static_cast<int>(std::lround(20 * s)), false);
+        int glyphs = 0;
+        for (const InterfaceQuad& q : quads_.quads()) {
+            face = face || (std::abs(q.corners[0].x - expected.x) < 0.01f &&
+                            std::abs(q.corners[2].y - expected.yMax()) < 0.01f);
+            if (q.texture == font->texture() && q.uv != font->solidUv()) ++glyphs;
+        }
+        EXPECT_TRUE(face) << c.w;
+        EXPECT_EQ(glyphs, 2) << "\"Go\" from the " << std::lround(20 * s) << "-pixel font at " << c.w;
+
+        Click(expected.center().x, expected.center().y);
+        EXPECT_EQ(clicks, 1) << c.w;
+        Click(expected.x - 3, expected.center().y);  // just left of it
+        EXPECT_EQ(clicks, 1) << c.w;
+    }
 }
 
 TEST_F(RetainedTest, LayoutGroupsPlaceTheirChildren) {

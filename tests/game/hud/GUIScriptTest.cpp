@@ -189,6 +189,26 @@ TEST_F(GUIScriptTest, ButtonsAreOfferedOnlyWithin30UnitsAndOnlyBetweenButterflie
     }
 }
 
+// A player seen at the very edge of the screen still gets its buttons inside the screen.
+TEST_F(GUIScriptTest, TheButtonsUnderANameStayOnTheScreenAtItsEdges) {
+    BaddyScript* bob = RemoteAhead(kBob, "Bob", 15);
+    ASSERT_TRUE(bob);
+    for (const eng::Vector2 seen : {eng::Vector2(640, 2), eng::Vector2(2, 360), eng::Vector2(1278, 360)}) {
+        bob->pScreenPos = eng::Vector3(seen.x, seen.y, 10);  // screen point, origin bottom-left
+        const eng::DrawList2D list = Pass();
+        ASSERT_TRUE(Controls().count(GUIScript::UpvoteButtonName("Bob"))) << seen.x << "," << seen.y;
+        const auto hearts = QuadsOf(list, hud->pLoveTex);
+        ASSERT_FALSE(hearts.empty());
+        for (const auto& quads : {hearts, QuadsOf(list, hud->pTexUpvote)})
+            for (const DrawnQuad& q : quads) {
+                EXPECT_GE(q.corner[0].x, 0) << seen.x << "," << seen.y;
+                EXPECT_GE(q.corner[0].y, 0) << seen.x << "," << seen.y;
+                EXPECT_LE(q.corner[2].x, 1280) << seen.x << "," << seen.y;
+                EXPECT_LE(q.corner[2].y, 720) << seen.x << "," << seen.y;
+            }
+    }
+}
+
 TEST_F(GUIScriptTest, UpvoteAndHeartCoolDownAndAWriggledAtPlayerGetsTheRedHeartForMating) {
     BaddyScript* bob = RemoteAhead(kBob, "Bob", 12);
     ASSERT_TRUE(bob);
