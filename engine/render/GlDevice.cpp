@@ -10,8 +10,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/DrawList2D.h"
-#include "engine/render/GlProgram.h"
 #include "engine/render/GlFrameCopy.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/GlShadowMaps.h"
 #include "engine/render/GpuResource.h"
 #include "engine/render/Material.h"
