@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,9 +31,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/net/Value.h"
 #include "engine/render/RenderTuning.h"
 #include "engine/render/Renderer.h"
-#include "engine/net/Value.h"
 #include "game/core/GameScript.h"
 #include "game/core/GameStartup.h"
 #include "game/net/EmbeddedRoomService.h"
@@ -168,7 +168,8 @@ struct DrawnVariant {
 
 // Where the screenshot variants keep their frame (never written: keeping stops before the end).
 std::filesystem::path KeptFramePath() {
-    return std::filesystem::temp_directory_path() / ("lumiwing-kept-frame-" + std::to_string(::getpid()) + ".png");
+    return std::filesystem::temp_directory_path() /
+           ("lumiwing-kept-frame-" + std::to_string(::getpid()) + ".png");
 }
 
 const DrawnVariant kDrawnVariants[] = {
@@ -180,9 +181,7 @@ const DrawnVariant kDrawnVariants[] = {
     {"no caster culling", [](eng::Renderer&, bool on) { eng::RenderTuning::casterCulling = !on; }},
     // --screenshot: the last frame kept on the device, and the old way, read back every frame.
     {"screenshot kept",
-     [](eng::Renderer& r, bool on) {
-         r.KeepLastFrame(on ? std::optional(KeptFramePath()) : std::nullopt);
-     }},
+     [](eng::Renderer& r, bool on) { r.KeepLastFrame(on ? std::optional(KeptFramePath()) : std::nullopt); }},
     {"screenshot read back",
      [](eng::Renderer& r, bool on) {
          eng::RenderTuning::keepFrameOnDevice = !on;
@@ -190,8 +189,8 @@ const DrawnVariant kDrawnVariants[] = {
      }},
 };
 constexpr int kDrawnVariantCount = static_cast<int>(std::size(kDrawnVariants));
-constexpr int kDrawnBlock = 8;            // frames per block of one variant
-constexpr int kDrawnSettle = 2;           // first frames of a block not timed (the switch's own cost)
+constexpr int kDrawnBlock = 8;   // frames per block of one variant
+constexpr int kDrawnSettle = 2;  // first frames of a block not timed (the switch's own cost)
 constexpr int kDrawnFramesPerVariant = 100;
 
 // Rides along in a windowed game once it is playing: times frames (Update to Update, so the drawing,

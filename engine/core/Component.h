@@ -76,8 +76,10 @@ constexpr unsigned char Component::HooksOf() {
     using Plain = void (Component::*)();
     unsigned char hooks = 0;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Plain>; }) hooks |= kUpdate;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Plain>; }) hooks |= kFixedUpdate;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Plain>; }) hooks |= kLateUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Plain>; })
+        hooks |= kFixedUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Plain>; })
+        hooks |= kLateUpdate;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::OnGUI), Plain>; }) hooks |= kOnGUI;
     return hooks;
 }

@@ -61,7 +61,8 @@ std::unique_ptr<Mesh> MeshLod::Reduce(const Mesh& mesh) {
         std::unordered_map<std::uint64_t, std::uint32_t> clusterOfCell;
         std::unordered_map<std::uint32_t, std::uint32_t> clusterOfVertex;
         const auto clusterFor = [&](std::uint32_t v) {
-            if (const auto found = clusterOfVertex.find(v); found != clusterOfVertex.end()) return found->second;
+            if (const auto found = clusterOfVertex.find(v); found != clusterOfVertex.end())
+                return found->second;
             const auto [slot, fresh] =
                 clusterOfCell.try_emplace(cellOf(vertices[v]), static_cast<std::uint32_t>(clusters.size()));
             if (fresh) clusters.emplace_back();
@@ -100,7 +101,8 @@ std::unique_ptr<Mesh> MeshLod::Reduce(const Mesh& mesh) {
     for (const Cluster& c : clusters) {
         const float n = static_cast<float>(std::max(1, c.count));
         positions.push_back(c.position / n);
-        if (!normals.empty()) outNormals.push_back(c.normal.sqrMagnitude() > 0 ? c.normal.normalized() : Vector3::up());
+        if (!normals.empty())
+            outNormals.push_back(c.normal.sqrMagnitude() > 0 ? c.normal.normalized() : Vector3::up());
         if (!uvs.empty()) outUvs.push_back(c.uv);
         if (!colours.empty())
             outColours.emplace_back(static_cast<std::uint8_t>(std::lround(c.r / n)),

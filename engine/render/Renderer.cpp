@@ -10,8 +10,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
-#include "engine/math/Mathf.h"
 #include "engine/image/PngCodec.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -21,8 +21,8 @@
 #include "engine/render/PointLightChoice.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
-#include "engine/render/RenderTuning.h"
 #include "engine/render/RenderSource.h"
+#include "engine/render/RenderTuning.h"
 #include "engine/render/ShadowCascades.h"
 #include "engine/render/ViewVolume.h"
 
@@ -142,7 +142,8 @@ void UseFarMeshes(std::vector<Renderer::Item>& items, float farRatio2) {
     for (Renderer::Item& item : items) {
         const float radius = item.mesh->bounds().extents.magnitude() * MaxScale(*item.model);
         if (radius * radius >= farRatio2 * item.distance2 || item.mesh->isDynamic()) continue;
-        if (item.material->shader() == ShaderKind::Terrain || item.material->GetFloat("_Cutoff") > 0) continue;
+        if (item.material->shader() == ShaderKind::Terrain || item.material->GetFloat("_Cutoff") > 0)
+            continue;
         if (const Mesh* far = item.mesh->farMesh()) item.mesh = far;
     }
 }
@@ -249,7 +250,8 @@ void Renderer::DrawItems(std::vector<Item>& items) {
         ++stats_.drawCalls;
         stats_.objects += static_cast<int>(j - i);
         const auto instances = static_cast<long long>(j - i);
-        stats_.triangles += instances * static_cast<long long>(items[i].mesh->GetTriangles(items[i].submesh).size() / 3);
+        stats_.triangles +=
+            instances * static_cast<long long>(items[i].mesh->GetTriangles(items[i].submesh).size() / 3);
         stats_.vertices += instances * static_cast<long long>(items[i].mesh->vertices().size());
         i = j;
     }
@@ -282,8 +284,9 @@ void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vect
                                 Vector3(toMap(1, 0), toMap(1, 1), toMap(1, 2)).magnitude(),
                                 Vector3(toMap(2, 0), toMap(2, 1), toMap(2, 2)).magnitude()};
         // A caster smaller than half a texel of this cascade throws no shadow the map could hold.
-        const float minRadius =
-            RenderTuning::casterCulling ? 0.5f / (static_cast<float>(mapSize) * std::max(reach[0], reach[1])) : 0;
+        const float minRadius = RenderTuning::casterCulling
+                                    ? 0.5f / (static_cast<float>(mapSize) * std::max(reach[0], reach[1]))
+                                    : 0;
         inside_.assign(casters.size(), 0);
         ShadowHash hash;
         hash.Add(toMap.data(), sizeof(float) * 16);
@@ -329,7 +332,8 @@ void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vect
             ++stats_.shadowDrawCalls;
             const auto instances = static_cast<long long>(batch_.size());
             stats_.shadowTriangles +=
-                instances * static_cast<long long>(casters[i].mesh->GetTriangles(casters[i].submesh).size() / 3);
+                instances *
+                static_cast<long long>(casters[i].mesh->GetTriangles(casters[i].submesh).size() / 3);
             stats_.shadowVertices += instances * static_cast<long long>(casters[i].mesh->vertices().size());
             i = j;
         }

@@ -106,7 +106,8 @@ void TerrainChunkMesh::BuildCoarse(int level, const TerrainData& data) {
     const auto strayAlong = [&](const std::vector<int>& coarse, auto heightAt) {
         for (std::size_t i = 0; i + 1 < coarse.size(); ++i)
             for (int s = coarse[i] + 1; s < coarse[i + 1]; ++s) {
-                const float t = static_cast<float>(s - coarse[i]) / static_cast<float>(coarse[i + 1] - coarse[i]);
+                const float t =
+                    static_cast<float>(s - coarse[i]) / static_cast<float>(coarse[i + 1] - coarse[i]);
                 const float line = heightAt(coarse[i]) * (1 - t) + heightAt(coarse[i + 1]) * t;
                 stray = std::max(stray, std::abs(heightAt(s) - line));
             }
@@ -139,12 +140,14 @@ void TerrainChunkMesh::BuildCoarse(int level, const TerrainData& data) {
             triangles.insert(triangles.end(), {a, c, d, a, d, b});
         }
     // The skirt: a strip hanging from each edge, its top the edge's own vertices.
-    const auto hang = [&](const std::vector<std::uint32_t>& edge, const std::vector<std::pair<int, int>>& at) {
+    const auto hang = [&](const std::vector<std::uint32_t>& edge,
+                          const std::vector<std::pair<int, int>>& at) {
         std::vector<std::uint32_t> below;
         for (const auto& [x, z] : at)
             below.push_back(add(x, z, skirt));
         for (std::size_t i = 0; i + 1 < edge.size(); ++i)
-            triangles.insert(triangles.end(), {edge[i], below[i], below[i + 1], edge[i], below[i + 1], edge[i + 1]});
+            triangles.insert(triangles.end(),
+                             {edge[i], below[i], below[i + 1], edge[i], below[i + 1], edge[i + 1]});
     };
     const auto rowsCount = static_cast<std::uint32_t>(zs.size());
     for (const std::uint32_t r : {0u, rowsCount - 1}) {

@@ -277,7 +277,8 @@ void TerrainRenderer::State::AddGround(const CameraView& view, RenderSink& sink,
     // the distances like the plants'.
     const float cell = std::max(data->heightmapScale().x, data->heightmapScale().z);
     const float bias = std::max(0.01f, QualitySettings::lodBias);
-    const float halfFrom = TerrainRenderer::kHalfDetailCells * cell * bias, quarterFrom = TerrainRenderer::kQuarterDetailCells * cell * bias;
+    const float halfFrom = TerrainRenderer::kHalfDetailCells * cell * bias,
+                quarterFrom = TerrainRenderer::kQuarterDetailCells * cell * bias;
     for (TerrainChunkMesh& chunk : chunks) {
         if (chunk.mesh()->vertices().empty()) continue;
         const Bounds& b = chunk.bounds();

@@ -1,8 +1,8 @@
 // TerrainRenderer: draws a Terrain through the Renderer (the Terrain adds one to its object when it
 // wakes). The ground goes down in chunks of kChunkQuads² grid cells, culled by each camera's view and
-// rebuilt when the heights change (coarser far away), with up to four ground textures blended by their weights. Plants
-// are their kind's meshes (instanced) out to the billboard distance and flat camera-facing pictures
-// beyond it; grass tufts are pictures within the detail distance. All of it happens only when the
+// rebuilt when the heights change (coarser far away), with up to four ground textures blended by their
+// weights. Plants are their kind's meshes (instanced) out to the billboard distance and flat camera-facing
+// pictures beyond it; grass tufts are pictures within the detail distance. All of it happens only when the
 // Renderer asks, so headless runs pay nothing.
 #pragma once
 

@@ -2,10 +2,10 @@
 // shadow casters), the coarse copies of far meshes (MeshLod), and the --screenshot frame kept on the
 // device instead of read back every frame.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -84,15 +84,18 @@ std::shared_ptr<Mesh> Tube(int segments, int rings) {
     for (int r = 0; r <= rings; ++r)
         for (int s = 0; s < segments; ++s) {
             const float a = 6.2831853f * static_cast<float>(s) / static_cast<float>(segments);
-            vertices.emplace_back(std::cos(a), static_cast<float>(r) / static_cast<float>(rings) * 2, std::sin(a));
+            vertices.emplace_back(std::cos(a), static_cast<float>(r) / static_cast<float>(rings) * 2,
+                                  std::sin(a));
             colours.push_back(r * 2 < rings ? Color32(200, 40, 40) : Color32(40, 200, 40));
         }
     std::vector<std::uint32_t> triangles;
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < segments; ++s) {
-            const auto at = [&](int rr, int ss) { return static_cast<std::uint32_t>(rr * segments + ss % segments); };
-            triangles.insert(triangles.end(), {at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s), at(r + 1, s + 1),
-                                               at(r, s + 1)});
+            const auto at = [&](int rr, int ss) {
+                return static_cast<std::uint32_t>(rr * segments + ss % segments);
+            };
+            triangles.insert(triangles.end(), {at(r, s), at(r + 1, s), at(r + 1, s + 1), at(r, s),
+                                               at(r + 1, s + 1), at(r, s + 1)});
         }
     mesh->SetVertices(std::move(vertices));
     mesh->SetColors(std::move(colours));
@@ -289,8 +292,8 @@ TEST(MeshLodTest, CoarseCopyKeepsShapeColoursAndSubmeshes) {
 }
 
 TEST_F(RendererLodTest, ScreenshotFrameIsKeptOnTheDeviceAndReadBackOnceAtTheEnd) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("lumiwing-kept-" + std::to_string(::getpid()) + ".png");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("lumiwing-kept-" + std::to_string(::getpid()) + ".png");
     renderer_->KeepLastFrame(path);
     for (int i = 0; i < 5; ++i) {
         renderer_->Render();

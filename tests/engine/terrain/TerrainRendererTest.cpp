@@ -15,9 +15,9 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullDevice.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
-#include "engine/render/QualitySettings.h"
 #include "engine/terrain/Terrain.h"
 #include "engine/terrain/TerrainChunkMesh.h"
 #include "engine/terrain/TerrainData.h"
@@ -241,7 +241,8 @@ TEST_F(TerrainRendererTest, FarChunksAreCoarserWithSkirtsUnlessTheBiasKeepsThemF
         EXPECT_LT(d.mesh->GetTriangles().size(), 64u * 64u * 6 / 3);
         int onGround = 0, below = 0;
         for (const Vector3& v : d.vertices) {
-            const int x = static_cast<int>(std::lround(v.x / step.x)), z = static_cast<int>(std::lround(v.z / step.z));
+            const int x = static_cast<int>(std::lround(v.x / step.x)),
+                      z = static_cast<int>(std::lround(v.z / step.z));
             ASSERT_NEAR(v.x, x * step.x, 1e-3f) << "on the grid";
             const float ground = data_->GetHeight(x, z);
             if (std::abs(v.y - ground) < 1e-4f) {
