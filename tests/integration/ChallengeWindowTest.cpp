@@ -20,7 +20,8 @@ using gametest::TestFolder;
 struct GardenFlight {
     const char* name;
     const char* room;
-    const char* seed;  // starts the butterfly at the first spawn point, inside the trigger
+    const char* seed;  // starts the butterfly at the first spawn point, inside the trigger (the frogs
+                       // and the nectar beds draw from the same stream before the spawn is drawn)
     // The recording run's flight without its closing Space, timed from the butterfly's making.
     const char* script;
 };
@@ -30,7 +31,7 @@ TEST(ChallengeWindowTest, RingsVanishAsTheyAreFlownThroughInEveryGarden) {
         {"old-sycamore", "0", "1",
          "0 wait creature.kind butterfly\n2.75 key down w\n5.75 key down a\n6.75 key up a\n9.75 key down d\n"
          "10.75 key up d\n"},
-        {"golden-pond", "1", "1",
+        {"golden-pond", "1", "10",
          "0 wait creature.kind butterfly\n2.75 key down w\n2.75 key down d\n4.25 key up d\n9.75 key down d\n"
          "10.75 key up d\n"},
         {"jardin-de-nuit", "2", "1",

@@ -18,7 +18,7 @@ using gametest::TestFolder;
 std::string FlyScript(const std::string& folder) {
     std::filesystem::create_directories(folder);
     const std::string path = folder + "/fly.txt";
-    std::ofstream(path) << "0 wait gameState Play\n0.5 key down w\n4.5 key up w\n";
+    std::ofstream(path) << "0 wait gameState Play\n0.5 key down w\n3 key up w\n";
     return path;
 }
 
