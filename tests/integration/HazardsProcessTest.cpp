@@ -193,7 +193,8 @@ TEST(HazardsProcessTest, EachHazardKillsWithItsOwnReasonAndTheButterflyComesBack
         while (!lines[firstDeath]["deathScreen"].is_string())
             ++firstDeath;
         EXPECT_TRUE(lines[firstDeath - 1]["underWater"]);
-        EXPECT_FALSE(lines.back()["underWater"]);
+        // Judged at the respawn: the pond's frogs may well eat it later in the run.
+        EXPECT_FALSE(lines[lastDeath + 2]["underWater"]);
         const json& at = lines[lastDeath + 1]["creature"]["position"];
         EXPECT_GT(std::hypot(at[0].get<double>() + 20, at[2].get<double>() - 10), 30) << "respawned in the pond";
     }
