@@ -1,5 +1,5 @@
-// Benchmarks of the hazards: the hop graph's chain tables as the node count grows, and Golden
-// Pond's level start with and without its frogs, timed in turns within one run.
+// Benchmarks of the hazards: the hop graph's chain tables as the node count grows, and every
+// garden's level start with and without all its hazards, timed in turns within one run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,12 +8,16 @@
 
 #include "content/Scenes.h"
 #include "content/gardens/GardenFrogs.h"
+#include "content/gardens/GardenPerils.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/World.h"
+#include "game/core/GameScript.h"
+#include "game/hazards/CandleScript.h"
 #include "game/hazards/FrogScript.h"
+#include "game/hazards/SpiderMove.h"
 #include "game/hazards/TheBrain.h"
 #include "game/hazards/WayPoint.h"
 
@@ -56,38 +60,50 @@ void BM_WayPointTables(benchmark::State& state) {
 }
 BENCHMARK(BM_WayPointTables)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-double GoldenPondStart(bool frogs) {
+constexpr const char* kGardens[] = {"Old Sycamore", "Golden Pond", "Jardin de Nuit"};
+
+// The level start: the scene built and its first two frames, where every frog measures the graph
+// and the nest makes its spiders.
+double GardenStart(const char* garden, bool hazards) {
     eng::World::Reset();
     content::RegisterScenes();  // a reset forgets them
     game::TheBrain::ResetStatics();
-    content::SetFrogsOverride(frogs);
+    game::GameScript::gSpiderPrefab = eng::Resources::Load<eng::Prefab>("Prefabs/SpiderPrefab");
+    content::SetFrogsOverride(hazards);
+    content::SetPerilsOverride(hazards);
     const auto start = std::chrono::steady_clock::now();
-    eng::World::Get().LoadScene("Golden Pond");
+    eng::World::Get().LoadScene(garden);
     eng::World::Get().Frame();  // builds the scene
-    eng::World::Get().Frame();  // first updates: every frog measures the graph as it starts
+    eng::World::Get().Frame();  // first updates
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Without and with frogs in turns, so that a change of machine load weighs on both alike.
-void BM_GoldenPondStartWithFrogs(benchmark::State& state) {
+// Each garden without and with all its hazards (frogs, candle flames, the sea, the spider nest) in
+// turns, so that a change of machine load weighs on both alike.
+void BM_GardenStartWithHazards(benchmark::State& state) {
     eng::Log::SetQuiet(true);
-    GoldenPondStart(true);  // first loads of every resource, outside the timing
+    const char* garden = kGardens[state.range(0)];
+    state.SetLabel(garden);
+    GardenStart(garden, true);  // first loads of every resource, outside the timing
     double without = 0, with = 0;
-    std::size_t frogs = 0;
     for (auto _ : state) {
-        without += GoldenPondStart(false);
-        with += GoldenPondStart(true);
-        frogs = game::FrogScript::All().size();
+        without += GardenStart(garden, false);
+        with += GardenStart(garden, true);
     }
-    state.counters["frogs"] = static_cast<double>(frogs);
+    eng::World& world = eng::World::Get();
+    state.counters["frogs"] = static_cast<double>(game::FrogScript::All().size());
+    state.counters["candles"] = static_cast<double>(world.FindObjectsOfType<game::CandleScript>().size());
+    state.counters["spiders"] = static_cast<double>(world.FindObjectsOfType<game::SpiderMove>().size());
     const auto n = static_cast<double>(state.iterations());
     state.counters["without_ms"] = without / n;
     state.counters["with_ms"] = with / n;
     state.counters["ratio"] = with / without;
     content::SetFrogsOverride(std::nullopt);
+    content::SetPerilsOverride(std::nullopt);
     eng::World::Reset();
     eng::Resources::Reset();
+    game::GameScript::gSpiderPrefab = nullptr;
 }
-BENCHMARK(BM_GoldenPondStartWithFrogs)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_GardenStartWithHazards)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

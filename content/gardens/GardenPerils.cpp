@@ -20,6 +20,11 @@ namespace {
 
 constexpr const char* kSpiderPath = "Prefabs/SpiderPrefab";
 
+std::optional<bool>& PerilsOverride() {
+    static std::optional<bool> enabled;
+    return enabled;
+}
+
 // Among the great tree's roots (it stands at (40, 60)), and in the night garden's far lawn away
 // from the candle walks.
 bool NestOf(Garden garden, eng::Vector3& at) {
@@ -51,18 +56,24 @@ void RegisterPerilTemplates() {
     if (model) eng::Resources::Forget(kSpiderPath);
     eng::Resources::RegisterPrefab(kSpiderPath, [model](eng::World& world) {
         eng::GameObject* root = model ? model->Build(world) : BuildSpider(world);
-        if (root) root->AddComponent<game::SpiderMove>();
+        // Registering again wraps the last registration: the spider still gets one crawler.
+        if (root && !root->GetComponent<game::SpiderMove>()) root->AddComponent<game::SpiderMove>();
         return root;
     });
 }
 
 void AddGardenPerils(eng::World& world, const GardenSetup& setup) {
+    if (PerilsOverride() && !*PerilsOverride()) return;
     if (eng::GameObject* candles = world.Find("Candles"))
         for (eng::Transform* candle : candles->transform().children())
             if (eng::Transform* flame = candle->Find("Flame"))
                 flame->gameObject().AddComponent<game::CandleScript>();
     if (eng::GameObject* sea = world.Find("Sea")) sea->AddComponent<game::SeaScript>();
     AddSpiderNest(world, setup);
+}
+
+void SetPerilsOverride(std::optional<bool> enabled) {
+    PerilsOverride() = enabled;
 }
 
 }  // namespace content

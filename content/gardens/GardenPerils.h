@@ -2,6 +2,8 @@
 // water surface, and the spider nest in the old sycamore's roots and in the night garden.
 #pragma once
 
+#include <optional>
+
 namespace eng {
 class World;
 }
@@ -16,5 +18,9 @@ void RegisterPerilTemplates();
 
 // Adds what belongs in this garden; a garden without candles, water or spiders is left alone.
 void AddGardenPerils(eng::World& world, const GardenSetup& setup);
+
+// Benchmarks compare a level start with and without the candles, the sea and the spiders; nullopt
+// is the normal game.
+void SetPerilsOverride(std::optional<bool> enabled);
 
 }  // namespace content

@@ -14,6 +14,7 @@
 #include "engine/physics/ForceMode.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/core/GameTile.h"
 #include "game/hazards/SpiderSpawnScript.h"
 #include "game/hud/GUIScript.h"
@@ -87,6 +88,7 @@ void SpiderMove::Start() {
     pTrans->SetLocalScale(eng::Vector3(pSize, pSize, pSize));
     pBody = gameObject().GetComponent<eng::Rigidbody>();
     if (pBody) pBody->SetCenterOfMass(kCentreOfMass);
+    pBodySphere = gameObject().GetComponent<eng::SphereCollider>();
 }
 
 void SpiderMove::Update() {
@@ -192,7 +194,13 @@ void SpiderMove::Chase() {
 }
 
 void SpiderMove::Bite() {
-    if (!GoodyScript::IsCloser(pTrans->position(), kBiteReach) || GoodyScript::gDead > 0) return;
+    eng::Vector3 from = pTrans->position();
+    float reach = kBiteReach;
+    if (const eng::SphereCollider* body = pBodySphere.Get()) {
+        from = pTrans->TransformPoint(body->center());
+        reach += body->radius() * pSize;
+    }
+    if (!GoodyScript::IsCloser(from, reach) || GoodyScript::gDead > 0) return;
     GoodyScript::Hurt(1);
     GUIScript::gDeathReason = kEatenReason;
     GoodyScript::gKiller = &gameObject();

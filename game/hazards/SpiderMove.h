@@ -13,6 +13,7 @@
 namespace eng {
 class GameObject;
 class Rigidbody;
+class SphereCollider;
 class Transform;
 }  // namespace eng
 
@@ -20,6 +21,8 @@ namespace game {
 
 class SpiderMove : public eng::Component {
   public:
+    // Measured from the surface of the spider's body: its root sits under a body three to six
+    // units across, so a creature touching the body is already more than 5 from the root.
     static constexpr float kBiteReach = 5;
 
     // The spiders' own random stream. They draw every frame; on the process-wide generator those
@@ -59,6 +62,7 @@ class SpiderMove : public eng::Component {
     void Bite();
 
     eng::Ref<eng::Rigidbody> pBody;
+    eng::Ref<eng::SphereCollider> pBodySphere;
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "tests/integration/GameProcess.h"
 #include "tests/integration/RoomsProcess.h"
@@ -26,11 +27,15 @@ bool Playing(const json& s) {
     return s["gameState"] == "Play" && s["connected"] == true && s["serverTime"].is_number();
 }
 
-std::unique_ptr<GameProcess> Join(const std::string& name, const std::string& server) {
+// The seed sets where the creature comes into the garden: these three land on the hills, farther
+// than 100 from every node, so the frogs keep hopping (at random) instead of all sitting at the
+// node of a creature that came down by the shore.
+std::unique_ptr<GameProcess> Join(const std::string& name, const std::string& server, int seed) {
     auto game = std::make_unique<GameProcess>(
         TestFolder("frogs-" + name),
         std::vector<std::string>{"--headless", "--server", server, "--name", name, "--room",
-                                 std::to_string(kGoldenPondRoom), "--seconds", "400", "--state-every", "0.1"});
+                                 std::to_string(kGoldenPondRoom), "--seconds", "400", "--state-every", "0.1",
+                                 "--seed", std::to_string(seed)});
     return game;
 }
 
@@ -105,8 +110,8 @@ TEST(FrogProcessTest, ThreePlayersShareOneKeeperAndSeeTheSameFrogs) {
     ASSERT_NE(rooms.Port(), 0) << rooms.Log();
     const auto inPlay = [](const json& s) { return Playing(s); };
     std::map<std::string, std::unique_ptr<GameProcess>> games;
-    for (const char* name : {"Ann", "Bob", "Cara"}) {
-        games[name] = Join(name, rooms.Address());
+    for (const auto& [name, seed] : {std::pair<const char*, int>{"Ann", 1}, {"Bob", 2}, {"Cara", 6}}) {
+        games[name] = Join(name, rooms.Address(), seed);
         ASSERT_TRUE(games[name]->WaitForLine(inPlay, std::chrono::seconds(120))) << name << games[name]->errors();
         // Age stamps are whole seconds: a second apart, the last to come is the newest.
         std::this_thread::sleep_for(std::chrono::milliseconds(1100));

@@ -5,6 +5,7 @@
 #include "content/gardens/GardenPerils.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/hazards/SpiderMove.h"
 #include "game/hazards/SpiderSpawnScript.h"
 #include "game/hud/GUIScript.h"
@@ -127,15 +128,20 @@ TEST_F(SpiderTest, AnotherSpiderAheadIsTouchedButNotClimbed) {
     EXPECT_GT(spider->transform().up().y, 0.95f) << "reared up at another spider";
 }
 
-TEST_F(SpiderTest, BitesTheLivingOnePointAFrameWithinFiveUnits) {
+TEST_F(SpiderTest, BitesTheLivingOnePointAFrameWithinFiveUnitsOfItsBody) {
     SpiderMove* spider = Spider(Vector3(0, 1.2f, 0));
     spider->speed = 0;
     Seconds(0.5f);
-    const Vector3 at = spider->transform().position();
-    creature_->transform().SetPosition(at + Vector3(0, 0, 5.5f));
+    // From the body's surface: a creature resting against the body is always in reach.
+    const auto* body = spider->gameObject().GetComponent<eng::SphereCollider>();
+    ASSERT_NE(body, nullptr);
+    const Vector3 centre = spider->transform().TransformPoint(body->center());
+    const float surface = body->radius() * spider->pSize;
+    EXPECT_GT(surface + 2.25f, 5) << "so measured from the root, a creature touching it was out of reach";
+    creature_->transform().SetPosition(centre + Vector3(0, 0, surface + 5.5f));
     Frames(5);
     EXPECT_EQ(GoodyScript::gLives, 100);
-    creature_->transform().SetPosition(at + Vector3(0, 0, 4.5f));
+    creature_->transform().SetPosition(centre + Vector3(0, 0, surface + 4.5f));
     Frames(5);
     EXPECT_EQ(GoodyScript::gLives, 95);
     EXPECT_EQ(game::GUIScript::gDeathReason, "...eaten by a spider...");
