@@ -29,13 +29,15 @@ set(LUMIWING_PROGRAM_MACRO_lumiwing-wings LUMIWING_WINGS_PATH)
 set(LUMIWING_PROGRAM_MACRO_lumiwing-levels LUMIWING_LEVELS_PATH)
 
 # lumiwing_add_test(NAME SOURCES... [DEPS targets...] [LABELS labels...] [ENV vars...] [TIMEOUT s]
-#                   [RUNS programs...])
+#                   [RUNS programs...] [PROCESSORS n] [RESOURCE_LOCK names...])
 # A GoogleTest binary whose cases are listed to ctest one by one, so ctest -j spreads them. A test
 # that starts programs names them under RUNS: it is built after them and gets each one's path as a
 # macro (lumiwing: LUMIWING_BINARY, lumiwing-rooms: LUMIWING_ROOMS_PATH, lumiwing-loadgen:
 # LUMIWING_LOADGEN_PATH, lumiwing-levels: LUMIWING_LEVELS_PATH, lumiwing-wings: LUMIWING_WINGS_PATH).
+# PROCESSORS is how many cores each case keeps busy (its game processes, a software-GL window);
+# ctest then runs fewer such cases at once. RESOURCE_LOCK names what cases must not share.
 function(lumiwing_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT;LOCK" "SOURCES;DEPS;LABELS;ENV;RUNS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;PROCESSORS" "SOURCES;DEPS;LABELS;ENV;RUNS;RESOURCE_LOCK" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE lumiwing_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   foreach(program IN LISTS ARG_RUNS)
@@ -52,9 +54,12 @@ function(lumiwing_add_test name)
   if(ARG_ENV)
     list(APPEND props ENVIRONMENT "${ARG_ENV}")
   endif()
-  # LOCK: tests holding the same lock never run at the same time (heavy windowed game runs).
-  if(ARG_LOCK)
-    list(APPEND props RESOURCE_LOCK ${ARG_LOCK})
+  # What a test keeps busy, so that `ctest -j N` starts no more at once than the cores can carry.
+  if(ARG_PROCESSORS)
+    list(APPEND props PROCESSORS ${ARG_PROCESSORS})
+  endif()
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND props RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
 endfunction()

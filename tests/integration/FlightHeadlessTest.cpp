@@ -2,9 +2,11 @@
 // into the garden and lands after letting go; a second player in the same room sees her fly there.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include "tests/integration/GameProcess.h"
 #include "tests/integration/RoomsProcess.h"
@@ -39,10 +41,26 @@ bool Playing(const nlohmann::json& s) {
 TEST(FlightHeadlessTest, HoldingForwardFliesAcrossTheGardenAndLettingGoLands) {
     const std::string script = FlyScript(TestFolder("flight-script"));
     GameProcess ann(TestFolder("flight-ann"),
-                    {"--headless", "--name", "Ann", "--room", "0", "--seconds", "18", "--input", script,
+                    {"--headless", "--name", "Ann", "--room", "0", "--seconds", "120", "--input", script,
                      "--state-every", "0.5", "--seed", "1"});
     ASSERT_TRUE(ann.started());
-    ASSERT_EQ(ann.Wait(), 0) << ann.errors();
+    // She plays on for eleven seconds of game time after letting go, however long the way into the
+    // garden took on a busy machine; then she closes the game (the run length only bounds a failing
+    // run).
+    EXPECT_TRUE(ann.WaitForLines(
+        [](const std::vector<nlohmann::json>& lines) {
+            bool held = false;
+            double releasedAt = -1;
+            for (const auto& s : lines) {
+                held = held || (Holding(s) && Playing(s));
+                if (held && releasedAt < 0 && !Holding(s)) releasedAt = s["time"].get<double>();
+                if (releasedAt >= 0 && s["time"].get<double>() >= releasedAt + 11) return true;
+            }
+            return false;
+        },
+        std::chrono::seconds(100)))
+        << ann.errors();
+    ASSERT_EQ(ann.Terminate(), 0) << ann.errors();
     const auto lines = ann.Lines();
 
     // While forward is held the butterfly flies, and covers ground (the tile wrap aside, it goes

@@ -117,6 +117,17 @@ class GameProcess {
         return false;
     }
 
+    // Polls until `done` holds for all the snapshots written so far, in order (bounded).
+    template <class Pred>
+    bool WaitForLines(Pred done, std::chrono::seconds limit) const {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (done(Lines())) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
   private:
     static constexpr int kRunning = -1000;
     std::filesystem::path folder_;

@@ -3,6 +3,7 @@
 // painting button, the buttons under the other player's name, and the icons really drawn.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -49,14 +50,30 @@ TEST(HudWindowTest, TheDisplayFitsTheScreenBesideThePaintButtonAndShowsTheButton
         // is over, however long her window takes to open (he is stopped then).
         GameProcess bob(TestFolder("hud-window-bob-" + tag),
                         {"--headless", "--server", rooms.Address(), "--name", "Bob", "--room", size.room,
-                         "--seconds", "60", "--seed", "11"});
+                         "--seconds", "150", "--seed", "11"});
         const std::string shot = (inputs / ("hud-" + tag + ".png")).string();
-        GameProcess ann(TestFolder("hud-window-ann-" + tag),
-                        {"--server", rooms.Address(), "--name", "Ann", "--room", size.room, "--seconds", "10",
-                         "--seed", "11", "--size", std::to_string(size.w) + "x" + std::to_string(size.h),
-                         "--input", script, "--screenshot", shot},
-                        {"SDL_VIDEODRIVER=offscreen"});
-        ASSERT_EQ(ann.Wait(), 0) << ann.errors();
+        GameProcess ann(
+            TestFolder("hud-window-ann-" + tag),
+            {"--server", rooms.Address(), "--name", "Ann", "--room", size.room, "--seconds", "120", "--seed",
+             "11", "--size", std::to_string(size.w) + "x" + std::to_string(size.h), "--input", script,
+             "--screenshot", shot, "--state-every", "0.5"},
+            {"SDL_VIDEODRIVER=offscreen"});
+        // Ann looks at Bob for three seconds of her game time once she has him listed, so that her
+        // camera has settled behind her and his copy stands where he is, however late that comes on a
+        // busy machine; then she closes the game (her run length only bounds a failing run).
+        EXPECT_TRUE(ann.WaitForLines(
+            [](const std::vector<json>& lines) {
+                double listedAt = -1;
+                for (const json& s : lines) {
+                    const bool listed = s.contains("remotes") && !s["remotes"].empty();
+                    if (listedAt < 0 && listed) listedAt = s["time"].get<double>();
+                    if (listedAt >= 0 && s["time"].get<double>() >= listedAt + 3) return true;
+                }
+                return false;
+            },
+            std::chrono::seconds(100)))
+            << ann.errors();
+        ASSERT_EQ(ann.Terminate(), 0) << ann.errors();
 
         const json end = ann.Snapshot();
         const float w = static_cast<float>(size.w), h = static_cast<float>(size.h);

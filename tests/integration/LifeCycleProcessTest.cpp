@@ -6,7 +6,9 @@
 // her pupa the counts of a seasoned player.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -121,12 +123,28 @@ TEST(LifeCycleProcessTest, AMatingMakesACaterpillarThatEatsPupatesAndHatchesAsTh
                                          "0.4 mouse down 0\n"
                                          "0.5 mouse up 0\n");
     // One seed: both start at the same spawn point, each with the other close by and in view.
-    ForkedClient ann(players::Folder("life-ann"), rooms.Address(), "Ann", 24, AnnEats, {}, {},
+    // Both play until Bob has seen Ann hatch and has his thanks; the run lengths only bound a
+    // failing run.
+    ForkedClient ann(players::Folder("life-ann"), rooms.Address(), "Ann", 150, AnnEats, {}, {},
                      {"--seed", "5", "--input", annScript});
-    ForkedClient bob(players::Folder("life-bob"), rooms.Address(), "Bob", 22, {}, {}, {},
+    ForkedClient bob(players::Folder("life-bob"), rooms.Address(), "Bob", 150, {}, {}, {},
                      {"--seed", "5", "--input", bobScript});
-    EXPECT_EQ(bob.Wait(), 0);
-    EXPECT_EQ(ann.Wait(), 0);
+    EXPECT_TRUE(bob.WaitForLines(
+        [](const std::vector<json>& lines) {
+            bool sawPupa = false;
+            for (const json& s : lines) {
+                const json* a = RemoteNamed(s, "Ann");
+                if (!a) continue;
+                sawPupa = sawPupa || (*a)["kind"] == "pupa";
+                if (sawPupa && (*a)["kind"] == "butterfly" && (*a)["wingShape"] == 2 &&
+                    s.value("upvotes", 0) >= 2)
+                    return true;
+            }
+            return false;
+        },
+        std::chrono::seconds(120)));
+    EXPECT_EQ(bob.Terminate(), 0);
+    EXPECT_EQ(ann.Terminate(), 0);
     const std::vector<json> annLines = ann.Lines(), bobLines = bob.Lines();
     ASSERT_FALSE(annLines.empty() || bobLines.empty());
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/Scenes.h"
@@ -101,6 +103,21 @@ class ForkedClient {
         if (pid_ <= 0 || done_) return;
         ::kill(pid_, SIGKILL);
         Wait();
+    }
+    // Asks the game to quit as a player closing it would (SIGTERM), then its exit code.
+    int Terminate() {
+        if (pid_ > 0 && !done_) ::kill(pid_, SIGTERM);
+        return Wait();
+    }
+    // Polls until `done` holds for all the snapshots written so far, in order (bounded).
+    template <class Pred>
+    bool WaitForLines(Pred done, std::chrono::seconds limit) const {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (done(Lines())) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
     }
     std::filesystem::path lines() const { return folder_ / "state.jsonl"; }
     std::vector<nlohmann::json> Lines() const {

@@ -6,9 +6,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/image/Base64.h"
@@ -78,13 +81,23 @@ std::string LengthBombText() {
     return eng::Base64::Encode(png);
 }
 
-// A frame that handled a picture must not stand out. Sanitized games run several times slower, so
-// there every frame is longer; a freeze still shows.
+// A frame that handled a picture must not stand out. The bound is on the CPU time the frame
+// used, which other programs on a busy machine do not lengthen (a plain frame takes a few ms;
+// decoding a picture that unpacks 2 GB takes seconds). Sanitized games do several times the work per
+// frame, so there the bound is wider; a freeze still shows.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr double kFrameLimitMs = 150;
 #else
 constexpr double kFrameLimitMs = 50;
 #endif
+constexpr int kPictures = 12;
+
+// CPU time this process has used so far, in ms (every thread, user and system).
+double ProcessCpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // Peak resident memory of this process in kB.
 long PeakMemoryKb() {
@@ -102,14 +115,34 @@ class PlayersTest : public ::testing::Test {
 };
 
 TEST_F(PlayersTest, ANewcomerIsListedSendsItsStateWhenAskedAndItsLeaveIsAnnounced) {
+    // The steps follow Ann's snapshots, not the clock: Bob quits once Ann has his answer, and Ann
+    // once she has seen him go. The run lengths only bound a failing run.
     gametest::GameProcess ann(gametest::TestFolder("ann"),
                               {"--headless", "--server", rooms_.Address(), "--name", "Ann", "--room", "0",
-                               "--seconds", "12", "--state-every", "0.5"});
-    gametest::GameProcess bob(
-        gametest::TestFolder("bob"),
-        {"--headless", "--server", rooms_.Address(), "--name", "Bob", "--room", "0", "--seconds", "6"});
-    ASSERT_EQ(bob.Wait(), 0) << bob.errors();
-    ASSERT_EQ(ann.Wait(), 0) << ann.errors();
+                               "--seconds", "120", "--state-every", "0.5"});
+    gametest::GameProcess bob(gametest::TestFolder("bob"),
+                              {"--headless", "--server", rooms_.Address(), "--name", "Bob", "--room", "0",
+                               "--seconds", "120", "--state-every", "0.5"});
+    // Bob's answer has come when Ann shows his age and a painted wing.
+    const std::string unpainted = UnpaintedWingHash();
+    EXPECT_TRUE(ann.WaitForLines(
+        [&](const std::vector<json>& lines) {
+            const json bobNow = bob.Snapshot();
+            if (!bobNow.contains("age")) return false;
+            for (const json& line : lines) {
+                const json* remote = RemoteNamed(line, "Bob");
+                if (remote && (*remote)["age"] == bobNow["age"] && (*remote)["wingHash"] != unpainted)
+                    return true;
+            }
+            return false;
+        },
+        std::chrono::seconds(90)))
+        << "Ann never had Bob's answer";
+    ASSERT_EQ(bob.Terminate(), 0) << bob.errors();
+    EXPECT_TRUE(ann.WaitForLine([](const json& line) { return HasMessage(line, "Bob exits"); },
+                                std::chrono::seconds(60)))
+        << "Bob's leave was never announced";
+    ASSERT_EQ(ann.Terminate(), 0) << ann.errors();
     const json bobEnd = bob.Snapshot();
     ASSERT_TRUE(RemoteNamed(bobEnd, "Ann")) << bobEnd.dump();
 
@@ -230,61 +263,80 @@ TEST_F(PlayersTest, AChangeOfKindRemakesTheRemoteCreature) {
 }
 
 TEST_F(PlayersTest, HostileWingPicturesDoNotFreezeTheReceiver) {
-    // Ann watches her own frames: how long each frame that refused a picture took, and how far her
-    // peak memory grew since she started playing.
+    // Ann watches her own frames: how much work (CPU time of her process, not the wall clock, which
+    // a busy machine stretches) each frame that refused a picture took, and how far her peak memory
+    // grew since she started playing. She tells Bob through a file when she knows him, and leaves
+    // once every picture has been refused.
     static int refused = 0;
     const auto watchFile = players::Folder("bomb-ann-watch.txt");
+    const auto knowsBobFile = players::Folder("bomb-ann-knows-bob");
+    std::filesystem::remove(knowsBobFile);
     auto watchRefusals = [] {
         eng::Log::SetSink([](eng::Log::Level, std::string_view line) {
             if (line.find("is not a usable image") != std::string_view::npos) ++refused;
         });
     };
-    auto watch = [watchFile](double) {
-        using Clock = std::chrono::steady_clock;
-        static Clock::time_point last = Clock::now();
+    auto watch = [watchFile, knowsBobFile](double) {
+        static double last = ProcessCpuMs();
         static const long startPeakKb = PeakMemoryKb();
         static int seen = 0;
         static double worstMs = 0;
-        const Clock::time_point now = Clock::now();
-        const double frameMs = std::chrono::duration<double, std::milli>(now - last).count();
+        static bool toldBob = false;
+        if (!toldBob && !game::BaddyScript::gBaddies.empty()) {
+            std::ofstream(knowsBobFile) << "1";
+            toldBob = true;
+        }
+        const double now = ProcessCpuMs();
+        const double frameMs = now - last;
         last = now;
         if (refused == seen) return;
         seen = refused;
         worstMs = std::max(worstMs, frameMs);
         std::ofstream(watchFile) << refused << " " << worstMs << " "
                                  << (PeakMemoryKb() - startPeakKb) / 1024.0;
+        if (refused >= kPictures) eng::Application::RequestQuit();
     };
-    ForkedClient ann(players::Folder("bomb-ann"), rooms_.Address(), "Ann", 12, watch, watchRefusals);
+    // The run lengths only bound a failing run: both leave as soon as the exchange is over.
+    ForkedClient ann(players::Folder("bomb-ann"), rooms_.Address(), "Ann", 90, watch, watchRefusals);
 
     // Bob sends the picture as his wing, alternately as a state change and as the answer to a
-    // question, twelve times, starting a second after he sees Ann (by then she knows him).
+    // question, twelve times, a quarter of a second apart, starting once Ann knows him, and leaves
+    // after Ann has gone.
     const std::string bomb = LengthBombText();
-    ForkedClient bob(players::Folder("bomb-bob"), rooms_.Address(), "Bob", 9, [bomb](double playTime) {
-        static double sawAnnAt = -1;
-        static int sent = 0;
-        if (sawAnnAt < 0 && !game::BaddyScript::gBaddies.empty()) sawAnnAt = playTime;
-        if (sawAnnAt < 0 || sent >= 12 || playTime < sawAnnAt + 1 + sent * 0.25) return;
-        if (sent % 2 == 0) {
-            game::MUSScript::SubmitState(bomb);
-        } else {
-            eng::net::Hashtable info;
-            game::MUSScript::VecToHash(info, game::GoodyScript::gTrans->position(), "pos");
-            game::MUSScript::QuatToHash(info, game::GoodyScript::gTrans->localRotation(), "rot");
-            info.Set("name", std::string("Bob"));
-            info.Set("type", std::string("butterfly"));
-            info.Set("img", bomb);
-            game::MUSScript::Peer->OpRaiseEvent(game::MUSScript::SETINFO, info, true);
-        }
-        ++sent;
-    });
+    ForkedClient bob(
+        players::Folder("bomb-bob"), rooms_.Address(), "Bob", 90, [bomb, knowsBobFile](double playTime) {
+            static double startAt = -1;
+            static int sent = 0;
+            if (startAt < 0) {
+                if (game::BaddyScript::gBaddies.empty() || !std::filesystem::exists(knowsBobFile)) return;
+                startAt = playTime;
+            }
+            if (sent >= kPictures) {
+                if (game::BaddyScript::gBaddies.empty()) eng::Application::RequestQuit();
+                return;
+            }
+            if (playTime < startAt + sent * 0.25) return;
+            if (sent % 2 == 0) {
+                game::MUSScript::SubmitState(bomb);
+            } else {
+                eng::net::Hashtable info;
+                game::MUSScript::VecToHash(info, game::GoodyScript::gTrans->position(), "pos");
+                game::MUSScript::QuatToHash(info, game::GoodyScript::gTrans->localRotation(), "rot");
+                info.Set("name", std::string("Bob"));
+                info.Set("type", std::string("butterfly"));
+                info.Set("img", bomb);
+                game::MUSScript::Peer->OpRaiseEvent(game::MUSScript::SETINFO, info, true);
+            }
+            ++sent;
+        });
     ASSERT_EQ(bob.Wait(), 0);
     ASSERT_EQ(ann.Wait(), 0);
 
     int count = 0;
     double worstMs = 0, peakGrowthMb = 0;
     std::ifstream(watchFile) >> count >> worstMs >> peakGrowthMb;
-    EXPECT_EQ(count, 12) << "every picture reached Ann and was refused";
-    EXPECT_LT(worstMs, kFrameLimitMs) << "a frame that refused a picture";
+    EXPECT_EQ(count, kPictures) << "every picture reached Ann and was refused";
+    EXPECT_LT(worstMs, kFrameLimitMs) << "CPU time of a frame that refused a picture";
     EXPECT_LT(peakGrowthMb, 100);
     const json annEnd = ann.Lines().back();
     EXPECT_TRUE(RemoteNamed(annEnd, "Bob") || HasMessage(annEnd, "Bob exits")) << "Ann stayed in the room";

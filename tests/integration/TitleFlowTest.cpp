@@ -194,7 +194,11 @@ TEST_F(TitleFlowTest, RoomListFollowsTheLobbyWhileShownAndLocksFullRooms) {
 }
 
 // Real-time frames (the network keeps its own clock) until `done`, at most `seconds`.
-bool RealFramesUntil(const std::function<bool()>& done, int seconds) {
+// How long to wait for the room service's answers: a connect attempt gives up after four seconds,
+// but a busy machine may run few frames in that time; the bound only ends a failing wait.
+constexpr int kServiceWaitSeconds = 60;
+
+bool RealFramesUntil(const std::function<bool()>& done, int seconds = kServiceWaitSeconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
         eng::World::Get().Frame();
@@ -208,14 +212,14 @@ bool RealFramesUntil(const std::function<bool()>& done, int seconds) {
 // garden that waits for ever: a room service that does not answer, and a full room.
 TEST_F(TitleFlowTest, AGardenThatCannotBeEnteredLeadsBackToTheRoomListSayingWhy) {
     OpenRoomMenu();
-    ASSERT_TRUE(RealFramesUntil([] { return !GameScript::gRoomNotice.empty(); }, 15));
+    ASSERT_TRUE(RealFramesUntil([] { return !GameScript::gRoomNotice.empty(); }));
     EXPECT_EQ(GameScript::gRoomNotice, "Cannot reach 127.0.0.1:1");
     Frames(1);
     EXPECT_EQ(At("RoomPanel/Notice")->GetComponent<eng::Text>()->text, "Cannot reach 127.0.0.1:1");
 
     Click(&RoomButton(0)->gameObject());
     ASSERT_EQ(GameScript::gState, "wait");
-    ASSERT_TRUE(RealFramesUntil([] { return world().activeSceneName() == "titles"; }, 15));
+    ASSERT_TRUE(RealFramesUntil([] { return world().activeSceneName() == "titles"; }));
     canvas_ = world().FindObjectOfType<FrontCanvas>();
     Frames(2);
     ASSERT_NE(canvas_, nullptr);
@@ -242,29 +246,23 @@ TEST_F(TitleFlowTest, AGardenThatCannotBeEnteredLeadsBackToTheRoomListSayingWhy)
         game::LiteLobbyPeer peer;
     } other;
     ASSERT_TRUE(other.peer.Connect(MUSScript::pServer, MUSScript::kApplication));
-    ASSERT_TRUE(RealFramesUntil(
-        [&] {
-            other.peer.Service();
-            return other.joined;
-        },
-        15));
+    ASSERT_TRUE(RealFramesUntil([&] {
+        other.peer.Service();
+        return other.joined;
+    }));
     MUSScript::ConnectToServer();
-    ASSERT_TRUE(RealFramesUntil(
-        [&] {
-            other.peer.Service();
-            return MUSScript::gRoomCountsKnown;
-        },
-        15));
+    ASSERT_TRUE(RealFramesUntil([&] {
+        other.peer.Service();
+        return MUSScript::gRoomCountsKnown;
+    }));
     EXPECT_EQ(GameScript::gRoomNotice, "") << "reaching the service again clears what could not be reached";
     Frames(1);
     Click(&RoomButton(1)->gameObject());  // 1/16 is shown: the service's own limit refuses the join
     ASSERT_EQ(GameScript::gState, "wait");
-    ASSERT_TRUE(RealFramesUntil(
-        [&] {
-            other.peer.Service();
-            return world().activeSceneName() == "titles";
-        },
-        15));
+    ASSERT_TRUE(RealFramesUntil([&] {
+        other.peer.Service();
+        return world().activeSceneName() == "titles";
+    }));
     Frames(2);
     canvas_ = world().FindObjectOfType<FrontCanvas>();
     ASSERT_NE(canvas_, nullptr);

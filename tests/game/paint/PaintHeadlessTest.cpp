@@ -3,8 +3,10 @@
 // start of Ann's client restores the saved wing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/game/paint/PaintScript.h"
 #include "tests/integration/GameProcess.h"
@@ -26,14 +28,45 @@ TEST(PaintHeadlessTest, AnnPaintsAndSavesBobSeesTheNewWingAndAnnsNextStartRestor
     roomtest::RoomsProcess rooms;
     ASSERT_NE(rooms.Port(), 0);
     const std::string server = rooms.Address();
-    const std::string script = PaintScript(TestFolder("paint-script"));
+    // Ann starts painting once she sees Bob, so he has her old wing before she saves. Each run
+    // ends on what the other has seen, not after a fixed time: the run lengths only bound a
+    // failing run.
+    const std::string script = PaintScript(TestFolder("paint-script"), "0 wait remotes.0.name Bob\n");
     const std::filesystem::path annFolder = TestFolder("paint-ann");
     GameProcess ann(annFolder, {"--headless", "--server", server, "--name", "Ann", "--room", "0", "--seconds",
-                                "28", "--input", script, "--state-every", "0.5", "--seed", "1"});
+                                "150", "--input", script, "--state-every", "0.5", "--seed", "1"});
     GameProcess bob(TestFolder("paint-bob"), {"--headless", "--server", server, "--name", "Bob", "--room",
-                                              "0", "--seconds", "30", "--state-every", "0.5"});
-    ASSERT_EQ(ann.Wait(), 0) << ann.errors();
-    ASSERT_EQ(bob.Wait(), 0) << bob.errors();
+                                              "0", "--seconds", "150", "--state-every", "0.5"});
+    // Ann has saved (the window opened and closed again) and her script has run to its end.
+    EXPECT_TRUE(ann.WaitForLines(
+        [](const std::vector<nlohmann::json>& lines) {
+            bool opened = false;
+            double closedAt = -1;
+            for (const auto& s : lines) {
+                opened = opened || s["painting"] == true;
+                if (opened && closedAt < 0 && s["painting"] == false) closedAt = s["time"].get<double>();
+                if (closedAt >= 0 && s["time"].get<double>() > closedAt + 1) return true;
+            }
+            return false;
+        },
+        std::chrono::seconds(100)))
+        << ann.errors();
+    // Bob has her new wing and the line saying so.
+    EXPECT_TRUE(bob.WaitForLines(
+        [](const std::vector<nlohmann::json>& lines) {
+            std::string first;
+            for (const auto& s : lines)
+                for (const auto& remote : s["remotes"]) {
+                    if (remote["name"] != "Ann" || !remote["wingHash"].is_string()) continue;
+                    if (first.empty()) first = remote["wingHash"];
+                    if (remote["wingHash"] != first && HasLine(s, "Ann paints Butterfly")) return true;
+                }
+            return false;
+        },
+        std::chrono::seconds(30)))
+        << bob.errors();
+    ASSERT_EQ(ann.Terminate(), 0) << ann.errors();
+    ASSERT_EQ(bob.Terminate(), 0) << bob.errors();
 
     // Ann: the window opened, and her wing after saving differs from the wing she flew with.
     std::string before, after;
@@ -77,9 +110,21 @@ TEST(PaintHeadlessTest, AnnPaintsAndSavesBobSeesTheNewWingAndAnnsNextStartRestor
     std::filesystem::remove_all(againData);
     std::filesystem::copy(annFolder / "data", againData, std::filesystem::copy_options::recursive);
     GameProcess again(TestFolder("paint-ann-again"),
-                      {"--headless", "--name", "Ann", "--room", "0", "--seconds", "6", "--data-dir",
+                      {"--headless", "--name", "Ann", "--room", "0", "--seconds", "90", "--data-dir",
                        againData.string(), "--state-every", "0.5"});
-    ASSERT_EQ(again.Wait(), 0) << again.errors();
+    // Once she has been in the garden for a second.
+    EXPECT_TRUE(again.WaitForLines(
+        [](const std::vector<nlohmann::json>& lines) {
+            double playingSince = -1;
+            for (const auto& s : lines) {
+                if (s["gameState"] != "Play") continue;
+                if (playingSince < 0) playingSince = s["time"].get<double>();
+                if (s["time"].get<double>() > playingSince + 1) return true;
+            }
+            return false;
+        },
+        std::chrono::seconds(60)));
+    ASSERT_EQ(again.Terminate(), 0) << again.errors();
     std::string restored;
     for (const auto& s : again.Lines())
         if (s["wingHash"].is_string()) restored = s["wingHash"];

@@ -44,10 +44,11 @@ inline constexpr const char* kPaintScript = R"(
 10.0 mouse move 640 700
 )";
 
-inline std::string PaintScript(const std::string& folder) {
+// `before` goes ahead of the session: lines at time 0 (a wait) hold it all up.
+inline std::string PaintScript(const std::string& folder, const std::string& before = {}) {
     std::filesystem::create_directories(folder);
     const std::string path = folder + "/paint.txt";
-    std::ofstream(path) << kPaintScript;
+    std::ofstream(path) << before << kPaintScript;
     return path;
 }
 

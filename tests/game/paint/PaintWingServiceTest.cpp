@@ -25,12 +25,13 @@ TEST(PaintWingServiceTest, AnnsSavedWingShowsInTheGalleryAndBobFetchesItByRender
     const std::string script = painttest::PaintScript(TestFolder("wings-paint-script"));
     GameProcess ann(
         TestFolder("wings-ann"),
-        {"--headless", "--server", rooms.Address(), "--name", "Ann", "--room", "0", "--seconds", "40",
+        {"--headless", "--server", rooms.Address(), "--name", "Ann", "--room", "0", "--seconds", "240",
          "--input", script, "--state-every", "0.5", "--seed", "1", "--wing-service", wings.Endpoint()});
 
-    // The gallery shows Ann's wing once she saved it.
+    // The gallery shows Ann's wing once she saved it. The runs end on what was seen, not after a
+    // fixed time: the run lengths and time limits only bound a failing run.
     std::string gallery;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (std::chrono::steady_clock::now() < end) {
         gallery = wings.Get("/gallery");
         if (gallery.find("<span class=\"name\">Ann</span>") != std::string::npos) break;
@@ -53,9 +54,17 @@ TEST(PaintWingServiceTest, AnnsSavedWingShowsInTheGalleryAndBobFetchesItByRender
 
     GameProcess bob(TestFolder("wings-bob"),
                     {"--headless", "--server", rooms.Address(), "--name", "Bob", "--room", "0", "--seconds",
-                     "12", "--state-every", "0.5", "--wing-service", wings.Endpoint()});
-    ASSERT_EQ(bob.Wait(), 0) << bob.errors();
-    ASSERT_EQ(ann.Wait(), 0) << ann.errors();
+                     "120", "--state-every", "0.5", "--wing-service", wings.Endpoint()});
+    EXPECT_TRUE(bob.WaitForLine(
+        [](const nlohmann::json& s) {
+            for (const auto& remote : s["remotes"])
+                if (remote["name"] == "Ann" && remote["serviceWingHash"].is_string()) return true;
+            return false;
+        },
+        std::chrono::seconds(60)))
+        << bob.errors();
+    ASSERT_EQ(bob.Terminate(), 0) << bob.errors();
+    ASSERT_EQ(ann.Terminate(), 0) << ann.errors();
 
     // Bob's copy of Ann got the very picture she saved (lossless, unlike the room's JPEG).
     const std::string annWing = ann.Snapshot()["wingHash"].get<std::string>();
