@@ -66,14 +66,29 @@ TEST(FlightHeadlessTest, HoldingForwardFliesAcrossTheGardenAndLettingGoLands) {
     // While forward is held the butterfly flies, and covers ground (the tile wrap aside, it goes
     // straight on, so compare neighbouring lines).
     // (From the second line with the key held on: the first may come from the frame of the press.)
+    // A flower head on her way is somewhere to land, so a line may catch her standing on one: with
+    // forward still held she is in the air again by the next line, or she stays there, and the hold
+    // from then on shows no more of her flight. Where her straight path meets a flower depends on
+    // the frame times, which a busy machine changes; the ground covered before counts.
     double covered = 0, releasedAt = -1;
     int heldLines = 0;
+    bool onAFlower = false;
     const nlohmann::json* previous = nullptr;
-    for (const auto& s : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto& s = lines[i];
         const double t = s["time"].get<double>();
         if (Holding(s)) {
-            if (!Playing(s) || ++heldLines < 2) continue;
-            EXPECT_TRUE(s["creature"]["flying"].get<bool>()) << t;
+            if (!Playing(s) || ++heldLines < 2 || onAFlower) continue;
+            if (!s["creature"]["flying"].get<bool>()) {
+                const bool next = i + 1 < lines.size() && Playing(lines[i + 1]);
+                // Down for good while forward is still held is a landing on a flower: one more
+                // held line would show her taking off again (a touch and go) or standing.
+                const bool againInTheAir = next && lines[i + 1]["creature"]["flying"].get<bool>();
+                onAFlower = !againInTheAir;
+                EXPECT_TRUE(previous && (*previous)["creature"]["flying"].get<bool>())
+                    << "holding forward did not fly at " << t;
+                continue;
+            }
             if (previous)
                 covered += std::min(
                     Horizontal((*previous)["creature"]["position"], s["creature"]["position"]), 100.0);
@@ -93,7 +108,9 @@ TEST(FlightHeadlessTest, HoldingForwardFliesAcrossTheGardenAndLettingGoLands) {
             break;
         }
     ASSERT_GT(landed, 0) << "never landed";
-    EXPECT_LT(landed - releasedAt, 5.0);
+    // She sinks about three units a second; where she is let go depends on the path she flew (see
+    // above), from about 81 high over ground as low as 62, which takes up to about 6.5 s.
+    EXPECT_LT(landed - releasedAt, 8.0);
     const nlohmann::json last = lines.back()["creature"];
     EXPECT_FALSE(last["flying"].get<bool>());
     EXPECT_EQ(last["anim"], "idle");

@@ -58,16 +58,19 @@ TEST(HudWindowTest, TheDisplayFitsTheScreenBesideThePaintButtonAndShowsTheButton
              "11", "--size", std::to_string(size.w) + "x" + std::to_string(size.h), "--input", script,
              "--screenshot", shot, "--state-every", "0.5"},
             {"SDL_VIDEODRIVER=offscreen"});
-        // Ann looks at Bob for three seconds of her game time once she has him listed, so that her
-        // camera has settled behind her and his copy stands where he is, however late that comes on a
-        // busy machine; then she closes the game (her run length only bounds a failing run).
+        // Both glide down from the spawn point; Ann, whose window is slower to open, comes later.
+        // She looks at Bob for a second after she has landed beside him with him listed, so that
+        // his copy and her camera stand where they will stay, however late that comes on a busy
+        // machine; then she closes the game (her run length only bounds a failing run).
         EXPECT_TRUE(ann.WaitForLines(
             [](const std::vector<json>& lines) {
-                double listedAt = -1;
+                double landedAt = -1;
                 for (const json& s : lines) {
                     const bool listed = s.contains("remotes") && !s["remotes"].empty();
-                    if (listedAt < 0 && listed) listedAt = s["time"].get<double>();
-                    if (listedAt >= 0 && s["time"].get<double>() >= listedAt + 3) return true;
+                    const bool landed = s.contains("creature") && s["creature"].is_object() &&
+                                        s["creature"].value("flying", true) == false;
+                    if (landedAt < 0 && listed && landed) landedAt = s["time"].get<double>();
+                    if (landedAt >= 0 && s["time"].get<double>() >= landedAt + 1) return true;
                 }
                 return false;
             },

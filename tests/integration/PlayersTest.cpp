@@ -123,12 +123,12 @@ TEST_F(PlayersTest, ANewcomerIsListedSendsItsStateWhenAskedAndItsLeaveIsAnnounce
     gametest::GameProcess bob(gametest::TestFolder("bob"),
                               {"--headless", "--server", rooms_.Address(), "--name", "Bob", "--room", "0",
                                "--seconds", "120", "--state-every", "0.5"});
-    // Bob's answer has come when Ann shows his age and a painted wing.
+    // Bob's answer has come when Ann shows his age and a painted wing; by then Bob lists Ann too.
     const std::string unpainted = UnpaintedWingHash();
     EXPECT_TRUE(ann.WaitForLines(
         [&](const std::vector<json>& lines) {
             const json bobNow = bob.Snapshot();
-            if (!bobNow.contains("age")) return false;
+            if (!bobNow.contains("age") || !RemoteNamed(bobNow, "Ann")) return false;
             for (const json& line : lines) {
                 const json* remote = RemoteNamed(line, "Bob");
                 if (remote && (*remote)["age"] == bobNow["age"] && (*remote)["wingHash"] != unpainted)
