@@ -16,7 +16,7 @@ namespace {
 using gametest::GameProcess;
 using gametest::TestFolder;
 
-// Forward for four seconds, from half a second after the butterfly is in the garden.
+// Forward for two and a half seconds, from half a second after the butterfly is in the garden.
 std::string FlyScript(const std::string& folder) {
     std::filesystem::create_directories(folder);
     const std::string path = folder + "/fly.txt";
