@@ -9,36 +9,15 @@
 #include "engine/image/PixelImage.h"
 #include "engine/image/PngCodec.h"
 #include "tests/integration/GameProcess.h"
+#include "tests/integration/WingPixels.h"
 
 namespace {
 
 using gametest::GameProcess;
 using gametest::TestFolder;
 
-// The box around the wing-coloured pixels near the middle of the screen.
-struct Wings {
-    int count = 0;
-    int left = 100000, right = -1, top = 100000, bottom = -1;
-    int width() const { return right - left + 1; }
-    int height() const { return bottom - top + 1; }
-};
-
-Wings FindWings(const eng::PixelImage& image) {
-    Wings w;
-    for (int y = image.height / 4; y < image.height * 3 / 4; ++y) {
-        for (int x = image.width / 4; x < image.width * 3 / 4; ++x) {
-            const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
-            // The default wing picture's orange, lit or in shade; neither sky, meadow nor flower.
-            if (p[0] < 150 || p[1] < 60 || p[1] > 190 || p[2] > 90 || p[0] < p[1] + 50) continue;
-            ++w.count;
-            w.left = std::min(w.left, x);
-            w.right = std::max(w.right, x);
-            w.top = std::min(w.top, y);
-            w.bottom = std::max(w.bottom, y);
-        }
-    }
-    return w;
-}
+using gametest::Wings;
+Wings FindWings(const eng::PixelImage& image) { return gametest::FindWings(image, 4); }
 
 // Flies forward from 0.2 s after the butterfly is up, turning left a second later, and takes a
 // screenshot at `seconds`.

@@ -12,6 +12,7 @@
 #include "engine/image/PngCodec.h"
 #include "tests/integration/GameProcess.h"
 #include "tests/integration/RoomsProcess.h"
+#include "tests/integration/WingPixels.h"
 
 namespace {
 
@@ -21,31 +22,9 @@ using gametest::TestFolder;
 // Game seconds from the start until the garden picture is taken, in the glide down after the flight.
 const char* const kGardenShotSeconds = "9";
 
-// The box around the wing-coloured pixels in the middle of the screen.
-struct Wings {
-    int count = 0;
-    int left = 100000, right = -1, top = 100000, bottom = -1;
-    int width() const { return right - left + 1; }
-    int height() const { return bottom - top + 1; }
-};
-
 // The camera looks at the butterfly: it is drawn in the box of a third of the screen round the middle.
-Wings FindWings(const eng::PixelImage& image) {
-    Wings w;
-    for (int y = image.height / 3; y < image.height * 2 / 3; ++y) {
-        for (int x = image.width / 3; x < image.width * 2 / 3; ++x) {
-            const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
-            // The default wing picture's orange, lit or in shade; neither sky, meadow nor flower.
-            if (p[0] < 150 || p[1] < 60 || p[1] > 190 || p[2] > 90 || p[0] < p[1] + 50) continue;
-            ++w.count;
-            w.left = std::min(w.left, x);
-            w.right = std::max(w.right, x);
-            w.top = std::min(w.top, y);
-            w.bottom = std::max(w.bottom, y);
-        }
-    }
-    return w;
-}
+using gametest::Wings;
+Wings FindWings(const eng::PixelImage& image) { return gametest::FindWings(image, 3); }
 
 // Through the title flow into the first garden at three window sizes: out from the spawn, then
 // gliding down among the plants. The last frame shows the butterfly's wings, not plants over them.
