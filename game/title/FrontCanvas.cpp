@@ -70,8 +70,13 @@ void FrontCanvas::Update() {
     // Escape leads back to the title's first screen from every other menu.
     if (menuState != "Splash" && eng::Input::GetKeyDown(eng::KeyCode::Escape)) SetMenu("Splash");
     const double now = eng::Time::time;
-    // Rebuilt every period, and at once when the lobby's first counts arrive.
-    if (menuState == "Room" && (now > pingTime || countsShown_ != MUSScript::gRoomCountsKnown)) {
+    // Rebuilt every period, and at once when the lobby's first counts arrive; never once a room is
+    // chosen, and not while a press is in progress (its button would be replaced under it and the
+    // click lost).
+    const bool pressing = eng::Input::GetMouseButton(0) || eng::Input::GetMouseButtonUp(0) ||
+                          eng::Input::touchCount() > 0;
+    if (menuState == "Room" && !roomChosen_ && !pressing &&
+        (now > pingTime || countsShown_ != MUSScript::gRoomCountsKnown)) {
         pingTime = static_cast<float>(now) + kRoomListPeriod;
         BuildRoomList();
     }
@@ -114,6 +119,7 @@ void FrontCanvas::CheckName() {
 void FrontCanvas::RoomChosen(std::int32_t msg) {
     eng::Log::Info("room" + std::to_string(msg));
     pRoomIndexChosen = msg;
+    roomChosen_ = true;
     GameScript::gRoomNotice.clear();
     GameScript::gState = "moo";
     MUSScript::LoadLevel(msg);

@@ -65,6 +65,7 @@ class FrontCanvas : public eng::Component {
     eng::Texture2D* PictureFor(const std::string& text) const;
     double lastRoomListTime_ = -1;
     bool countsShown_ = false;  // the list on show has the lobby's counts
+    bool roomChosen_ = false;   // a room was chosen: the garden is being entered
 };
 
 }  // namespace game

@@ -193,6 +193,27 @@ TEST_F(TitleFlowTest, RoomListFollowsTheLobbyWhileShownAndLocksFullRooms) {
     EXPECT_EQ(canvas_->lastRoomListTime(), built);
 }
 
+// The room list is rebuilt every few seconds while it shows; a rebuild that falls due in the frame
+// that takes the click on a room must not undo the choice (the garden would never load, or load and
+// never lead back when the service cannot be reached).
+TEST_F(TitleFlowTest, ARoomListRebuildDueAsARoomIsChosenLeavesTheChoiceAlone) {
+    OpenRoomMenu();
+    eng::GameObject& room = RoomButton(0)->gameObject();
+    const eng::Vector2 c = room.GetComponent<eng::RectTransform>()->rect().center();
+    eng::InputEvent move, down, up;
+    move.type = eng::InputEvent::Type::MouseMove;
+    down.type = eng::InputEvent::Type::MouseDown;
+    up.type = eng::InputEvent::Type::MouseUp;
+    move.position = down.position = up.position = c;
+    hand_->pending = {move, down};
+    Frames(1);
+    canvas_->pingTime = 0;  // the next rebuild is due now
+    hand_->pending = {up};
+    Frames(2);
+    EXPECT_EQ(GameScript::gState, "wait");
+    EXPECT_EQ(GameScript::gLevel, "Old Sycamore");
+}
+
 // Real-time frames (the network keeps its own clock) until `done`, at most `seconds`.
 // How long to wait for the room service's answers: a connect attempt gives up after four seconds,
 // but a busy machine may run few frames in that time; the bound only ends a failing wait.
