@@ -4,6 +4,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <deque>
@@ -18,6 +19,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::int64_t kPingIntervalMs = 1000;
+constexpr enet_uint32 kEnetLinkLimitMs = 30000;  // ENet's own give-up on an established link
 constexpr std::int64_t kDisconnectGraceMs = 3000;
 
 struct StatusItem {
@@ -62,6 +64,7 @@ struct RoomPeer::Impl {
     std::int32_t roundTripMs = 0;
     std::int64_t lastPingMs = 0;
     std::int64_t lastHeardMs = 0;  // the last packet from the server
+    std::int64_t lastPumpMs = 0;   // the last time the socket was read
     std::int64_t disconnectDeadlineMs = 0;
     std::vector<std::uint8_t> scratch;
 
@@ -104,7 +107,11 @@ struct RoomPeer::Impl {
     }
 
     void OnLinkUp() {
-        enet_peer_timeout(peer, 0, timeoutMs, timeoutMs);
+        // Silence is measured below, from what the server answers. ENet checks its own limit before
+        // it reads the socket, so after a long frame here it would give up on a packet whose
+        // acknowledgement is already waiting to be read: its limit is kept far above ours.
+        const enet_uint32 enetLimit = std::max<enet_uint32>(2 * timeoutMs, kEnetLinkLimitMs);
+        enet_peer_timeout(peer, 0, enetLimit, enetLimit);
         SendRaw(Message::Hello(application), kEventChannel, true);
         enet_host_flush(host);
     }
@@ -196,6 +203,12 @@ struct RoomPeer::Impl {
 
     void Pump() {
         if (!host) return;
+        // A gap between two reads longer than a ping's interval is this side's own (a long frame,
+        // a level loading): nothing was asked of the server then, so it does not count as silence.
+        const std::int64_t started = NowMs();
+        if (lastPumpMs != 0 && started - lastPumpMs > kPingIntervalMs)
+            lastHeardMs += started - lastPumpMs - kPingIntervalMs;
+        lastPumpMs = started;
         ENetEvent event;
         // One service call sends what is queued and reads everything waiting on the socket; the
         // events it produced are then taken without touching the socket again.

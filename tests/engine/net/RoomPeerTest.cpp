@@ -104,5 +104,65 @@ TEST(RoomPeerTest, AServerThatFallsSilentTimesOutAfterTheTimeout) {
     enet_host_destroy(server);
 }
 
+// A healthy link survives a long pause on the client's side (a level loading): the time nobody read
+// the socket is not the server's silence, and ENet's own limit does not end it before the waiting
+// acknowledgements are read.
+TEST(RoomPeerTest, ALongPauseOfTheClientItselfIsNotTakenForASilentServer) {
+    ASSERT_TRUE(EnsureEnetInitialized());
+    ENetAddress at{};
+    at.host = ENET_HOST_ANY;
+    at.port = 0;
+    ENetHost* server = enet_host_create(&at, 4, kChannelCount, 0, 0);
+    ASSERT_NE(server, nullptr);
+    // Welcomes the client and answers its pings, as the room service does.
+    const auto serve = [server] {
+        ENetEvent e;
+        while (enet_host_service(server, &e, 0) > 0) {
+            if (e.type != ENET_EVENT_TYPE_RECEIVE) continue;
+            Message m;
+            const auto bytes = [&](const Message& reply) {
+                const auto out = Encode(reply);
+                enet_peer_send(e.peer, kEventChannel,
+                               enet_packet_create(out.data(), out.size(), ENET_PACKET_FLAG_RELIABLE));
+            };
+            if (Decode(e.packet->data, e.packet->dataLength, m)) {
+                if (m.kind == MessageKind::Hello) bytes(Message::Welcome(1));
+                if (m.kind == MessageKind::Ping) bytes(Message::Pong(static_cast<std::int32_t>(m.time), 1));
+            }
+            enet_packet_destroy(e.packet);
+        }
+        enet_host_flush(server);
+    };
+    Recorder listener;
+    RoomPeer peer(listener);
+    peer.SetTimeoutMs(400);
+    ASSERT_TRUE(peer.Connect("127.0.0.1:" + std::to_string(server->address.port), "LiteLobby"));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (peer.State() != ConnectionState::Connected && std::chrono::steady_clock::now() < limit) {
+        serve();
+        peer.Service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(peer.State(), ConnectionState::Connected);
+
+    // A reliable packet in flight, then the client stops reading for three times the limit while the
+    // server goes on acknowledging.
+    ASSERT_TRUE(peer.OpCustom(200, ParameterTable(), true));
+    peer.Service();
+    const auto resume = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+    while (std::chrono::steady_clock::now() < resume) {
+        serve();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (int i = 0; i < 20; ++i) {
+        serve();
+        peer.Service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(peer.State(), ConnectionState::Connected);
+    for (const int status : listener.statuses) EXPECT_NE(status, StatusCode::TimeoutDisconnect);
+    enet_host_destroy(server);
+}
+
 }  // namespace
 }  // namespace eng::net
