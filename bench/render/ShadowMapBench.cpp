@@ -139,7 +139,8 @@ void GardenShadows(benchmark::State& state, void (*build)(eng::World&)) {
             renderer.Render();
             glFinish();
             const double cpu = CpuSeconds() - cpu0;
-            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double wall =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (frame % kBlock < kSettle) continue;
             Figures& f = figures[static_cast<std::size_t>(variant)];
             f.wall.push_back(wall * 1e3);

@@ -34,7 +34,6 @@ class GlShadowMaps {
     // The maps on texture `unit` for comparison lookups: filtered (soft) or nearest (hard).
     void Bind(int unit, bool soft) const;
 
-
   private:
     GlShadowMaps() = default;
     std::shared_ptr<const bool> alive_;

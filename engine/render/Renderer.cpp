@@ -301,8 +301,9 @@ void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vect
         auto& kept = keptCascades_[static_cast<std::size_t>(c)];
         if (stagger && c > 0 && kept.valid && !FarCascadeDue(c, frame) &&
             Vector3::Dot(kept.sunDirection, view.sunDirection.normalized()) > kSameSun &&
-            ShadowCascades::Covers(shape, view.shadowCascades[c - 1].farDistance, view.shadowCascades[c].farDistance,
-                                   kept.drawnWith.worldToShadow, kCoverMargin / static_cast<float>(mapSize))) {
+            ShadowCascades::Covers(shape, view.shadowCascades[c - 1].farDistance,
+                                   view.shadowCascades[c].farDistance, kept.drawnWith.worldToShadow,
+                                   kCoverMargin / static_cast<float>(mapSize))) {
             // Not this cascade's frame, and its last map still holds its slice: the view looks it up
             // as it was drawn.
             view.shadowCascades[c].worldToShadow = kept.drawnWith.worldToShadow;
@@ -327,7 +328,8 @@ void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vect
         for (std::size_t i = 0; i < casters.size(); ++i) {
             const Vector3 p = toMap.MultiplyPoint3x4(spheres_[i].first);
             const float r = spheres_[i].second;
-            if (r < minRadius || (groundOut && casters[i].material->shader() == ShaderKind::Terrain)) continue;
+            if (r < minRadius || (groundOut && casters[i].material->shader() == ShaderKind::Terrain))
+                continue;
             if (p.x + r * reach[0] < 0 || p.x - r * reach[0] > 1 || p.y + r * reach[1] < 0 ||
                 p.y - r * reach[1] > 1 || p.z + r * reach[2] < 0 || p.z - r * reach[2] > 1)
                 continue;

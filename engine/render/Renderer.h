@@ -91,7 +91,7 @@ class Renderer : public System {
     std::vector<char> inside_;                        // per caster: inside the cascade being drawn
     struct KeptCascade {
         bool valid = false;
-        std::uint64_t hash = 0;  // of the light view and the casters the layer was last drawn with
+        std::uint64_t hash = 0;   // of the light view and the casters the layer was last drawn with
         ShadowCascade drawnWith;  // the light view the layer was drawn with
         Vector3 sunDirection;
     };

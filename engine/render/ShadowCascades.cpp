@@ -91,10 +91,11 @@ bool ShadowCascades::Covers(const ShadowCameraShape& camera, float nearDepth, fl
     for (const float depth : {nearDepth, farDepth})
         for (const float sx : {-1.0f, 1.0f})
             for (const float sy : {-1.0f, 1.0f}) {
-                const Vector3 corner =
-                    camera.position + forward * depth + right * (sx * depth * tanX) + up * (sy * depth * tanY);
+                const Vector3 corner = camera.position + forward * depth + right * (sx * depth * tanX) +
+                                       up * (sy * depth * tanY);
                 const Vector3 p = worldToShadow.MultiplyPoint3x4(corner);
-                if (p.x < margin || p.x > 1 - margin || p.y < margin || p.y > 1 - margin || p.z < 0 || p.z > 1)
+                if (p.x < margin || p.x > 1 - margin || p.y < margin || p.y > 1 - margin || p.z < 0 ||
+                    p.z > 1)
                     return false;
             }
     return true;

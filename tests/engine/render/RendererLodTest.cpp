@@ -77,8 +77,8 @@ class LodDevice : public RenderDevice {
     std::vector<Vector3> cast;
     bool canKeep = true;
     int readBacks = 0, keeps = 0, begins = 0;
-    std::vector<int> cascadesBegun;                      // every BeginShadowCascade, in order
-    Matrix4x4 drawnWith[kMaxShadowCascades] = {};        // each layer's light view when last drawn
+    std::vector<int> cascadesBegun;                // every BeginShadowCascade, in order
+    Matrix4x4 drawnWith[kMaxShadowCascades] = {};  // each layer's light view when last drawn
     ViewData lastView;
 };
 
@@ -331,7 +331,8 @@ TEST_F(RendererLodTest, TheGroundCastsIntoTheShadowMapsOnlyWhenAskedTo) {
     QualitySettings::shadowDistance = 60;
     QualitySettings::shadowCascades = 2;
     auto tube = Tube(24, 8);
-    Add(tube, Vector3(0, -3, 0), std::make_shared<Material>(ShaderKind::Terrain));  // stands in for the ground
+    Add(tube, Vector3(0, -3, 0),
+        std::make_shared<Material>(ShaderKind::Terrain));  // stands in for the ground
     Add(tube, Vector3(2, 0, 0));
     for (const bool groundOut : {true, false}) {
         RenderTuning::groundOutOfShadowMaps = groundOut;

@@ -101,8 +101,9 @@ TEST(ShadowCascadesTest, AKeptMapCoversItsSliceOnlyWhileTheCameraStaysNearby) {
         now.rotation = Quaternion::Euler(0, c.turn, 0) * drawnFrom.rotation;
         for (int i : {1, 3}) {
             const float nearDepth = kept[i - 1].farDistance;
-            EXPECT_EQ(ShadowCascades::Covers(now, nearDepth, kept[i].farDistance, kept[i].worldToShadow, margin),
-                      c.covered)
+            EXPECT_EQ(
+                ShadowCascades::Covers(now, nearDepth, kept[i].farDistance, kept[i].worldToShadow, margin),
+                c.covered)
                 << c.what << ", cascade " << i;
         }
     }
