@@ -179,6 +179,9 @@ const DrawnVariant kDrawnVariants[] = {
     {"full ground", [](eng::Renderer&, bool on) { eng::RenderTuning::coarseFarGround = !on; }},
     {"shadows redrawn", [](eng::Renderer&, bool on) { eng::RenderTuning::reuseShadowMaps = !on; }},
     {"no caster culling", [](eng::Renderer&, bool on) { eng::RenderTuning::casterCulling = !on; }},
+    {"ground casts", [](eng::Renderer&, bool on) { eng::RenderTuning::groundOutOfShadowMaps = !on; }},
+    {"every cascade each frame",
+     [](eng::Renderer&, bool on) { eng::RenderTuning::staggeredShadowCascades = !on; }},
     // --screenshot: the last frame kept on the device, and the old way, read back every frame.
     {"screenshot kept",
      [](eng::Renderer& r, bool on) { r.KeepLastFrame(on ? std::optional(KeptFramePath()) : std::nullopt); }},

@@ -19,6 +19,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderTuning.h"
 #include "engine/render/Texture2D.h"
 
 namespace eng {
@@ -874,8 +875,7 @@ void GlDevice::DrawShadowCaster(const Mesh& mesh, int submesh, const Material& m
     const auto [offset, count] = gpu.submeshes[static_cast<std::size_t>(submesh)];
     if (count == 0) return;
     const float cutoff = material.GetFloat("_Cutoff");
-    glUniform1f(s.shadowMaps->cutoffLocation(), cutoff);
-    glUniform1f(s.shadowMaps->tilingLocation(), 1.0f);
+    s.shadowMaps->UseCasterProgram(cutoff, RenderTuning::bareSolidCasters);
     if (cutoff > 0) s.BindTexture(material.mainTexture().get());
     DrawInstanced(s.instanceBuffer, gpu, offset, count, models);
 }

@@ -1,10 +1,27 @@
-// GlShadowMaps: the depth texture array, its framebuffer and the casters' depth program.
+// GlShadowMaps: the depth texture array, its framebuffer and the casters' depth programs.
 #include "engine/render/GlShadowMaps.h"
 
 #include "engine/render/GlProgram.h"
 
 namespace eng {
 namespace {
+
+// Solid casters store their depth and nothing else: no picture coordinates, no lookup, no discard,
+// so a software rasteriser's fragment work is the depth test and write alone.
+const char* const kSolidVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uWorldToShadow;
+void main() {
+    vec4 p = uWorldToShadow * (aModel * vec4(aPosition, 1.0));
+    // The light matrix ends in 0..1 map coordinates; the rasteriser wants -1..1.
+    gl_Position = vec4(p.xyz * 2.0 - 1.0, 1.0);
+}
+)";
+
+const char* const kSolidFragmentShader = R"(#version 330 core
+void main() {}
+)";
 
 const char* const kDepthVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -37,12 +54,16 @@ std::unique_ptr<GlShadowMaps> GlShadowMaps::Create(std::shared_ptr<const bool> c
                                                    std::string& error) {
     std::unique_ptr<GlShadowMaps> maps(new GlShadowMaps());
     maps->alive_ = std::move(contextAlive);
-    maps->program_ = LinkGlProgram(kDepthVertexShader, kDepthFragmentShader, "shadow shader", error);
-    if (!maps->program_) return nullptr;
-    maps->uWorldToShadow_ = glGetUniformLocation(maps->program_, "uWorldToShadow");
-    maps->uCutoff_ = glGetUniformLocation(maps->program_, "uCutoff");
-    maps->uTiling_ = glGetUniformLocation(maps->program_, "uTiling");
-    maps->uMainTex_ = glGetUniformLocation(maps->program_, "uMainTex");
+    maps->cutoutProgram_ = LinkGlProgram(kDepthVertexShader, kDepthFragmentShader, "shadow shader", error);
+    if (!maps->cutoutProgram_) return nullptr;
+    maps->solidProgram_ =
+        LinkGlProgram(kSolidVertexShader, kSolidFragmentShader, "solid caster shadow shader", error);
+    if (!maps->solidProgram_) return nullptr;
+    maps->uWorldToShadow_ = glGetUniformLocation(maps->cutoutProgram_, "uWorldToShadow");
+    maps->uCutoff_ = glGetUniformLocation(maps->cutoutProgram_, "uCutoff");
+    maps->uTiling_ = glGetUniformLocation(maps->cutoutProgram_, "uTiling");
+    maps->uMainTex_ = glGetUniformLocation(maps->cutoutProgram_, "uMainTex");
+    maps->uSolidWorldToShadow_ = glGetUniformLocation(maps->solidProgram_, "uWorldToShadow");
 
     glGenTextures(1, &maps->texture_);
     glBindTexture(GL_TEXTURE_2D_ARRAY, maps->texture_);
@@ -76,7 +97,8 @@ GlShadowMaps::~GlShadowMaps() {
     if (!alive_ || !*alive_) return;
     if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
     if (texture_) glDeleteTextures(1, &texture_);
-    if (program_) glDeleteProgram(program_);
+    if (cutoutProgram_) glDeleteProgram(cutoutProgram_);
+    if (solidProgram_) glDeleteProgram(solidProgram_);
 }
 
 void GlShadowMaps::Begin(int layer, const Matrix4x4& worldToShadow) {
@@ -98,9 +120,22 @@ void GlShadowMaps::Begin(int layer, const Matrix4x4& worldToShadow) {
     // Pushes the stored depth back by the surface's slope: lit faces do not shadow themselves.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(program_);
+    glUseProgram(cutoutProgram_);
     glUniformMatrix4fv(uWorldToShadow_, 1, GL_FALSE, worldToShadow.data());
     glUniform1i(uMainTex_, 0);
+    glUniform1f(uTiling_, 1.0f);
+    glUseProgram(solidProgram_);
+    glUniformMatrix4fv(uSolidWorldToShadow_, 1, GL_FALSE, worldToShadow.data());
+    current_ = solidProgram_;
+}
+
+void GlShadowMaps::UseCasterProgram(float cutoff, bool bareForSolid) {
+    const GLuint wanted = cutoff > 0 || !bareForSolid ? cutoutProgram_ : solidProgram_;
+    if (wanted != current_) {
+        glUseProgram(wanted);
+        current_ = wanted;
+    }
+    if (wanted == cutoutProgram_) glUniform1f(uCutoff_, cutoff);
 }
 
 void GlShadowMaps::End() {

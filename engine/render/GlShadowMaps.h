@@ -1,5 +1,6 @@
 // GlShadowMaps: the GL side of the sun's cascaded shadow maps: one depth layer per cascade in a
-// texture array, the framebuffer that draws into it and the depth-only program of the casters.
+// texture array, the framebuffer that draws into it and the casters' depth programs (a bare one for
+// solid casters, one that cuts out a picture's shape).
 // Needs a current GL context for every call.
 #pragma once
 
@@ -21,22 +22,24 @@ class GlShadowMaps {
     static std::unique_ptr<GlShadowMaps> Create(std::shared_ptr<const bool> contextAlive, std::string& error);
     ~GlShadowMaps();
 
-    // Draws the casters of `layer` from now on, with the program in use and its light matrix set.
+    // Draws the casters of `layer` from now on, with the solid casters' program in use and the light
+    // matrix set in both programs.
     void Begin(int layer, const Matrix4x4& worldToShadow);
+    // Puts the program for the next casters in use: the cut-out one (its picture bound on unit 0,
+    // `cutoff` the alpha below which nothing is stored) when `cutoff` > 0, else the bare one. With
+    // `bareForSolid` false every caster goes through the cut-out program.
+    void UseCasterProgram(float cutoff, bool bareForSolid);
     // Back to the framebuffer that was bound before the first Begin.
     void End();
     // The maps on texture `unit` for comparison lookups: filtered (soft) or nearest (hard).
     void Bind(int unit, bool soft) const;
 
-    GLuint program() const { return program_; }
-    GLint cutoffLocation() const { return uCutoff_; }
-    GLint tilingLocation() const { return uTiling_; }
-
   private:
     GlShadowMaps() = default;
     std::shared_ptr<const bool> alive_;
-    GLuint texture_ = 0, framebuffer_ = 0, program_ = 0;
-    GLint uWorldToShadow_ = -1, uCutoff_ = -1, uTiling_ = -1, uMainTex_ = -1;
+    GLuint texture_ = 0, framebuffer_ = 0;
+    GLuint solidProgram_ = 0, cutoutProgram_ = 0, current_ = 0;
+    GLint uSolidWorldToShadow_ = -1, uWorldToShadow_ = -1, uCutoff_ = -1, uTiling_ = -1, uMainTex_ = -1;
     GLint previousFramebuffer_ = 0;
     GLint previousViewport_[4] = {};
     bool drawing_ = false;

@@ -17,6 +17,17 @@ struct RenderTuning {
     // A shadow cascade whose light view and casters (meshes, materials, places) are those its map was
     // last drawn with keeps that map instead of drawing it again.
     static inline bool reuseShadowMaps = true;
+    // The ground is left out of the shadow maps' casters: it would fill every map completely each
+    // frame, while what the gardens' shadows show is things standing on it (plants, the butterfly).
+    // Hills then throw no shadow of their own; their sides away from the sun are dark by their slope.
+    static inline bool groundOutOfShadowMaps = true;
+    // Solid casters (no cut-out picture) are drawn with a depth program that does nothing per
+    // fragment, instead of the one that could look up a picture and discard.
+    static inline bool bareSolidCasters = true;
+    // With reuseShadowMaps: the far cascades are drawn again only every 2nd, 4th and 8th frame (one
+    // of them a frame at most), keeping their last map, light view and all, while it still holds
+    // their slice of the view; the nearest cascade follows every change at once.
+    static inline bool staggeredShadowCascades = true;
     // A run that keeps its last frame for the end (--screenshot) copies each frame on the device
     // instead of reading it back.
     static inline bool keepFrameOnDevice = true;

@@ -257,6 +257,23 @@ void Renderer::DrawItems(std::vector<Item>& items) {
     }
 }
 
+namespace {
+
+// Far cascade c (1..3) is due every 2^c frames, cascade 1 on odd frames, 2 on every fourth from the
+// 2nd, 3 on every eighth from the 4th: never two in one frame.
+bool FarCascadeDue(int cascade, std::uint64_t frame) {
+    const std::uint64_t period = 1ull << cascade;
+    return frame % period == period / 2;
+}
+
+// A kept map serves only under the sun it was drawn with (within about a degree)...
+constexpr float kSameSun = 0.99985f;
+// ...and while the slice stays this many texels inside its sides: the view looks up a texel and a
+// half off the surface, and soft shadows a texel and a half around that.
+constexpr float kCoverMargin = 4.0f;
+
+}  // namespace
+
 void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vector<Item>& casters) {
     view.shadowCascadeCount = 0;
     const int mapSize = device_->ShadowMapSize();
@@ -277,7 +294,24 @@ void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vect
         const Matrix4x4& m = *item.model;
         spheres_.push_back({m.MultiplyPoint3x4(b.center), b.extents.magnitude() * MaxScale(m)});
     }
+    const bool groundOut = RenderTuning::groundOutOfShadowMaps;
+    const bool stagger = RenderTuning::reuseShadowMaps && RenderTuning::staggeredShadowCascades;
+    const std::uint64_t frame = shadowFrame_++;
     for (int c = 0; c < count; ++c) {
+        auto& kept = keptCascades_[static_cast<std::size_t>(c)];
+        if (stagger && c > 0 && kept.valid && !FarCascadeDue(c, frame) &&
+            Vector3::Dot(kept.sunDirection, view.sunDirection.normalized()) > kSameSun &&
+            ShadowCascades::Covers(shape, view.shadowCascades[c - 1].farDistance,
+                                   view.shadowCascades[c].farDistance, kept.drawnWith.worldToShadow,
+                                   kCoverMargin / static_cast<float>(mapSize))) {
+            // Not this cascade's frame, and its last map still holds its slice: the view looks it up
+            // as it was drawn.
+            view.shadowCascades[c].worldToShadow = kept.drawnWith.worldToShadow;
+            view.shadowCascades[c].worldTexel = kept.drawnWith.worldTexel;
+            ++stats_.shadowCascadesReused;
+            view.shadowCascadeCount = c + 1;
+            continue;
+        }
         const Matrix4x4& toMap = view.shadowCascades[c].worldToShadow;
         // The light's view is orthographic: a world length scales by each row's length on its axis.
         const float reach[3] = {Vector3(toMap(0, 0), toMap(0, 1), toMap(0, 2)).magnitude(),
@@ -294,7 +328,8 @@ void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vect
         for (std::size_t i = 0; i < casters.size(); ++i) {
             const Vector3 p = toMap.MultiplyPoint3x4(spheres_[i].first);
             const float r = spheres_[i].second;
-            if (r < minRadius) continue;
+            if (r < minRadius || (groundOut && casters[i].material->shader() == ShaderKind::Terrain))
+                continue;
             if (p.x + r * reach[0] < 0 || p.x - r * reach[0] > 1 || p.y + r * reach[1] < 0 ||
                 p.y - r * reach[1] > 1 || p.z + r * reach[2] < 0 || p.z - r * reach[2] > 1)
                 continue;
@@ -308,7 +343,6 @@ void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vect
             hash.Add(item.model->data(), sizeof(float) * 16);
         }
         // The same casters in the same places under the same light view: the map already holds them.
-        auto& kept = keptCascades_[static_cast<std::size_t>(c)];
         if (RenderTuning::reuseShadowMaps && kept.valid && kept.hash == hash.value()) {
             ++stats_.shadowCascadesReused;
             view.shadowCascadeCount = c + 1;
@@ -337,7 +371,7 @@ void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vect
             stats_.shadowVertices += instances * static_cast<long long>(casters[i].mesh->vertices().size());
             i = j;
         }
-        kept = {true, hash.value()};
+        kept = {true, hash.value(), view.shadowCascades[c], view.sunDirection.normalized()};
         view.shadowCascadeCount = c + 1;
     }
     device_->EndShadows();

@@ -91,8 +91,12 @@ class Renderer : public System {
     std::vector<char> inside_;                        // per caster: inside the cascade being drawn
     struct KeptCascade {
         bool valid = false;
-        std::uint64_t hash = 0;  // of the light view and the casters the layer was last drawn with
+        std::uint64_t hash = 0;   // of the light view and the casters the layer was last drawn with
+        ShadowCascade drawnWith;  // the light view the layer was drawn with
+        Vector3 sunDirection;
     };
+    // Frames drawn with shadows; paces the far cascades' redraws.
+    std::uint64_t shadowFrame_ = 0;
     KeptCascade keptCascades_[kMaxShadowCascades];
 };
 

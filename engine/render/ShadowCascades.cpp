@@ -80,4 +80,25 @@ int ShadowCascades::Fit(const ShadowCameraShape& camera, const Vector3& sunDirec
     return count;
 }
 
+bool ShadowCascades::Covers(const ShadowCameraShape& camera, float nearDepth, float farDepth,
+                            const Matrix4x4& worldToShadow, float margin) {
+    const float tanY = std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad);
+    const float tanX = tanY * camera.aspect;
+    const Vector3 forward = camera.rotation * Vector3::forward();
+    const Vector3 right = camera.rotation * Vector3::right();
+    const Vector3 up = camera.rotation * Vector3::up();
+    // The slice is a convex solid and the light's view is orthographic: its corners decide.
+    for (const float depth : {nearDepth, farDepth})
+        for (const float sx : {-1.0f, 1.0f})
+            for (const float sy : {-1.0f, 1.0f}) {
+                const Vector3 corner = camera.position + forward * depth + right * (sx * depth * tanX) +
+                                       up * (sy * depth * tanY);
+                const Vector3 p = worldToShadow.MultiplyPoint3x4(corner);
+                if (p.x < margin || p.x > 1 - margin || p.y < margin || p.y > 1 - margin || p.z < 0 ||
+                    p.z > 1)
+                    return false;
+            }
+    return true;
+}
+
 }  // namespace eng

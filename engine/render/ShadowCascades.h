@@ -41,6 +41,12 @@ class ShadowCascades {
     // or count leaves nothing to draw.
     static int Fit(const ShadowCameraShape& camera, const Vector3& sunDirection, float distance, int count,
                    ShadowProjection projection, int mapSize, ShadowCascade (&out)[kMaxShadowCascades]);
+
+    // True when a map drawn with `worldToShadow` holds the whole of the camera's view between the two
+    // depths, every point at least `margin` (in map coordinates, 0..1) inside its sides and within its
+    // depth range: a kept map can still shadow that slice.
+    static bool Covers(const ShadowCameraShape& camera, float nearDepth, float farDepth,
+                       const Matrix4x4& worldToShadow, float margin);
 };
 
 }  // namespace eng

@@ -1,6 +1,6 @@
 // What the renderer leaves out or draws coarser: renderers outside the view or below a pixel (still
-// shadow casters), the coarse copies of far meshes (MeshLod), and the --screenshot frame kept on the
-// device instead of read back every frame.
+// shadow casters), the coarse copies of far meshes (MeshLod), the shadow maps kept, paced and without
+// the ground, and the --screenshot frame kept on the device instead of read back every frame.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,6 +20,7 @@
 #include "engine/render/MeshLod.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderTuning.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -33,7 +34,7 @@ class LodDevice : public RenderDevice {
         drawn.clear();
         cast.clear();
     }
-    void BeginView(const ViewData&) override {}
+    void BeginView(const ViewData& view) override { lastView = view; }
     void DrawMesh(const Mesh& mesh, int, const Material&, std::span<const Matrix4x4> models) override {
         for (const auto& m : models)
             drawn.push_back({&mesh, m.GetPosition()});
@@ -51,8 +52,10 @@ class LodDevice : public RenderDevice {
         return keeps > 0 && Frame(w, h, rgba);
     }
     int ShadowMapSize() const override { return 1024; }
-    bool BeginShadowCascade(int, const Matrix4x4&) override {
+    bool BeginShadowCascade(int cascade, const Matrix4x4& worldToShadow) override {
         ++begins;
+        cascadesBegun.push_back(cascade);
+        drawnWith[cascade] = worldToShadow;
         return true;
     }
     void DrawShadowCaster(const Mesh&, int, const Material&, std::span<const Matrix4x4> models) override {
@@ -74,6 +77,9 @@ class LodDevice : public RenderDevice {
     std::vector<Vector3> cast;
     bool canKeep = true;
     int readBacks = 0, keeps = 0, begins = 0;
+    std::vector<int> cascadesBegun;                // every BeginShadowCascade, in order
+    Matrix4x4 drawnWith[kMaxShadowCascades] = {};  // each layer's light view when last drawn
+    ViewData lastView;
 };
 
 // A closed ring of quads around the y axis: `segments` × `rings` quads, two colours by height.
@@ -123,13 +129,22 @@ class RendererLodTest : public ::testing::Test {
         World::Reset();
         QualitySettings::Reset();
         Screen::Reset();
+        RenderTuning::staggeredShadowCascades = true;
+        RenderTuning::groundOutOfShadowMaps = true;
     }
 
-    void Add(const std::shared_ptr<Mesh>& mesh, const Vector3& at) {
+    GameObject* Add(const std::shared_ptr<Mesh>& mesh, const Vector3& at,
+                    std::shared_ptr<Material> material = nullptr) {
         GameObject* object = World::Get().CreateObject("Shape");
         object->transform().SetPosition(at);
         object->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
-        object->AddComponent<MeshRenderer>()->SetSharedMaterial(material_);
+        object->AddComponent<MeshRenderer>()->SetSharedMaterial(material ? material : material_);
+        return object;
+    }
+    bool CastAt(const Vector3& at) const {
+        for (const Vector3& p : device_->cast)
+            if ((p - at).sqrMagnitude() < 1e-6f) return true;
+        return false;
     }
     void AddSun() {
         GameObject* sun = World::Get().CreateObject("Sun");
@@ -206,8 +221,10 @@ TEST_F(RendererLodTest, FarMeshesAreDrawnAsTheirCoarseCopy) {
 }
 
 // Shadow maps are drawn again only where something changed: the light view or a caster within the
-// cascade (its place, mesh or material).
+// cascade (its place, mesh or material). Every map follows its changes at once here; the far ones'
+// pacing is the next test's.
 TEST_F(RendererLodTest, ShadowCascadesAreKeptWhileNothingInThemChanges) {
+    RenderTuning::staggeredShadowCascades = false;
     AddSun();
     QualitySettings::shadowDistance = 120;
     QualitySettings::shadowCascades = 4;
@@ -243,6 +260,87 @@ TEST_F(RendererLodTest, ShadowCascadesAreKeptWhileNothingInThemChanges) {
     Camera::main()->transform().SetRotation(Quaternion::Euler(0, 30, 0));
     renderer_->Render();
     EXPECT_EQ(device_->begins, 4);
+}
+
+// A hovering camera moves every cascade's light view each frame: the nearest map is drawn every frame,
+// the far ones every 2nd, 4th and 8th frame, never two of them in one frame; in between the view looks
+// a far map up with the light view it was drawn with. A caster's move shows in the far map within its
+// period; a jump or a new sun draws every map at once.
+TEST_F(RendererLodTest, FarShadowCascadesAreDrawnInTurnWhileTheirMapsStillHoldTheView) {
+    AddSun();
+    QualitySettings::shadowDistance = 120;
+    QualitySettings::shadowCascades = 4;
+    auto tube = Tube(24, 8);
+    GameObject* far = Add(tube, Vector3(0, 0, 100));
+    Add(tube, Vector3(0, 0, -8));
+    Transform& eye = Camera::main()->transform();
+    const auto hover = [&](int frame) {
+        const float t = static_cast<float>(frame);
+        eye.SetPosition(Vector3(0.2f * std::sin(t), 0.1f * std::cos(t), -10 + 0.2f * std::cos(t * 0.7f)));
+        eye.SetRotation(Quaternion::Euler(0, 0.5f * std::sin(t * 0.5f), 0));
+    };
+    renderer_->Render();  // every map drawn once
+    ASSERT_EQ(device_->begins, 4);
+
+    int drawn[kMaxShadowCascades] = {};
+    for (int frame = 1; frame <= 16; ++frame) {
+        hover(frame);
+        device_->cascadesBegun.clear();
+        renderer_->Render();
+        int farDrawn = 0;
+        for (int c : device_->cascadesBegun) {
+            ++drawn[c];
+            farDrawn += c > 0;
+        }
+        EXPECT_LE(farDrawn, 1) << "frame " << frame;
+        ASSERT_EQ(device_->lastView.shadowCascadeCount, 4);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(device_->lastView.shadowCascades[c].worldToShadow, device_->drawnWith[c])
+                << "frame " << frame << ": the view looks cascade " << c << " up as it was drawn";
+    }
+    EXPECT_EQ(drawn[0], 16);
+    EXPECT_EQ(drawn[1], 8);
+    EXPECT_EQ(drawn[2], 4);
+    EXPECT_EQ(drawn[3], 2);
+
+    // The far plant moves: within the far cascade's eight frames its map shows it where it is now.
+    far->transform().SetPosition(Vector3(3, 0, 100));
+    bool shown = false;
+    for (int frame = 17; frame <= 24 && !shown; ++frame) {
+        hover(frame);
+        device_->cast.clear();
+        renderer_->Render();
+        shown = CastAt(Vector3(3, 0, 100));
+    }
+    EXPECT_TRUE(shown);
+
+    // A jump sideways takes every slice out of its kept map; so does a sun that turns.
+    device_->begins = 0;
+    eye.SetPosition(Vector3(150, 0, -10));
+    renderer_->Render();
+    EXPECT_EQ(device_->begins, 4) << "after a jump";
+    device_->begins = 0;
+    World::Get().Find("Sun")->transform().SetRotation(Quaternion::Euler(60, 20, 0));
+    renderer_->Render();
+    EXPECT_EQ(device_->begins, 4) << "under a new sun";
+}
+
+// The ground is no caster of the maps (plants and creatures on it are), unless the switch puts it back.
+TEST_F(RendererLodTest, TheGroundCastsIntoTheShadowMapsOnlyWhenAskedTo) {
+    AddSun();
+    QualitySettings::shadowDistance = 60;
+    QualitySettings::shadowCascades = 2;
+    auto tube = Tube(24, 8);
+    Add(tube, Vector3(0, -3, 0),
+        std::make_shared<Material>(ShaderKind::Terrain));  // stands in for the ground
+    Add(tube, Vector3(2, 0, 0));
+    for (const bool groundOut : {true, false}) {
+        RenderTuning::groundOutOfShadowMaps = groundOut;
+        renderer_->Render();
+        EXPECT_TRUE(CastAt(Vector3(2, 0, 0))) << "a plant casts either way";
+        EXPECT_EQ(CastAt(Vector3(0, -3, 0)), !groundOut) << "the ground left out: " << groundOut;
+        EXPECT_NE(DrawnAt(Vector3(0, -3, 0)), nullptr) << "the ground is still drawn in the view";
+    }
 }
 
 TEST(MeshLodTest, CoarseCopyKeepsShapeColoursAndSubmeshes) {

@@ -73,6 +73,45 @@ TEST(ShadowCascadesTest, StableFitKeepsTheSizeWhileTheCameraTurns) {
         EXPECT_FLOAT_EQ(a[i].worldTexel, b[i].worldTexel) << i;
 }
 
+// A kept map still serves a slice while the camera has only drifted or turned a little; a real turn or
+// move takes the slice out of it, and so does asking for more room at the sides than the map has.
+TEST(ShadowCascadesTest, AKeptMapCoversItsSliceOnlyWhileTheCameraStaysNearby) {
+    const Vector3 sun = Vector3(0.3f, -0.9f, 0.3f).normalized();
+    const ShadowCameraShape drawnFrom = LookingAt(Quaternion::Euler(10, 40, 0));
+    ShadowCascade kept[kMaxShadowCascades];
+    ASSERT_EQ(ShadowCascades::Fit(drawnFrom, sun, 120, 4, ShadowProjection::StableFit, 1024, kept), 4);
+    const float margin = 4.0f / 1024;
+    struct Case {
+        const char* what;
+        Vector3 move;
+        float turn;  // degrees about the vertical
+        bool covered;
+    };
+    const Case cases[] = {
+        {"unchanged", Vector3(0, 0, 0), 0, true},
+        {"drifted a few centimetres", Vector3(0.3f, -0.2f, 0.3f), 0, true},
+        {"turned a degree", Vector3(0, 0, 0), 1, true},
+        {"turned 30 degrees", Vector3(0, 0, 0), 30, false},
+        {"moved 100 units", Vector3(100, 0, 0), 0, false},
+        {"climbed 400 units", Vector3(0, 400, 0), 0, false},
+    };
+    for (const Case& c : cases) {
+        ShadowCameraShape now = drawnFrom;
+        now.position += c.move;
+        now.rotation = Quaternion::Euler(0, c.turn, 0) * drawnFrom.rotation;
+        for (int i : {1, 3}) {
+            const float nearDepth = kept[i - 1].farDistance;
+            EXPECT_EQ(
+                ShadowCascades::Covers(now, nearDepth, kept[i].farDistance, kept[i].worldToShadow, margin),
+                c.covered)
+                << c.what << ", cascade " << i;
+        }
+    }
+    EXPECT_FALSE(ShadowCascades::Covers(drawnFrom, kept[2].farDistance, kept[3].farDistance,
+                                        kept[3].worldToShadow, 0.3f))
+        << "the slice reaches further out than 0.3 of the map from its sides";
+}
+
 TEST(ShadowCascadesTest, NothingToDrawWithoutDistanceOrCascades) {
     ShadowCascade cascades[kMaxShadowCascades];
     const ShadowCameraShape camera = LookingAt(Quaternion::identity());
