@@ -176,6 +176,8 @@ const DrawnVariant kDrawnVariants[] = {
     {"as built", [](eng::Renderer&, bool) {}},
     {"no view culling", [](eng::Renderer&, bool on) { eng::RenderTuning::viewCulling = !on; }},
     {"no far meshes", [](eng::Renderer&, bool on) { eng::RenderTuning::farMeshes = !on; }},
+    {"coarsest copies only", [](eng::Renderer&, bool on) { eng::RenderTuning::finerFarMeshes = !on; }},
+    {"trilinear", [](eng::Renderer&, bool on) { eng::RenderTuning::nearestMipOnSoftware = !on; }},
     {"full ground", [](eng::Renderer&, bool on) { eng::RenderTuning::coarseFarGround = !on; }},
     {"shadows redrawn", [](eng::Renderer&, bool on) { eng::RenderTuning::reuseShadowMaps = !on; }},
     {"no caster culling", [](eng::Renderer&, bool on) { eng::RenderTuning::casterCulling = !on; }},

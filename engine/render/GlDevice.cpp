@@ -338,9 +338,12 @@ void DrawInstanced(GLuint instanceBuffer, const GlMesh& gpu, std::size_t offset,
 
 void ApplySampling(const Texture2D& texture, float maxAnisotropy, bool softwareRasterizer) {
     const bool bilinear = texture.filterMode == FilterMode::Bilinear;
-    const GLint minFilter = texture.mipChain()
-                                ? (bilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
-                                : (bilinear ? GL_LINEAR : GL_NEAREST);
+    // Trilinear filtering blends two mip levels per lookup. A software rasteriser pays for both, for a
+    // difference the soft, tiled garden pictures barely show, so there it takes the nearer level.
+    const GLint betweenLevels =
+        softwareRasterizer && RenderTuning::nearestMipOnSoftware ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+    const GLint minFilter = texture.mipChain() ? (bilinear ? betweenLevels : GL_NEAREST_MIPMAP_NEAREST)
+                                               : (bilinear ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, bilinear ? GL_LINEAR : GL_NEAREST);
     const GLint wrap = texture.wrapMode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

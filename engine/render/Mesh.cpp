@@ -13,16 +13,19 @@ namespace eng {
 Mesh::Mesh() : submeshes_(1) {}
 Mesh::~Mesh() = default;
 
-const Mesh* Mesh::farMesh() const {
+const Mesh* Mesh::farMesh(int level) const {
     // A few rebuilds cover a mesh finished in steps; one that changes on and on goes without.
     constexpr int kMaxBuilds = 3;
-    if (farVersion_ == contentVersion_) return far_.get();
-    far_.reset();
-    if (farBuilds_ >= kMaxBuilds) return nullptr;
-    ++farBuilds_;
-    far_ = MeshLod::Reduce(*this);
-    farVersion_ = contentVersion_;
-    return far_.get();
+    if (level < 0 || level >= MeshLod::kLevels) return nullptr;
+    if (!far_) far_ = std::make_unique<FarCopy[]>(MeshLod::kLevels);
+    FarCopy& copy = far_[level];
+    if (copy.version == contentVersion_) return copy.mesh.get();
+    copy.mesh.reset();
+    if (copy.builds >= kMaxBuilds) return nullptr;
+    ++copy.builds;
+    copy.mesh = MeshLod::Reduce(*this, MeshLod::CellsAt(level));
+    copy.version = contentVersion_;
+    return copy.mesh.get();
 }
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {

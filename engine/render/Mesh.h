@@ -59,8 +59,9 @@ class Mesh {
     bool IsDrawable() const;
 
     // The coarse copy drawn far away (MeshLod), made on first use and again after a change; nullptr
-    // when the mesh gains nothing from one, or keeps changing after it was drawn far away.
-    const Mesh* farMesh() const;
+    // when the mesh gains nothing from one, or keeps changing after it was drawn far away. Level 0 is
+    // the coarsest; higher levels are finer copies for nearer views (MeshLod::CellsAt).
+    const Mesh* farMesh(int level = 0) const;
 
     std::uint64_t contentVersion() const { return contentVersion_; }
     GpuResource* gpuResource() const { return gpu_.get(); }
@@ -78,9 +79,12 @@ class Mesh {
     bool dynamic_ = false;
     std::uint64_t contentVersion_ = 1;
     mutable std::unique_ptr<GpuResource> gpu_;
-    mutable std::unique_ptr<Mesh> far_;
-    mutable std::uint64_t farVersion_ = 0;  // the content version far_ was made from; 0: not made
-    mutable int farBuilds_ = 0;
+    struct FarCopy {
+        std::unique_ptr<Mesh> mesh;
+        std::uint64_t version = 0;  // the content version the copy was made from; 0: not made
+        int builds = 0;
+    };
+    mutable std::unique_ptr<FarCopy[]> far_;  // one per MeshLod level, made when first asked for
 };
 
 }  // namespace eng

@@ -29,8 +29,8 @@ std::uint64_t TriangleKey(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
 
 }  // namespace
 
-std::unique_ptr<Mesh> MeshLod::Reduce(const Mesh& mesh) {
-    if (mesh.isDynamic() || !mesh.IsDrawable()) return nullptr;
+std::unique_ptr<Mesh> MeshLod::Reduce(const Mesh& mesh, int cells) {
+    if (mesh.isDynamic() || !mesh.IsDrawable() || cells < 1 || cells > 255) return nullptr;
     std::size_t triangles = 0;
     for (int s = 0; s < mesh.subMeshCount(); ++s)
         triangles += mesh.GetTriangles(s).size() / 3;
@@ -45,10 +45,10 @@ std::unique_ptr<Mesh> MeshLod::Reduce(const Mesh& mesh) {
     const Vector3 size = box.size();
     const float longest = std::max({size.x, size.y, size.z});
     if (!(longest > 0)) return nullptr;
-    const float cell = longest / kCells;
+    const float cell = longest / static_cast<float>(cells);
     const auto cellOf = [&](const Vector3& p) {
         const auto at = [&](float v, float from) {
-            return static_cast<std::uint64_t>(std::clamp(static_cast<int>((v - from) / cell), 0, kCells));
+            return static_cast<std::uint64_t>(std::clamp(static_cast<int>((v - from) / cell), 0, cells));
         };
         return at(p.x, lo.x) | at(p.y, lo.y) << 8 | at(p.z, lo.z) << 16;
     };
@@ -92,7 +92,11 @@ std::unique_ptr<Mesh> MeshLod::Reduce(const Mesh& mesh) {
         }
         kept += list.size() / 3;
     }
-    if (static_cast<float>(kept) > kMaxKept * static_cast<float>(triangles)) return nullptr;
+    // Worth a second buffer when it saves triangles or vertices: a software rasteriser's main thread
+    // pays for every vertex, and meshes built from rings repeat theirs along the seams and at the poles.
+    if (static_cast<float>(kept) > kMaxKept * static_cast<float>(triangles) &&
+        static_cast<float>(clusters.size()) > kMaxKept * static_cast<float>(vertices.size()))
+        return nullptr;
 
     std::vector<Vector3> positions, outNormals;
     std::vector<Vector2> outUvs;

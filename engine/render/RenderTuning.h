@@ -10,6 +10,9 @@ struct RenderTuning {
     static inline bool viewCulling = true;
     // Meshes small on screen are drawn as their coarse copy (Mesh::farMesh).
     static inline bool farMeshes = true;
+    // Meshes a little larger on screen are drawn as finer coarse copies (MeshLod levels above 0);
+    // off, only the coarsest copy is used.
+    static inline bool finerFarMeshes = true;
     // Terrain chunks far from the camera are drawn with fewer samples (TerrainChunkMesh levels).
     static inline bool coarseFarGround = true;
     // Shadow casters smaller than half a texel of a cascade are left out of that cascade.
@@ -31,6 +34,9 @@ struct RenderTuning {
     // A run that keeps its last frame for the end (--screenshot) copies each frame on the device
     // instead of reading it back.
     static inline bool keepFrameOnDevice = true;
+    // On a software rasteriser (llvmpipe, softpipe) mipmapped pictures are filtered within the nearer
+    // mip level instead of between two (GL_LINEAR_MIPMAP_NEAREST for GL_LINEAR_MIPMAP_LINEAR).
+    static inline bool nearestMipOnSoftware = true;
 };
 
 }  // namespace eng

@@ -17,6 +17,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/MeshLod.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PointLightChoice.h"
 #include "engine/render/QualitySettings.h"
@@ -132,19 +133,27 @@ float MinRadiusOverDistance(const Camera& camera) {
 }
 
 // Meshes whose bounding sphere covers fewer pixels than this radius are drawn as their coarse copy
-// (Mesh::farMesh); the level-of-detail bias scales the distance like kMinScreenRadius's.
+// (Mesh::farMesh); the level-of-detail bias scales the distance like kMinScreenRadius's. Each finer
+// copy (twice the cells) serves up to twice the radius, so at every level a cell spans at most about
+// 2 × radius / cells = 4 pixels on screen.
 constexpr float kFarMeshRadius = 16.0f;
 
 // Far items take their mesh's coarse copy. Cut-out surfaces keep theirs: a copy's corners carry one
 // of their vertices' picture coordinates, which would tear the cut-out shape. The ground has its own
 // coarser chunks (the terrain's), laid out on its grid.
 void UseFarMeshes(std::vector<Renderer::Item>& items, float farRatio2) {
+    const int levels = RenderTuning::finerFarMeshes ? MeshLod::kLevels : 1;
     for (Renderer::Item& item : items) {
-        const float radius = item.mesh->bounds().extents.magnitude() * MaxScale(*item.model);
-        if (radius * radius >= farRatio2 * item.distance2 || item.mesh->isDynamic()) continue;
+        if (item.mesh->isDynamic()) continue;
+        const float radius2 = Square(item.mesh->bounds().extents.magnitude() * MaxScale(*item.model));
+        // The coarsest copy whose reach covers the item's size on screen.
+        int level = 0;
+        for (float reach2 = farRatio2 * item.distance2; level < levels && radius2 >= reach2; reach2 *= 4)
+            ++level;
+        if (level == levels) continue;
         if (item.material->shader() == ShaderKind::Terrain || item.material->GetFloat("_Cutoff") > 0)
             continue;
-        if (const Mesh* far = item.mesh->farMesh()) item.mesh = far;
+        if (const Mesh* far = item.mesh->farMesh(level)) item.mesh = far;
     }
 }
 

@@ -1,9 +1,11 @@
 // What the renderer leaves out or draws coarser: renderers outside the view or below a pixel (still
-// shadow casters), the coarse copies of far meshes (MeshLod), the shadow maps kept, paced and without
-// the ground, and the --screenshot frame kept on the device instead of read back every frame.
+// shadow casters), the coarse copies of far meshes and the finer ones of nearer meshes (MeshLod), the
+// shadow maps kept, paced and without the ground, and the --screenshot frame kept on the device instead
+// of read back every frame.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -220,6 +222,46 @@ TEST_F(RendererLodTest, FarMeshesAreDrawnAsTheirCoarseCopy) {
     EXPECT_EQ(DrawnAt(Vector3(0, 0, 200))->mesh->colors32().front(), Color32(1, 2, 3));
 }
 
+// Each finer copy serves up to twice the screen radius of the one before: the tube (bounding radius
+// about 1.73, so about 720 / distance pixels) is drawn whole above 64 pixels, as the 32-cell copy
+// above 32, the 16-cell copy above 16 and the 8-cell copy below.
+TEST_F(RendererLodTest, NearerMeshesTakeFinerCopies) {
+    auto tube = Tube(128, 64);
+    const struct {
+        float z;
+        int level;  // -1: the mesh itself
+        const char* why;
+    } cases[] = {
+        {0, -1, "about 72 pixels"},
+        {5, 2, "about 48 pixels"},
+        {20, 1, "about 24 pixels"},
+        {100, 0, "about 6.5 pixels"},
+    };
+    for (const auto& c : cases)
+        Add(tube, Vector3(0, 0, c.z));
+    renderer_->Render();
+    std::size_t coarser = 0;
+    for (int level = 0; level < MeshLod::kLevels; ++level) {
+        const Mesh* copy = tube->farMesh(level);
+        ASSERT_NE(copy, nullptr) << "level " << level;
+        EXPECT_GT(copy->GetTriangles().size(), coarser) << "level " << level << " is finer than the one before";
+        EXPECT_LT(copy->GetTriangles().size(), tube->GetTriangles().size());
+        coarser = copy->GetTriangles().size();
+    }
+    for (const auto& c : cases) {
+        const auto* drawn = DrawnAt(Vector3(0, 0, c.z));
+        ASSERT_NE(drawn, nullptr) << c.why;
+        EXPECT_EQ(drawn->mesh, c.level < 0 ? tube.get() : tube->farMesh(c.level)) << c.why;
+    }
+
+    // Without the finer copies only the coarsest is used, below 16 pixels.
+    RenderTuning::finerFarMeshes = false;
+    renderer_->Render();
+    RenderTuning::finerFarMeshes = true;
+    for (const auto& c : cases)
+        EXPECT_EQ(DrawnAt(Vector3(0, 0, c.z))->mesh, c.level == 0 ? tube->farMesh(0) : tube.get()) << c.why;
+}
+
 // Shadow maps are drawn again only where something changed: the light view or a caster within the
 // cascade (its place, mesh or material). Every map follows its changes at once here; the far ones'
 // pacing is the next test's.
@@ -377,8 +419,10 @@ TEST(MeshLodTest, CoarseCopyKeepsShapeColoursAndSubmeshes) {
     }
     ASSERT_EQ(far->normals().size(), far->vertices().size());
 
-    // Nothing to gain: small, changing every frame, or not drawable.
+    // Nothing to gain: small, changing every frame, not drawable, or a grid that is no grid.
     EXPECT_EQ(MeshLod::Reduce(*Tube(4, 2)), nullptr);
+    EXPECT_EQ(MeshLod::Reduce(*tube, 0), nullptr);
+    EXPECT_EQ(MeshLod::Reduce(*tube, 256), nullptr);
     auto dynamic = Tube(48, 24);
     dynamic->MarkDynamic();
     EXPECT_EQ(MeshLod::Reduce(*dynamic), nullptr);
@@ -387,6 +431,37 @@ TEST(MeshLodTest, CoarseCopyKeepsShapeColoursAndSubmeshes) {
     broken->SetColors({Color32(1, 1, 1)});
     EXPECT_EQ(MeshLod::Reduce(*broken), nullptr);
     Log::SetQuiet(false);
+}
+
+// A mesh whose triangles each carry their own corners keeps every triangle on a fine grid, but its
+// repeated corners become one: the copy is still worth drawing, for its vertices.
+TEST(MeshLodTest, CopyThatOnlyJoinsRepeatedCornersIsKept) {
+    const auto shared = Tube(24, 8);
+    auto loose = std::make_shared<Mesh>();
+    std::vector<Vector3> vertices;
+    std::vector<Color32> colours;
+    std::vector<std::uint32_t> triangles;
+    for (std::uint32_t i : shared->GetTriangles()) {
+        triangles.push_back(static_cast<std::uint32_t>(vertices.size()));
+        vertices.push_back(shared->vertices()[i]);
+        colours.push_back(shared->colors32()[i]);
+    }
+    loose->SetVertices(vertices);
+    loose->SetColors(colours);
+    loose->SetTriangles(triangles);
+    loose->RecalculateNormals();
+
+    const auto copy = MeshLod::Reduce(*loose, MeshLod::CellsAt(MeshLod::kLevels - 1));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetTriangles().size(), loose->GetTriangles().size()) << "no triangle is lost";
+    EXPECT_EQ(copy->vertices().size(), shared->vertices().size()) << "each corner once";
+    // Every corner of the copy sits where a corner of the mesh was.
+    for (const Vector3& v : copy->vertices()) {
+        float nearest = 1e9f;
+        for (const Vector3& w : shared->vertices())
+            nearest = std::min(nearest, (v - w).magnitude());
+        EXPECT_LT(nearest, 1e-4f);
+    }
 }
 
 TEST_F(RendererLodTest, ScreenshotFrameIsKeptOnTheDeviceAndReadBackOnceAtTheEnd) {
