@@ -29,7 +29,8 @@ void SendHold::Add(const Sample& s) {
         s.intervalMs > 0 ? 1000.0 * static_cast<double>(s.handed) / static_cast<double>(s.intervalMs) : 0;
     // What the thread handed is the measure only while the limit held queues back; otherwise the limit
     // (or, with none, what was handed) is.
-    const double now = rate_ > 0 && s.waitedTurn > 0 ? std::min(rate_, handedRate) : std::max(rate_, handedRate);
+    const double now =
+        rate_ > 0 && s.waitedTurn > 0 ? std::min(rate_, handedRate) : std::max(rate_, handedRate);
     if (holdMs_ == 0) {
         rate_ = 0;
     } else if (filling) {

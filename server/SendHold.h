@@ -31,10 +31,11 @@ class SendHold {
     struct Sample {
         std::int64_t intervalMs = 0;  // since the last sample
         std::uint64_t passes = 0;     // wake-ups of the loop since the last sample
-        std::uint64_t fullReads = 0;  // of them, those in which ENet read as many datagrams as it reads at once
-        std::uint64_t handed = 0;     // peer queues handed to ENet
+        std::uint64_t fullReads =
+            0;                     // of them, those in which ENet read as many datagrams as it reads at once
+        std::uint64_t handed = 0;  // peer queues handed to ENet
         std::uint64_t waitedTurn = 0;  // times a queue due to go waited for the rate limit
-        std::uint64_t newDrops = 0;   // datagrams the kernel dropped since the last sample
+        std::uint64_t newDrops = 0;    // datagrams the kernel dropped since the last sample
         std::size_t receiveBacklogBytes = 0;
         std::size_t receiveBufferBytes = 0;  // 0 when unknown
     };

@@ -104,8 +104,8 @@ class ServiceLoad {
     _ENetHost* host_ = nullptr;
     std::vector<PeerQueue> queues_;
     std::vector<bool> listed_;
-    std::vector<std::int64_t> overSinceMs_;  // when the queue went over closeBytes; -1 while under
-    std::vector<std::uint32_t> waiting_;     // slots whose queue is not empty
+    std::vector<std::int64_t> overSinceMs_;     // when the queue went over closeBytes; -1 while under
+    std::vector<std::uint32_t> waiting_;        // slots whose queue is not empty
     std::vector<std::int64_t> waitingSinceMs_;  // when the slot's queue last stopped being empty
     std::int64_t nowMs_ = 0;                    // of the last pump: what is queued after it is this old
     std::int64_t holdMs_ = 0;
@@ -113,15 +113,15 @@ class ServiceLoad {
     double allowance_ = 0;                        // queues that may still go while the rate is limited
     std::uint64_t handedQueues_ = 0;              // since the last sample
     std::uint64_t waitedTurn_ = 0;                // since the last sample
-    std::uint64_t passes_ = 0;     // wake-ups since the last sample
-    std::uint64_t fullReads_ = 0;  // of them, those in which ENet read all it reads at once
+    std::uint64_t passes_ = 0;                    // wake-ups since the last sample
+    std::uint64_t fullReads_ = 0;                 // of them, those in which ENet read all it reads at once
     std::uint64_t lastDrops_ = 0;
     bool sampled_ = false;
     std::int64_t holdStartMs_ = 0;
     std::int64_t holdMostMs_ = 0;
     std::int64_t lastSampleMs_ = 0;
     std::int64_t lastHoldSampleMs_ = 0;
-    std::uint32_t lastReceived_ = 0;  // ENet's count of datagrams read, at the last sample
+    std::uint32_t lastReceived_ = 0;   // ENet's count of datagrams read, at the last sample
     std::size_t closeBudget_ = 0;      // peers this overload may still close
     OverloadMetrics::Counts atStart_;  // the counters when the overload began, for its summary
     std::int64_t startMs_ = 0;
