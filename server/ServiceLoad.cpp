@@ -212,6 +212,7 @@ void ServiceLoad::AdjustHold(const OverloadGuard::Sample& sample, std::int64_t n
         char share[16];
         std::snprintf(share, sizeof share, "%.0f", 100 * hold_.FullReadShare());
         eng::Log::Info(std::string("behind: ") + share + "% of the wake-ups found a full read waiting, " +
+                       std::to_string(s.receiveBacklogBytes / 1024) + " KiB unread, " +
                        std::to_string(s.newDrops) +
                        " datagrams dropped by the kernel; sending a few events per datagram (held up to " +
                        std::to_string(holdMs_) + " ms)");
