@@ -4,7 +4,9 @@
 #include "server/LoadGenerator.h"
 
 #include <dirent.h>
+#include <linux/sock_diag.h>
 #include <sys/epoll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -204,6 +206,18 @@ int FindUdpOwner(std::uint16_t port) {
     return owner;
 }
 
+// Datagrams the kernel dropped on a socket because its receive buffer was full (Linux SO_MEMINFO).
+std::uint64_t SocketDrops(int socket) {
+#ifdef SO_MEMINFO
+    std::uint32_t info[SK_MEMINFO_VARS] = {};
+    socklen_t length = sizeof info;
+    if (socket >= 0 && getsockopt(socket, SOL_SOCKET, SO_MEMINFO, info, &length) == 0 &&
+        length >= (SK_MEMINFO_DROPS + 1) * sizeof info[0])
+        return info[SK_MEMINFO_DROPS];
+#endif
+    return 0;
+}
+
 // The port of a HOST:PORT address; 0 when there is none.
 std::uint16_t PortOf(const std::string& server) {
     const std::size_t colon = server.rfind(':');
@@ -221,6 +235,7 @@ class ClientThread {
         std::atomic<int>& joinedCount;
         std::mutex& startMutex;
         const Clock::time_point& sendStart;
+        std::atomic<std::uint64_t>& socketDrops;
     };
 
     ClientThread(Shared shared, std::vector<SimClient*> mine)
@@ -244,6 +259,10 @@ class ClientThread {
             if (now == Phase::Send) SendDue(loopStart);
         }
         ::close(poller_);
+        std::uint64_t drops = 0;
+        for (SimClient* c : mine_)
+            drops += SocketDrops(c->peer.SocketHandle());
+        s_.socketDrops += drops;
         DisconnectAll();
     }
 
@@ -330,9 +349,7 @@ class ClientThread {
 class LoadRun {
   public:
     explicit LoadRun(const LoadSettings& s)
-        : s_(s),
-          threadCount_(s.threads > 0 ? s.threads : std::clamp((s.clients + 511) / 512, 1, 8)),
-          pad_(Pad(s.payloadBytes)) {}
+        : s_(s), threadCount_(s.threads > 0 ? s.threads : DefaultThreads(s)), pad_(Pad(s.payloadBytes)) {}
 
     LoadReport Run() {
         LoadReport report;
@@ -347,6 +364,8 @@ class LoadRun {
         MeasureLatency(report);
         report.eventsPerSecondDelivered =
             report.seconds > 0 ? static_cast<double>(report.received) / report.seconds : 0;
+        report.threads = threadCount_;
+        report.clientSocketDrops = socketDrops_.load();
         return report;
     }
 
@@ -366,7 +385,8 @@ class LoadRun {
             for (int i = t; i < s_.clients; i += threadCount_)
                 mine.push_back(clients_[static_cast<std::size_t>(i)].get());
             threads_.emplace_back([this, mine = std::move(mine)]() mutable {
-                ClientThread({s_, pad_, phase_, joinedCount_, startMutex_, sendStart_}, std::move(mine))
+                ClientThread({s_, pad_, phase_, joinedCount_, startMutex_, sendStart_, socketDrops_},
+                             std::move(mine))
                     .Run();
             });
         }
@@ -451,12 +471,20 @@ class LoadRun {
     std::vector<std::thread> threads_;
     std::atomic<Phase> phase_{Phase::Join};
     std::atomic<int> joinedCount_{0};
+    std::atomic<std::uint64_t> socketDrops_{0};
     std::mutex startMutex_;
     Clock::time_point sendStart_{};
     std::unordered_map<int, std::vector<SimClient*>> rooms_;
 };
 
 }  // namespace
+
+int DefaultThreads(const LoadSettings& s) {
+    const double received = static_cast<double>(s.clients) * s.rate * std::max(0, s.roomSize - 1);
+    const int forClients = (s.clients + 511) / 512;
+    const int forEvents = static_cast<int>(std::ceil(received / 25000));
+    return std::clamp(std::max(forClients, forEvents), 1, 8);
+}
 
 LoadReport RunLoad(const LoadSettings& settings) {
     return LoadRun(settings).Run();
@@ -474,6 +502,8 @@ std::string LoadReport::ToText() const {
         << "events out of order: " << outOfOrder << "\n"
         << "relay latency ms: p50 " << p50Ms << ", p99 " << p99Ms << ", max " << maxMs << "\n"
         << "delivered events/s: " << eventsPerSecondDelivered << " over " << seconds << " s\n"
+        << "client threads: " << threads
+        << ", datagrams dropped on the clients' sockets: " << clientSocketDrops << "\n"
         << "server cpu seconds: ";
     if (serverCpuSeconds >= 0) {
         out << serverCpuSeconds << " (" << (seconds > 0 ? serverCpuSeconds / seconds : 0) << " cores)\n";
@@ -498,6 +528,8 @@ std::string LoadReport::ToJson() const {
     j["latencyMs"] = {{"p50", p50Ms}, {"p99", p99Ms}, {"max", maxMs}};
     j["seconds"] = seconds;
     j["deliveredPerSecond"] = eventsPerSecondDelivered;
+    j["threads"] = threads;
+    j["clientSocketDrops"] = clientSocketDrops;
     j["serverCpuSeconds"] =
         serverCpuSeconds >= 0 ? nlohmann::json(serverCpuSeconds) : nlohmann::json(nullptr);
     return j.dump();

@@ -17,9 +17,13 @@ struct LoadSettings {
     double rate = 3;  // events per second per client
     int payloadBytes = 250;
     double seconds = 10;
-    int threads = 0;    // 0: one per 512 clients, at most 8
+    int threads = 0;    // 0: DefaultThreads()
     int serverPid = 0;  // 0: look for the process holding the server's UDP port on this machine
 };
+
+// Client threads for a run when none are asked for: enough that none serves more than 512 clients or
+// receives more than about 25,000 events a second, at most 8.
+int DefaultThreads(const LoadSettings& settings);
 
 struct LoadReport {
     int clients = 0;
@@ -38,6 +42,10 @@ struct LoadReport {
     double seconds = 0;            // length of the sending phase
     double serverCpuSeconds = -1;  // during the sending phase; -1 when the server process is unknown
     double eventsPerSecondDelivered = 0;
+    int threads = 0;
+    // Datagrams the kernel dropped on the clients' own sockets: the load generator falling behind, not
+    // the service (ENet resends them, so they show as latency, not as loss).
+    std::uint64_t clientSocketDrops = 0;
 
     bool Clean() const {
         return connected == clients && joined == clients && dropped == 0 && lost == 0 && duplicated == 0 &&

@@ -15,6 +15,12 @@ void OverloadMetrics::Render(std::ostream& out) const {
            receiveBacklogBytes.load());
     single("receive_drops_total", "counter", "Datagrams the kernel dropped: receive buffer full.",
            receiveDrops.load());
+    single("send_hold_ms", "gauge",
+           "How long each peer's messages gather before they are sent (0: not behind).", holdMs.load());
+    single("send_rate_limit", "gauge", "Peer queues handed to the network per second at most (0: no limit).",
+           sendRate.load());
+    single("behind_total", "counter", "Times the service fell behind and began to gather messages.",
+           holds.load());
     out << "# HELP lumiwing_rooms_shed_total Waiting messages shed under load.\n"
            "# TYPE lumiwing_rooms_shed_total counter\n"
         << "lumiwing_rooms_shed_total{kind=\"unreliable\"} " << shedUnreliable.load() << '\n'

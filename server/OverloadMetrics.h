@@ -15,6 +15,9 @@ struct OverloadMetrics {
     std::atomic<std::int64_t> waitingBytes{0};         // in the peer queues, not yet handed to ENet
     std::atomic<std::int64_t> receiveBacklogBytes{0};  // datagrams the kernel holds for the loop
     std::atomic<std::uint64_t> receiveDrops{0};        // datagrams the kernel dropped, socket full
+    std::atomic<std::int64_t> holdMs{0};               // how long peer queues gather before sending
+    std::atomic<std::int64_t> sendRate{0};             // peer queues handed per second at most; 0: any
+    std::atomic<std::uint64_t> holds{0};               // times the thread fell behind and held
     std::atomic<std::uint64_t> shedUnreliable{0};
     std::atomic<std::uint64_t> shedStale{0};
     std::atomic<std::uint64_t> refusedOverloaded{0};  // connects refused while overloaded

@@ -44,13 +44,16 @@ std::size_t PeerQueue::EnetBacklogBytes(const ENetPeer* peer) {
     return bytes;
 }
 
-std::size_t PeerQueue::Pump(ENetPeer* peer, std::size_t windowBytes) {
+std::size_t PeerQueue::Pump(ENetPeer* peer, std::size_t windowBytes, std::size_t passBytes) {
     std::size_t backlog = EnetBacklogBytes(peer);
     std::size_t handed = 0;
+    std::size_t given = 0;
     while (!entries_.empty()) {
         Entry& e = entries_.front();
         const std::size_t length = e.packet->dataLength;
         if (backlog > 0 && backlog + length > windowBytes) break;
+        if (given > 0 && given + length > passBytes) break;
+        given += length;
         if (enet_peer_send(peer, e.channel, e.packet) == 0) {
             backlog += length;
             handed += length;

@@ -43,8 +43,10 @@ class PeerQueue {
     void Push(_ENetPacket* packet, std::uint8_t channel, std::shared_ptr<const Position> position = nullptr);
 
     // Hands messages to ENet in order while less than `windowBytes` are in ENet's hands for the peer
-    // (always at least one when ENet holds nothing). Returns how many went.
-    std::size_t Pump(_ENetPeer* peer, std::size_t windowBytes);
+    // (always at least one when ENet holds nothing), and no more than `passBytes` in this call (always
+    // at least one). Returns the bytes that went.
+    std::size_t Pump(_ENetPeer* peer, std::size_t windowBytes,
+                     std::size_t passBytes = static_cast<std::size_t>(-1));
     // Everything to ENet, window or not (a closing peer's last messages).
     void PumpAll(_ENetPeer* peer);
 

@@ -40,6 +40,7 @@ constexpr std::int64_t kLobbyCheckIntervalMs = 20;
 constexpr std::int64_t kShutdownGraceMs = 2000;
 constexpr std::int64_t kCloseGraceMs = 1000;
 constexpr std::int64_t kRateLogIntervalMs = 1000;
+constexpr int kMostReadsPerPass = 8;
 
 // Names and texts from the network, made safe for a log line: printable, quoted, bounded.
 std::string Quoted(std::string_view text) {
@@ -173,10 +174,14 @@ struct Server::State {
         Log::Info("refused " + slot.Who() + ": " + text);
     }
 
+    // A peer that has not taken its goodbye within the grace gets one last word and loses its ENet
+    // slot at once: waiting for an acknowledgement that may never come would hold the slot for the
+    // whole peer time-out, and ENet silently ignores connects while no slot is free.
     void ForceClose(PeerSlot& slot) {
         slot.forced = true;
-        load.Forget(slot.peer->incomingPeerID);
-        enet_peer_disconnect(slot.peer, static_cast<enet_uint32>(slot.closeReason));
+        ENetPeer* peer = slot.peer;
+        enet_peer_disconnect_now(peer, static_cast<enet_uint32>(slot.closeReason));
+        OnDisconnect(peer, static_cast<enet_uint32>(slot.closeReason));
     }
 
     // ---- connections ----
@@ -721,14 +726,23 @@ void Server::Run() {
     };
     // Each pass sends what the last one handed to ENet (ENet sends before it reads), reads what has
     // come in and handles all of it, and only then hands the peer queues to ENet, so each peer's
-    // messages of the pass leave together; no flush of its own is needed.
+    // messages of the pass leave together; no flush of its own is needed. ENet reads a bounded number
+    // of datagrams per call; while a call took that many, the socket is read again before the queues
+    // go out (those calls only send acknowledgements), so a long pass does not leave the kernel
+    // holding, and at last dropping, what came in meanwhile.
     while (!stop_.load(std::memory_order_relaxed)) {
-        int r = enet_host_service(s.host, &event, 5);
-        while (r > 0) {
-            handle(event);
-            r = enet_host_check_events(s.host, &event);
+        for (int call = 0; call < kMostReadsPerPass; ++call) {
+            const enet_uint32 readBefore = s.host->totalReceivedPackets;
+            int r = enet_host_service(s.host, &event, call == 0 ? 5 : 0);
+            const enet_uint32 read = s.host->totalReceivedPackets - readBefore;
+            while (r > 0) {
+                handle(event);
+                r = enet_host_check_events(s.host, &event);
+            }
+            if (r < 0) Log::Error("network error in the service loop");
+            if (call == 0) s.load.Passed(read);
+            if (read < ServiceLoad::kEnetReadsAtOnce) break;
         }
-        if (r < 0) Log::Error("network error in the service loop");
         const std::int64_t now = s.NowMs();
         s.Periodic(now);
         s.ServeLoad(now);

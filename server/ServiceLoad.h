@@ -13,6 +13,7 @@
 #include "server/OverloadGuard.h"
 #include "server/OverloadMetrics.h"
 #include "server/PeerQueue.h"
+#include "server/SendHold.h"
 
 struct _ENetHost;
 struct _ENetPacket;
@@ -32,7 +33,13 @@ class ServiceLoad {
         // makes each acknowledgement dearer just when the service is busiest; what waits here
         // instead can still be shed. 8 KiB carries a full room's traffic at a 100 ms round trip.
         std::size_t enetWindowBytes = 8 * 1024;
+        // While the thread is behind, handed to ENet per peer and wake-up at most (at least one
+        // message): about what one datagram carries. ENet sends one datagram per peer per walk over
+        // all its peers, and walks them all again while any peer has more, so a peer given several
+        // datagrams' worth at once costs a walk over every peer for each of them.
+        std::size_t passBytes = 1200;
         std::int64_t sampleIntervalMs = 250;
+        std::int64_t holdSampleIntervalMs = 50;
         // Closing peers is the last resort, for an overload that lasts: once it has lasted
         // closeAfterOverloadedMs, each sample in which the kernel dropped at least closeDroppedShare
         // of what came in closes enough peers to bring what arrives back to what the thread reads,
@@ -42,8 +49,15 @@ class ServiceLoad {
         double closeDroppedShare = 0.02;
         double closeShareMost = 0.05;
         double closeShareTotal = 0.5;
+        // A queue held this full goes to ENet at once: about a datagram's worth of events.
+        std::size_t batchBytes = 1024;
         OverloadGuard::Limits limits;
+        SendHold::Limits hold;
     };
+
+    // ENet reads at most this many datagrams in one service call; a call that read as many found
+    // more waiting than it took.
+    static constexpr std::uint32_t kEnetReadsAtOnce = 256;
 
     ServiceLoad(const Settings& settings, OverloadMetrics& metrics)
         : settings_(settings), metrics_(metrics) {}
@@ -55,6 +69,10 @@ class ServiceLoad {
                                                                  const eng::net::Value* payload);
     void Queue(std::uint32_t slot, _ENetPacket* packet, std::uint8_t channel,
                std::shared_ptr<const PeerQueue::Position> position = nullptr);
+    // Once per wake-up of the loop, with the datagrams ENet read in it (see SendHold).
+    void Passed(std::uint32_t datagramsRead);
+    // How long a queue may wait for more before it goes to ENet (0: at the end of every wake-up).
+    std::int64_t HoldMs() const { return holdMs_; }
 
     // Sheds and hands each waiting queue to ENet. Returns the bytes handed; fills `tooSlow` with the
     // slots whose reliable backlog is over the bound (their queues are emptied: the caller closes them).
@@ -77,16 +95,33 @@ class ServiceLoad {
     std::size_t Backlog(std::uint32_t slot) const;
     bool TooSlow(std::uint32_t slot, std::int64_t nowMs);
     void LogOverloadOver(std::int64_t nowMs) const;
+    void AdjustHold(const OverloadGuard::Sample& sample, std::int64_t nowMs);
 
     Settings settings_;
     OverloadMetrics& metrics_;
     OverloadGuard guard_{settings_.limits};
+    SendHold hold_{settings_.hold};
     _ENetHost* host_ = nullptr;
     std::vector<PeerQueue> queues_;
     std::vector<bool> listed_;
-    std::vector<std::int64_t> overSinceMs_;  // when the queue went over closeBytes; -1 while under
-    std::vector<std::uint32_t> waiting_;     // slots whose queue is not empty
+    std::vector<std::int64_t> overSinceMs_;     // when the queue went over closeBytes; -1 while under
+    std::vector<std::uint32_t> waiting_;        // slots whose queue is not empty
+    std::vector<std::int64_t> waitingSinceMs_;  // when the slot's queue last stopped being empty
+    std::int64_t nowMs_ = 0;                    // of the last pump: what is queued after it is this old
+    std::int64_t holdMs_ = 0;
+    std::vector<std::uint32_t> deferred_, kept_;  // Pump's scratch
+    double allowance_ = 0;                        // queues that may still go while the rate is limited
+    std::uint64_t handedQueues_ = 0;              // since the last sample
+    std::uint64_t waitedTurn_ = 0;                // since the last sample
+    std::uint64_t passes_ = 0;                    // wake-ups since the last sample
+    std::uint64_t fullReads_ = 0;                 // of them, those in which ENet read all it reads at once
+    std::uint64_t lastDrops_ = 0;
+    bool sampled_ = false;
+    std::int64_t holdStartMs_ = 0;
+    std::int64_t holdMostMs_ = 0;
     std::int64_t lastSampleMs_ = 0;
+    std::int64_t lastHoldSampleMs_ = 0;
+    std::uint32_t lastReceived_ = 0;   // ENet's count of datagrams read, at the last sample
     std::size_t closeBudget_ = 0;      // peers this overload may still close
     OverloadMetrics::Counts atStart_;  // the counters when the overload began, for its summary
     std::int64_t startMs_ = 0;

@@ -17,6 +17,7 @@ loadgen="$build/apps/lumiwing-loadgen/lumiwing-loadgen"
 ulimit -n 16384 2>/dev/null || ulimit -n "$(ulimit -Hn)"
 
 log="$(mktemp /tmp/lumiwing-overload.XXXXXX.log)"
+load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 # The server runs at a higher priority than the load generator's threads on the same machine, as it
 # would on a machine of its own; without that, the measurement is of the scheduler's share.
 nice -n "${ROOMS_NICE:--10}" "$rooms" --bind 127.0.0.1 --port 0 --log-file "$log" 2>/dev/null &
@@ -38,13 +39,13 @@ after="$(run "$knee")"; echo "$after"
 rss="$(awk '/VmHWM/ {print $2}' "/proc/$server/status")"
 kill -TERM "$server"; wait "$server" || true
 echo "== server log ($log): overload lines"
-grep -E "\] overloaded:|\] overload over|too slow" "$log" | head -20 || true
+grep -E "\] overloaded:|\] overload over|too slow|\] behind:|\] caught up" "$log" | head -20 || true
 echo "refused while overloaded: $(grep -c "refused.*overloaded, try again" "$log" || true)," \
   "closed to end an overload: $(grep -c "shed: the server is overloaded" "$log" || true)," \
   "closed as too slow: $(grep -c "too slow:" "$log" || true)"
-echo "server peak RSS ${rss} KiB; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "server peak RSS ${rss} KiB"
 
-python3 - "$peak" "$overload" "$after" <<'PY'
+python3 - "$peak" "$overload" "$after" "$load_before" "$(cut -d' ' -f1-3 /proc/loadavg)" <<'PY'
 import json, sys
 peak, over, after = (json.loads(a) for a in sys.argv[1:4])
 def line(name, r):
@@ -52,10 +53,19 @@ def line(name, r):
     cores = f"{cpu / r['seconds']:.2f} cores" if cpu is not None else "cpu unknown"
     print(f"{name:>10}: joined {r['joined']}/{r['clients']}, dropped {r['dropped']}, "
           f"delivered {r['deliveredPerSecond']:.0f}/s, lost {r['lost']}, "
-          f"p50 {r['latencyMs']['p50']} ms, p99 {r['latencyMs']['p99']} ms, {cores}")
+          f"p50 {r['latencyMs']['p50']} ms, p99 {r['latencyMs']['p99']} ms, server {cores}, "
+          f"{r.get('threads', '?')} client threads, {r.get('clientSocketDrops', '?')} datagrams dropped "
+          f"on the clients' sockets")
 line("knee", peak); line("overload", over); line("after", after)
+print(f"load average before {sys.argv[4]}, after {sys.argv[5]} (the figures need a quiet machine)")
 top = max(peak["deliveredPerSecond"], 1)
-print(f"overload delivers {over['deliveredPerSecond'] / top:.2f} of the knee's rate (goal >= 0.80)")
+ratio = over["deliveredPerSecond"] / top
+kept = over["joined"] - over["dropped"]
 ok = after["joined"] == after["clients"] and after["dropped"] == 0 and after["lost"] == 0
-print(f"after the overload: {'nothing lost' if ok else 'NOT clean'}, p99 {after['latencyMs']['p99']} ms (goal <= 5)")
+p99 = after["latencyMs"]["p99"]
+print("== goals")
+print(f"twice the knee delivers {ratio:.2f} of the knee's rate to the {kept} peers it kept "
+      f"(goal >= 0.80): {'met' if ratio >= 0.80 else 'NOT met'}")
+print(f"the knee right after: {'nothing lost, nobody dropped' if ok else 'NOT clean'}, p99 {p99} ms "
+      f"(goal: clean, p99 <= 5 ms): {'met' if ok and p99 <= 5 else 'NOT met'}")
 PY

@@ -1,18 +1,24 @@
-// The pieces that decide what the room service sheds under load: which waiting messages a peer queue
-// drops (and that what stays keeps its order), and when the overload state enters and leaves.
+// The pieces that decide what the room service sheds and how it paces itself under load: which waiting
+// messages a peer queue drops (and that what stays keeps its order), how much of a queue goes to ENet
+// at once, when the overload state enters and leaves, and how the send hold and rate follow the thread.
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/net/EnetLibrary.h"
 #include "server/OverloadGuard.h"
 #include "server/PeerQueue.h"
+#include "server/SendHold.h"
+#include "server/ServiceLoad.h"
 
 namespace {
 
 using rooms::OverloadGuard;
 using rooms::PeerQueue;
+using rooms::SendHold;
+using rooms::ServiceLoad;
 
 struct Message {
     char tag;  // names the message in the expectations
@@ -137,6 +143,147 @@ TEST(OverloadGuardTest, EntersOnASustainedSignAndLeavesOnlyWhenCalmAgain) {
     EXPECT_EQ(add(0, 0, 0), Change::None);
     EXPECT_EQ(add(0, 0, 0), Change::Left);
     EXPECT_EQ(guard.OverloadedForMs(now), 0);
+}
+
+// A peer ENet holds `inTransit` bytes for; it is not connected, so ENet refuses what it is given (and
+// what ENet holds does not grow), but the queue hands it over and lets go of it just the same.
+struct FakePeer {
+    ENetPeer peer{};
+    explicit FakePeer(std::size_t inTransit) {
+        enet_list_clear(&peer.outgoingCommands);
+        peer.reliableDataInTransit = static_cast<enet_uint32>(inTransit);
+    }
+};
+
+TEST(PeerQueueTest, HandsOnWhatTheWindowAndThePassAllowButAlwaysOneWhenItCan) {
+    struct Case {
+        const char* what;
+        std::size_t inTransit, window, pass;
+        std::size_t handed;  // of five messages of 100 bytes
+    };
+    const std::vector<Case> cases = {
+        {"no bounds: all of it", 0, 1 << 20, static_cast<std::size_t>(-1), 5},
+        {"a full window takes nothing", 400, 400, static_cast<std::size_t>(-1), 0},
+        {"the pass bounds what goes at once", 0, 1 << 20, 250, 2},
+        {"a pass smaller than a message still takes one", 0, 1 << 20, 10, 1},
+        {"the tighter of the two", 100, 400, 150, 1},
+    };
+    for (const Case& c : cases) {
+        PeerQueue queue;
+        for (int i = 0; i < 5; ++i) {
+            ENetPacket* p = enet_packet_create(nullptr, 100, ENET_PACKET_FLAG_RELIABLE);
+            queue.Push(p, 0);
+        }
+        FakePeer fake(c.inTransit);
+        queue.Pump(&fake.peer, c.window, c.pass);
+        EXPECT_EQ(queue.Bytes(), (5 - c.handed) * 100) << c.what;
+    }
+}
+
+// One sample of the loop for the hold's decisions: `fullReads` of 100 wake-ups found a full read
+// waiting; the backlog is in sixty-fourths of the receive buffer.
+SendHold::Sample HoldSample(std::uint64_t fullReads, std::size_t backlog64ths, std::uint64_t handed,
+                            std::uint64_t waitedTurn = 0, std::uint64_t drops = 0) {
+    SendHold::Sample s;
+    s.intervalMs = 50;
+    s.passes = 100;
+    s.fullReads = fullReads;
+    s.handed = handed;
+    s.waitedTurn = waitedTurn;
+    s.newDrops = drops;
+    s.receiveBufferBytes = 64 * 1024;
+    s.receiveBacklogBytes = backlog64ths * 1024;
+    return s;
+}
+
+TEST(SendHoldTest, HoldsAndLimitsOnlyWhileBehindAndLetsGoWhenCalm) {
+    SendHold::Limits limits;
+    limits.firstMs = 4;
+    limits.mostMs = 16;
+    limits.calmSamplesToHalve = 2;
+    limits.leastRate = 2000;
+    SendHold hold(limits);
+    struct Step {
+        const char* what;
+        SendHold::Sample sample;
+        std::int64_t holdMs;
+        double rate;
+    };
+    // Handing 1,000 queues in 50 ms is 20,000 a second.
+    const std::vector<Step> steps = {
+        {"a thread that keeps up sends at once", HoldSample(1, 0, 1000), 0, 0},
+        {"full reads in a quarter of the wake-ups: behind", HoldSample(25, 0, 1000), 4, 0},
+        {"behind again doubles", HoldSample(60, 2, 1000), 8, 0},
+        {"a filling socket cuts the queues handed from what was handed", HoldSample(60, 20, 1000), 16, 14000},
+        {"the hold stops at its bound", HoldSample(60, 20, 700, 50), 16, 9800},
+        {"drops cut the limit, never below the least rate", HoldSample(0, 0, 10, 50, 5), 16, 2000},
+        {"a socket still holding some: a gentler cut, at the floor here", HoldSample(0, 8, 100, 50), 16,
+         2000},
+        {"an emptied socket lets the rate up again, to twice what is handed; one calm sample keeps the hold",
+         HoldSample(0, 0, 100, 50), 16, 4000},
+        {"a second calm sample in a row halves the hold", HoldSample(0, 0, 250, 50), 8, 8000},
+        {"up again, but not past twice what is handed", HoldSample(0, 0, 250), 8, 10000},
+        {"a sample that is neither calm nor behind keeps the hold", HoldSample(10, 2, 250), 8, 10000},
+        {"calm", HoldSample(0, 0, 250), 8, 10000},
+        {"two calm samples in a row halve it", HoldSample(0, 0, 250), 4, 10000},
+        {"calm", HoldSample(0, 0, 250), 4, 10000},
+        {"below the first hold it ends, and the limit with it", HoldSample(0, 0, 250), 0, 0},
+    };
+    for (const Step& step : steps) {
+        hold.Add(step.sample);
+        EXPECT_EQ(hold.HoldMs(), step.holdMs) << step.what;
+        EXPECT_DOUBLE_EQ(hold.Rate(), step.rate) << step.what;
+    }
+}
+
+// The service's outgoing side on a real (unconnected) ENet host: a held queue waits for more, a full
+// one or an old one goes, and a thread that keeps up holds nothing.
+TEST(ServiceLoadTest, AQueueWaitsForMoreOnlyWhileTheThreadIsBehind) {
+    ASSERT_TRUE(eng::net::EnsureEnetInitialized());
+    ENetHost* host = enet_host_create(nullptr, 2, 2, 0, 0);
+    ASSERT_NE(host, nullptr);
+    {
+        rooms::OverloadMetrics metrics;
+        ServiceLoad::Settings settings;
+        settings.batchBytes = 1000;
+        ServiceLoad load(settings, metrics);
+        load.Open(host, 2);
+        std::vector<std::uint32_t> tooSlow;
+        auto queue = [&](std::size_t bytes) {
+            load.Queue(0, enet_packet_create(nullptr, bytes, ENET_PACKET_FLAG_RELIABLE), 0);
+        };
+        std::int64_t now = 1000;
+        load.Pump(now, tooSlow);
+        queue(100);
+        load.Pump(now, tooSlow);
+        EXPECT_EQ(metrics.waitingBytes, 0) << "keeping up: each wake-up's messages go at its end";
+
+        for (int i = 0; i < 10; ++i)
+            load.Passed(ServiceLoad::kEnetReadsAtOnce);
+        load.Sample(now += settings.holdSampleIntervalMs, 2);
+        ASSERT_GT(load.HoldMs(), 0) << "every wake-up found a full read waiting";
+        EXPECT_EQ(metrics.holdMs, load.HoldMs());
+        EXPECT_EQ(metrics.holds, 1u);
+
+        load.Pump(now, tooSlow);
+        queue(100);
+        load.Pump(now, tooSlow);
+        EXPECT_EQ(metrics.waitingBytes, 100) << "held for more";
+        queue(100);
+        load.Pump(now + load.HoldMs() - 1, tooSlow);
+        EXPECT_EQ(metrics.waitingBytes, 200);
+        load.Pump(now + load.HoldMs(), tooSlow);
+        EXPECT_EQ(metrics.waitingBytes, 0) << "held long enough";
+
+        queue(600);
+        load.Pump(now + load.HoldMs(), tooSlow);
+        EXPECT_EQ(metrics.waitingBytes, 600);
+        queue(600);
+        load.Pump(now + load.HoldMs(), tooSlow);
+        EXPECT_EQ(metrics.waitingBytes, 0) << "a datagram's worth goes at once";
+        EXPECT_TRUE(tooSlow.empty());
+    }
+    enet_host_destroy(host);
 }
 
 }  // namespace

@@ -267,6 +267,23 @@ TEST_F(ServerTest, APeerWithoutAHelloIsClosed) {
         << "its place is free again";
 }
 
+// A closed peer that never takes its goodbye must not hold its place (nor ENet's slot, without which
+// ENet ignores connects) until the peer time-out: it loses both once the close's grace is over.
+TEST_F(ServerTest, AClosedPeerThatNeverAnswersGivesUpItsPlaceAfterTheGrace) {
+    rooms::ServerSettings settings;
+    settings.helloTimeoutMs = 300;
+    settings.peerTimeoutMs = 60000;
+    Start(settings);
+    RawPeer mute;
+    ASSERT_TRUE(mute.Connect(server.Port()));
+    ASSERT_EQ(server.GetMetrics()->peers, 1u);
+    // The mute peer is not serviced from here on: it acknowledges nothing, its goodbye included.
+    ASSERT_TRUE(PumpUntil({}, [&] { return server.GetMetrics()->peers == 0; }, std::chrono::seconds(20)))
+        << "its place is free long before the peer time-out";
+    RoomTestClient next;
+    ASSERT_TRUE(ConnectAll({&next}, server.Port()));
+}
+
 // A member that stops reading: its queue at the server fills while the sender goes on.
 class SlowPeerTest : public ServerTest {
   protected:
