@@ -184,6 +184,12 @@ const DrawnVariant kDrawnVariants[] = {
     {"ground casts", [](eng::Renderer&, bool on) { eng::RenderTuning::groundOutOfShadowMaps = !on; }},
     {"every cascade each frame",
      [](eng::Renderer&, bool on) { eng::RenderTuning::staggeredShadowCascades = !on; }},
+    {"shadow savings off",
+     [](eng::Renderer&, bool on) {
+         eng::RenderTuning::groundOutOfShadowMaps = !on;
+         eng::RenderTuning::bareSolidCasters = !on;
+         eng::RenderTuning::staggeredShadowCascades = !on;
+     }},
     // --screenshot: the last frame kept on the device, and the old way, read back every frame.
     {"screenshot kept",
      [](eng::Renderer& r, bool on) { r.KeepLastFrame(on ? std::optional(KeptFramePath()) : std::nullopt); }},
