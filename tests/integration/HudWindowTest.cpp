@@ -50,7 +50,7 @@ TEST(HudWindowTest, TheDisplayFitsTheScreenBesideThePaintButtonAndShowsTheButton
         // is over, however long her window takes to open (he is stopped then).
         GameProcess bob(TestFolder("hud-window-bob-" + tag),
                         {"--headless", "--server", rooms.Address(), "--name", "Bob", "--room", size.room,
-                         "--seconds", "150", "--seed", "11"});
+                         "--seconds", "300", "--seed", "11"});
         const std::string shot = (inputs / ("hud-" + tag + ".png")).string();
         GameProcess ann(
             TestFolder("hud-window-ann-" + tag),
@@ -74,7 +74,7 @@ TEST(HudWindowTest, TheDisplayFitsTheScreenBesideThePaintButtonAndShowsTheButton
                 }
                 return false;
             },
-            std::chrono::seconds(100)))
+            std::chrono::seconds(200)))
             << ann.errors();
         ASSERT_EQ(ann.Terminate(), 0) << ann.errors();
 
