@@ -92,8 +92,9 @@ std::unique_ptr<Mesh> MeshLod::Reduce(const Mesh& mesh, int cells) {
         }
         kept += list.size() / 3;
     }
-    // Worth a second buffer when it saves triangles or vertices: a software rasteriser's main thread
-    // pays for every vertex, and meshes built from rings repeat theirs along the seams and at the poles.
+    // Worth a second buffer when it saves triangles or vertices: meshes built from rings repeat their
+    // corners along the seams and at the poles, and a copy that joins them also drops the triangles
+    // left there without area.
     if (static_cast<float>(kept) > kMaxKept * static_cast<float>(triangles) &&
         static_cast<float>(clusters.size()) > kMaxKept * static_cast<float>(vertices.size()))
         return nullptr;

@@ -18,9 +18,11 @@ class TerrainRenderer : public RenderSource {
   public:
     static constexpr int kChunkQuads = 64;
     // Chunks this many grid cells or more from the camera (times the quality's level-of-detail bias)
-    // are drawn with every second sample, and from the second distance with every fourth.
-    static constexpr float kHalfDetailCells = 80;
-    static constexpr float kQuarterDetailCells = 160;
+    // are drawn with every second sample, and from the second distance with every fourth. The
+    // gardens' gentle slopes look the same at these distances as at twice them, and a software
+    // rasteriser's drawing thread pays for every triangle of the view and of each shadow cascade.
+    static constexpr float kHalfDetailCells = 40;
+    static constexpr float kQuarterDetailCells = 80;
 
     // What the last camera drawn saw.
     struct Stats {
