@@ -289,4 +289,52 @@ TEST(ServiceLoadTest, AQueueWaitsForMoreOnlyWhileTheThreadIsBehind) {
     enet_host_destroy(host);
 }
 
+// Newcomers are turned away while the service is overloaded and behind, and let in again as soon as
+// the thread has caught up, although the overload itself ends only after its calm samples.
+TEST(ServiceLoadTest, NewPeersAreTurnedAwayOnlyWhileTheThreadIsBehind) {
+    ASSERT_TRUE(eng::net::EnsureEnetInitialized());
+    ENetHost* host = enet_host_create(nullptr, 2, 2, 0, 0);
+    ASSERT_NE(host, nullptr);
+    {
+        rooms::OverloadMetrics metrics;
+        ServiceLoad::Settings settings;
+        settings.limits.waitingBytes = 1000;
+        ServiceLoad load(settings, metrics);
+        load.Open(host, 2);
+        std::int64_t now = 1000;
+        std::vector<std::uint32_t> tooSlow;
+        for (int k = 0; k < 10; ++k)
+            load.Passed(ServiceLoad::kEnetReadsAtOnce);
+        load.Sample(now += settings.sampleIntervalMs, 2);
+        ASSERT_GT(load.HoldMs(), 0);
+        for (int i = 0; i < 8; ++i)
+            load.Queue(0, enet_packet_create(nullptr, 500, ENET_PACKET_FLAG_RELIABLE), 0);
+        load.Pump(now, tooSlow);
+        ASSERT_GT(metrics.waitingBytes, 1000) << "held while behind";
+        // Hot samples (waiting over the 1 KB limit) with every wake-up finding a full read.
+        for (int i = 0; i < 8 && !load.Overloaded(); ++i) {
+            for (int k = 0; k < 10; ++k)
+                load.Passed(ServiceLoad::kEnetReadsAtOnce);
+            load.Sample(now += settings.sampleIntervalMs, 2);
+        }
+        ASSERT_TRUE(load.Overloaded());
+        EXPECT_TRUE(load.RefusesNewPeers());
+
+        // The queue drains and the wake-ups find little to read: the hold lets go within a few of
+        // its samples, long before the overload's calm run is complete.
+        for (int i = 0; i < 20 && metrics.waitingBytes > 0; ++i)
+            load.Pump(now += 100, tooSlow);
+        ASSERT_EQ(metrics.waitingBytes, 0);
+        int samples = 0;
+        while (load.RefusesNewPeers() && samples < 40) {
+            load.Passed(0);
+            load.Sample(now += settings.holdSampleIntervalMs, 2);
+            ++samples;
+        }
+        EXPECT_FALSE(load.RefusesNewPeers());
+        EXPECT_TRUE(load.Overloaded()) << "after " << samples << " samples of 50 ms";
+    }
+    enet_host_destroy(host);
+}
+
 }  // namespace
