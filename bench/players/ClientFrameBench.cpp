@@ -128,6 +128,7 @@ class FrameProbe : public eng::Component {
             if (full) Broadcast(inBlock);
             // The frame that just ended ran in this block once the block's first frame is behind.
             if (inBlock > kBlockSettle) (full ? full_ : alone_).Add(frameCpuMs, wallMs);
+            if (full && inBlock == 1) joinCpuMs_.push_back(frameCpuMs);  // the frame the 15 joined in
             return;
         }
         // Last, paced in a full room.
@@ -143,6 +144,7 @@ class FrameProbe : public eng::Component {
         out_["fullMedianMs"] = Median(full_.cpuMs);
         out_["aloneWallMedianMs"] = Median(alone_.wallMs);
         out_["fullWallMedianMs"] = Median(full_.wallMs);
+        out_["joinMedianMs"] = Median(joinCpuMs_);
         out_["remotes"] = game::BaddyScript::gBaddies.size();
         eng::Application::RequestQuit();
     }
@@ -198,6 +200,7 @@ class FrameProbe : public eng::Component {
     int broadcasts_ = 0;
     eng::Vector3 around_;
     Samples alone_, full_;
+    std::vector<double> joinCpuMs_;
     Clock::time_point pacedStart_;
     double processCpu0_ = 0, mainCpu0_ = 0;
 };
@@ -378,8 +381,9 @@ nlohmann::json PlayGardenInChild(int room, bool window) {
 
 // Arg: the room index (0 Old Sycamore, 1 Golden Pond, 2 Jardin de Nuit). Counters: the median
 // headless frame alone and with 15 others in the main thread's CPU time, their ratio, the same
-// medians in wall time, and at 60 fps the cores used by the whole process and by its main thread,
-// alone and in the full room (the difference is mostly the embedded room service).
+// medians in wall time, the frame in which the 15 join, and at 60 fps the cores used by the whole
+// process and by its main thread, alone and in the full room (the difference is mostly the
+// embedded room service).
 void BM_FullRoomClientFrame(benchmark::State& state) {
     nlohmann::json figures;
     for (auto _ : state)
@@ -395,6 +399,7 @@ void BM_FullRoomClientFrame(benchmark::State& state) {
     state.counters["full_vs_alone"] = alone > 0 ? full / alone : 0;
     state.counters["alone_wall_ms"] = figures["aloneWallMedianMs"].get<double>();
     state.counters["full_wall_ms"] = figures["fullWallMedianMs"].get<double>();
+    state.counters["join_frame_ms"] = figures["joinMedianMs"].get<double>();
     state.counters["remotes"] = figures["remotes"].get<double>();
     state.counters["paced_process_core"] = figures["pacedProcessCore"].get<double>();
     state.counters["paced_main_core"] = figures["pacedMainCore"].get<double>();
