@@ -317,9 +317,10 @@ nlohmann::json PlayGarden(int room, bool window, const std::filesystem::path& da
     // A fixed seed: where the butterfly starts decides what its camera looks through, and so much
     // of the frame's cost; every run of the benchmark plays the same game.
     const char* seed = std::getenv("LUMIWING_BENCH_SEED");
-    std::vector<std::string> args = {"--fixed-dt", "--name",    "Bench",         "--room",     std::to_string(room),
-                                     "--seconds",  "100000",    "--size",        "1280x720",   "--data-dir",
-                                     data.string(), "--seed",   seed ? seed : "1"};
+    std::vector<std::string> args = {"--fixed-dt",         "--name",     "Bench",       "--room",
+                                     std::to_string(room), "--seconds",  "100000",      "--size",
+                                     "1280x720",           "--data-dir", data.string(), "--seed",
+                                     seed ? seed : "1"};
     if (!window) args.push_back("--headless");
     const auto parsed = eng::CommandLine::Parse(args);
     if (!parsed.ok()) return out;

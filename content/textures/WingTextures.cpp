@@ -87,7 +87,8 @@ std::shared_ptr<eng::Texture2D> DrawWingPicture(const char* name, WingShade wing
 std::shared_ptr<eng::Texture2D> MakeDefaultWingTexture() {
     // Painted once: every butterfly is made with this picture (a remote one the moment its player
     // joins), and painting it takes milliseconds. Each call still gets a texture of its own to paint.
-    static const std::vector<eng::Color32> painted = DrawWingPicture("Textures/Wing/Default", WingColour)->pixels32();
+    static const std::vector<eng::Color32> painted =
+        DrawWingPicture("Textures/Wing/Default", WingColour)->pixels32();
     auto texture = std::make_shared<eng::Texture2D>(kWingTextureSize, kWingTextureSize, false);
     texture->name = "Textures/Wing/Default";
     texture->pixels32() = painted;

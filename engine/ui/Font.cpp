@@ -70,7 +70,8 @@ struct Font::RunCache {
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(const KeyView& k) const {
-            return std::hash<std::string_view>{}(k.text) ^ (std::hash<float>{}(k.wrapWidth) * 0x9e3779b97f4a7c15ull);
+            return std::hash<std::string_view>{}(k.text) ^
+                   (std::hash<float>{}(k.wrapWidth) * 0x9e3779b97f4a7c15ull);
         }
         std::size_t operator()(const Key& k) const { return (*this)(KeyView{k.text, k.wrapWidth}); }
     };
@@ -202,7 +203,8 @@ const GlyphRun& Font::Run(std::string_view text, float wrapWidth) {
     auto& runs = runs_->runs;
     if (auto it = runs.find(RunCache::KeyView{text, wrapWidth}); it != runs.end()) return it->second;
     if (runs.size() >= kMaxRuns) runs.clear();
-    return runs.try_emplace(RunCache::Key{std::string(text), wrapWidth}, *this, text, wrapWidth).first->second;
+    return runs.try_emplace(RunCache::Key{std::string(text), wrapWidth}, *this, text, wrapWidth)
+        .first->second;
 }
 
 float Font::MeasureWidth(std::string_view text) {

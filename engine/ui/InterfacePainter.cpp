@@ -119,8 +119,9 @@ void InterfacePainter::DrawText(const Rect& r, std::string_view text, const Text
         const float baseline = pen.y;
         for (const Glyph* g = run.begin(l); g != run.end(l); ++g) {
             if (g->visible)
-                FillRect(Rect((x + g->x0) / k, (baseline + g->y0) / k, (g->x1 - g->x0) / k, (g->y1 - g->y0) / k),
-                         s.color, atlas, g->uv);
+                FillRect(
+                    Rect((x + g->x0) / k, (baseline + g->y0) / k, (g->x1 - g->x0) / k, (g->y1 - g->y0) / k),
+                    s.color, atlas, g->uv);
             x += g->advance;
         }
     }

@@ -32,7 +32,8 @@ void QuadBuffer::EmitTo(DrawList2D& list, bool byDepth) {
     depths_.clear();
     if (byDepth)
         for (const InterfaceQuad& q : quads_)
-            if (std::find(depths_.begin(), depths_.end(), q.depth) == depths_.end()) depths_.push_back(q.depth);
+            if (std::find(depths_.begin(), depths_.end(), q.depth) == depths_.end())
+                depths_.push_back(q.depth);
     if (depths_.size() <= 1) {
         for (const InterfaceQuad& q : quads_)
             list.AddQuad(q.corners, q.uv, q.color, textures_[q.textureSlot], q.clip);
@@ -45,7 +46,8 @@ void QuadBuffer::EmitTo(DrawList2D& list, bool byDepth) {
         std::sort(depths_.begin(), depths_.end(), std::greater<>());
         for (int depth : depths_)
             for (const InterfaceQuad& q : quads_)
-                if (q.depth == depth) list.AddQuad(q.corners, q.uv, q.color, textures_[q.textureSlot], q.clip);
+                if (q.depth == depth)
+                    list.AddQuad(q.corners, q.uv, q.color, textures_[q.textureSlot], q.clip);
         return;
     }
     order_.resize(quads_.size());

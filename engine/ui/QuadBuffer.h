@@ -20,7 +20,7 @@ struct InterfaceQuad {
     Rect uv;
     Color color;
     const Texture2D* texture = nullptr;  // kept alive by the buffer holding the quad
-    Rect clip;  // width < 0: none
+    Rect clip;                           // width < 0: none
     int depth = 0;
     std::uint32_t textureSlot = 0;  // where that buffer keeps it
 };

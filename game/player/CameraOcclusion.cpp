@@ -92,8 +92,8 @@ const std::vector<char>& OtherPlayersParts() {
     static std::vector<const eng::Transform*> holders;
     const auto& all = eng::Registered<eng::MeshRenderer>::All();
     if (renderers == eng::Registered<eng::MeshRenderer>::Version() &&
-        creatures == eng::Registered<BaddyScript>::Version() && hierarchy == eng::GameObject::hierarchyVersion() &&
-        parts.size() == all.size())
+        creatures == eng::Registered<BaddyScript>::Version() &&
+        hierarchy == eng::GameObject::hierarchyVersion() && parts.size() == all.size())
         return parts;
     renderers = eng::Registered<eng::MeshRenderer>::Version();
     creatures = eng::Registered<BaddyScript>::Version();

@@ -6,8 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Font.h"
-#include "engine/ui/GlyphRun.h"
 #include "engine/ui/GUISkin.h"
+#include "engine/ui/GlyphRun.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/Utf8.h"
 
@@ -97,8 +97,8 @@ TEST(GlyphRun, IsTheLayoutOfItsOwnTextAndWidthAlsoAfterTheKeptRunsWereDropped) {
         float wrap;
     };
     const std::vector<Case> cases = {
-        {"word word word", 0},  {"word word word", word * 2.5f}, {"word word wore", word * 2.5f},
-        {"a\nb\n", 0},          {"caf\xC3\xA9 \xF0\x9F\xA6\x8B", 0}, {"", 0},
+        {"word word word", 0}, {"word word word", word * 2.5f},     {"word word wore", word * 2.5f},
+        {"a\nb\n", 0},         {"caf\xC3\xA9 \xF0\x9F\xA6\x8B", 0}, {"", 0},
     };
     const auto check = [&](const Case& c) {
         const GlyphRun& run = font.Run(c.text, c.wrap);

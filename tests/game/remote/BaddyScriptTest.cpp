@@ -329,13 +329,13 @@ TEST_F(BaddyScriptTest, EveryGestureStopsTheBodyAtItsOwnEnd) {
     Frames(2);  // past 2 s: the first one's end
     EXPECT_FALSE(body.isPlaying());
     Dispatch(MUSScript::WHERE, kBob, Where("Bob", {}));  // Bob is still there
-    bob->AnimPlay("bidle", 1);  // at 2.1 s: ends at 4.1 s
+    bob->AnimPlay("bidle", 1);                           // at 2.1 s: ends at 4.1 s
     Frames(14);
     EXPECT_TRUE(body.IsPlaying("bidle"));
     Frames(2);  // past 3.6 s
     EXPECT_FALSE(body.isPlaying());
     bob->AnimPlay("bidle", 1);  // at 3.7 s: ends at 5.7 s
-    Frames(5);  // past the end of the one played at 2.1 s
+    Frames(5);                  // past the end of the one played at 2.1 s
     EXPECT_FALSE(body.isPlaying());
 }
 
