@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iterator>
 #include <memory>
@@ -49,14 +50,25 @@ using game::MUSScript;
 
 constexpr int kOthers = 15;
 constexpr int kWarmFrames = 120;
-constexpr int kMeasuredFrames = 900;
 constexpr int kBroadcastEveryFrames = 20;  // three state broadcasts a second from each player at 60 fps
+constexpr int kBlocksEach = 12;            // blocks alone and blocks in a full room, alternating
+constexpr int kBlockFrames = 150;
+constexpr int kBlockSettle = 30;  // first frames of a block not timed: the others join or leave
+constexpr int kPacedFrames = 120;
 
 double CpuSeconds(int who) {
     rusage usage{};
     getrusage(who, &usage);
     const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The calling thread's CPU time: unlike the wall clock, it does not count the time the thread
+// waited for a core on a busy machine.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -82,78 +94,113 @@ eng::net::Hashtable Where(int id, const eng::Vector3& around, float t) {
     return data;
 }
 
-// Rides along in the game once it is playing: times every frame alone, then paces two seconds at
-// 60 fps to weigh the process's CPU against the main thread's, then times every frame with the room
-// filled by other players' broadcasts (handed over as the room connection does). Writes its figures
-// as JSON and quits.
+// Rides along in the game once it is playing. Paces two seconds at 60 fps alone to weigh the
+// process's CPU against the main thread's; then alternates blocks of frames alone and with the room
+// filled by 15 other players (they join with their first broadcast and leave as the room connection
+// would tell, and broadcast three times a second meanwhile), so both meet the same load on the
+// machine; then paces two seconds in the full room. Every frame is timed Update to Update in the
+// main thread's CPU time (and wall time beside it). Writes its figures as JSON and quits.
 class FrameProbe : public eng::Component {
   public:
     explicit FrameProbe(nlohmann::json& out) : out_(out) {}
 
     void Update() override {
         const Clock::time_point now = Clock::now();
-        const double frameMs = std::chrono::duration<double, std::milli>(now - last_).count();
-        last_ = now;
+        const double cpuMs = ThreadCpuMs();
+        const double wallMs = std::chrono::duration<double, std::milli>(now - lastWall_).count();
+        const double frameCpuMs = cpuMs - lastCpuMs_;
+        lastWall_ = now;
+        lastCpuMs_ = cpuMs;
         if (game::GameScript::gState != "Play" || !game::GoodyScript::gThis) return;
         ++frame_;
         if (frame_ == 1) around_ = game::GoodyScript::gThis->transform().position();
-        if (phase_ == Phase::Full) Broadcast();
-        if (frame_ <= kWarmFrames) return;  // this phase's first frames settle (first draws, labels)
-        if (phase_ == Phase::Paced) {
-            Pace(now);
+        if (frame_ <= kWarmFrames) return;  // the first frames of play settle (first draws, labels)
+        const int frame = frame_ - kWarmFrames - 1;
+        if (frame < kPacedFrames) {
+            Pace(frame, now, "pacedProcessCore", "pacedMainCore");
             return;
         }
-        samples_.push_back(frameMs);
-        if (samples_.size() < kMeasuredFrames) return;
-        if (phase_ == Phase::Alone) {
-            out_["aloneMedianMs"] = Median(samples_);
-            phase_ = Phase::Paced;
-        } else {
-            out_["fullMedianMs"] = Median(samples_);
-            out_["remotes"] = game::BaddyScript::gBaddies.size();
-            eng::Application::RequestQuit();
+        const int blockFrame = frame - kPacedFrames;
+        const int block = blockFrame / kBlockFrames, inBlock = blockFrame % kBlockFrames;
+        if (block < 2 * kBlocksEach) {
+            const bool full = block % 2 == 1;
+            if (inBlock == 0) full ? Join() : Leave();
+            if (full) Broadcast(inBlock);
+            // The frame that just ended ran in this block once the block's first frame is behind.
+            if (inBlock > kBlockSettle) (full ? full_ : alone_).Add(frameCpuMs, wallMs);
+            if (full && inBlock == 1) joinCpuMs_.push_back(frameCpuMs);  // the frame the 15 joined in
+            return;
         }
-        samples_.clear();
-        frame_ = 0;
+        // Last, paced in a full room.
+        const int pacedFrame = blockFrame - 2 * kBlocksEach * kBlockFrames;
+        if (pacedFrame == 0) Join();
+        Broadcast(pacedFrame);
+        if (pacedFrame < kBlockSettle) return;
+        if (pacedFrame - kBlockSettle < kPacedFrames) {
+            Pace(pacedFrame - kBlockSettle, now, "pacedFullProcessCore", "pacedFullMainCore");
+            return;
+        }
+        out_["aloneMedianMs"] = Median(alone_.cpuMs);
+        out_["fullMedianMs"] = Median(full_.cpuMs);
+        out_["aloneWallMedianMs"] = Median(alone_.wallMs);
+        out_["fullWallMedianMs"] = Median(full_.wallMs);
+        out_["joinMedianMs"] = Median(joinCpuMs_);
+        out_["remotes"] = game::BaddyScript::gBaddies.size();
+        eng::Application::RequestQuit();
     }
 
   private:
-    enum class Phase { Alone, Full, Paced };
+    struct Samples {
+        std::vector<double> cpuMs, wallMs;
+        void Add(double cpu, double wall) {
+            cpuMs.push_back(cpu);
+            wallMs.push_back(wall);
+        }
+    };
 
-    void Broadcast() {
+    void Join() {
+        const float t = static_cast<float>(broadcasts_) / 60.0f;
+        for (int id = 2; id < 2 + kOthers; ++id)
+            MUSScript::HandleGameEvent(MUSScript::WHERE, id, Where(id, around_, t));
+    }
+
+    void Leave() {
+        for (int id = 2; id < 2 + kOthers; ++id)
+            MUSScript::HandleGameEvent(MUSScript::LEAVEROOM, id, {});
+    }
+
+    void Broadcast(int inBlock) {
         const float t = static_cast<float>(broadcasts_++) / 60.0f;
         for (int id = 2; id < 2 + kOthers; ++id)
-            if ((frame_ + id) % kBroadcastEveryFrames == 0 || frame_ == 1)
+            if (inBlock > 0 && (inBlock + id) % kBroadcastEveryFrames == 0)
                 MUSScript::HandleGameEvent(MUSScript::WHERE, id, Where(id, around_, t));
     }
 
     // Sleeps to 60 frames a second like a played game; after two seconds reports the share of a core
     // the whole process and its main thread used.
-    void Pace(Clock::time_point now) {
-        if (pacedFrames_ == 0) {
+    void Pace(int frame, Clock::time_point now, const char* processKey, const char* mainKey) {
+        if (frame == 0) {
             pacedStart_ = now;
             processCpu0_ = CpuSeconds(RUSAGE_SELF);
             mainCpu0_ = CpuSeconds(RUSAGE_THREAD);
         }
-        if (++pacedFrames_ > 120) {
+        if (frame + 1 == kPacedFrames) {
             const double wall = std::chrono::duration<double>(now - pacedStart_).count();
-            out_["pacedProcessCore"] = (CpuSeconds(RUSAGE_SELF) - processCpu0_) / wall;
-            out_["pacedMainCore"] = (CpuSeconds(RUSAGE_THREAD) - mainCpu0_) / wall;
-            phase_ = Phase::Full;
-            frame_ = 0;
+            out_[processKey] = (CpuSeconds(RUSAGE_SELF) - processCpu0_) / wall;
+            out_[mainKey] = (CpuSeconds(RUSAGE_THREAD) - mainCpu0_) / wall;
             return;
         }
-        std::this_thread::sleep_until(pacedStart_ + pacedFrames_ * std::chrono::microseconds(16667));
+        std::this_thread::sleep_until(pacedStart_ + (frame + 1) * std::chrono::microseconds(16667));
     }
 
     nlohmann::json& out_;
-    Phase phase_ = Phase::Alone;
-    Clock::time_point last_ = Clock::now();
+    Clock::time_point lastWall_ = Clock::now();
+    double lastCpuMs_ = ThreadCpuMs();
     int frame_ = 0;
     int broadcasts_ = 0;
     eng::Vector3 around_;
-    std::vector<double> samples_;
-    int pacedFrames_ = 0;
+    Samples alone_, full_;
+    std::vector<double> joinCpuMs_;
     Clock::time_point pacedStart_;
     double processCpu0_ = 0, mainCpu0_ = 0;
 };
@@ -278,9 +325,13 @@ class DrawnFrameProbe : public eng::Component {
 // headless, or in an offscreen window drawn by software GL.
 nlohmann::json PlayGarden(int room, bool window, const std::filesystem::path& data) {
     nlohmann::json out;
-    std::vector<std::string> args = {"--fixed-dt",         "--name",     "Bench",      "--room",
-                                     std::to_string(room), "--seconds",  "100000",     "--size",
-                                     "1280x720",           "--data-dir", data.string()};
+    // A fixed seed: where the butterfly starts decides what its camera looks through, and so much
+    // of the frame's cost; every run of the benchmark plays the same game.
+    const char* seed = std::getenv("LUMIWING_BENCH_SEED");
+    std::vector<std::string> args = {"--fixed-dt",         "--name",     "Bench",       "--room",
+                                     std::to_string(room), "--seconds",  "100000",      "--size",
+                                     "1280x720",           "--data-dir", data.string(), "--seed",
+                                     seed ? seed : "1"};
     if (!window) args.push_back("--headless");
     const auto parsed = eng::CommandLine::Parse(args);
     if (!parsed.ok()) return out;
@@ -340,9 +391,11 @@ nlohmann::json PlayGardenInChild(int room, bool window) {
     return nlohmann::json::parse(text, nullptr, false);
 }
 
-// Arg: the room index (0 Old Sycamore, 1 Golden Pond, 2 Jardin de Nuit). Counters: median headless
-// frame alone and with 15 others, their ratio, and at 60 fps the cores used by the whole process and
-// by its main thread (the difference is mostly the embedded room service).
+// Arg: the room index (0 Old Sycamore, 1 Golden Pond, 2 Jardin de Nuit). Counters: the median
+// headless frame alone and with 15 others in the main thread's CPU time, their ratio, the same
+// medians in wall time, the frame in which the 15 join, and at 60 fps the cores used by the whole
+// process and by its main thread, alone and in the full room (the difference is mostly the
+// embedded room service).
 void BM_FullRoomClientFrame(benchmark::State& state) {
     nlohmann::json figures;
     for (auto _ : state)
@@ -356,9 +409,16 @@ void BM_FullRoomClientFrame(benchmark::State& state) {
     state.counters["alone_ms"] = alone;
     state.counters["full_ms"] = full;
     state.counters["full_vs_alone"] = alone > 0 ? full / alone : 0;
+    state.counters["alone_wall_ms"] = figures["aloneWallMedianMs"].get<double>();
+    state.counters["full_wall_ms"] = figures["fullWallMedianMs"].get<double>();
+    state.counters["join_frame_ms"] = figures["joinMedianMs"].get<double>();
     state.counters["remotes"] = figures["remotes"].get<double>();
     state.counters["paced_process_core"] = figures["pacedProcessCore"].get<double>();
     state.counters["paced_main_core"] = figures["pacedMainCore"].get<double>();
+    state.counters["paced_full_process_core"] = figures["pacedFullProcessCore"].get<double>();
+    state.counters["paced_full_main_core"] = figures["pacedFullMainCore"].get<double>();
+    double load[1] = {0};
+    if (::getloadavg(load, 1) == 1) state.counters["load"] = load[0];
 }
 BENCHMARK(BM_FullRoomClientFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
