@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,6 +70,13 @@ double ThreadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// The calling thread's CPU seconds, to the nanosecond (per-frame figures).
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -225,6 +233,7 @@ const DrawnVariant kDrawnVariants[] = {
     {"no far meshes", [](eng::Renderer&, bool on) { eng::RenderTuning::farMeshes = !on; }},
     {"coarsest copies only", [](eng::Renderer&, bool on) { eng::RenderTuning::finerFarMeshes = !on; }},
     {"trilinear", [](eng::Renderer&, bool on) { eng::RenderTuning::nearestMipOnSoftware = !on; }},
+    {"all two-sided", [](eng::Renderer&, bool on) { eng::RenderTuning::backFaceCulling = !on; }},
     {"full ground", [](eng::Renderer&, bool on) { eng::RenderTuning::coarseFarGround = !on; }},
     {"shadows redrawn", [](eng::Renderer&, bool on) { eng::RenderTuning::reuseShadowMaps = !on; }},
     {"no caster culling", [](eng::Renderer&, bool on) { eng::RenderTuning::casterCulling = !on; }},
@@ -262,6 +271,9 @@ class DrawnFrameProbe : public eng::Component {
         const Clock::time_point now = Clock::now();
         const double frameMs = std::chrono::duration<double, std::milli>(now - last_).count();
         last_ = now;
+        const double cpu = ThreadCpuSeconds();  // this (the main) thread's CPU, Update to Update
+        const double frameCpuMs = (cpu - lastCpu_) * 1000;
+        lastCpu_ = cpu;
         if (game::GameScript::gState != "Play" || !game::GoodyScript::gThis) return;
         if (++frame_ <= kWarmFrames) return;
         // The frame that just ended ran under the variant set a frame earlier.
@@ -269,6 +281,7 @@ class DrawnFrameProbe : public eng::Component {
             Figures& f = figures_[static_cast<std::size_t>(timing_)];
             const eng::RenderStats& stats = renderer_.stats();
             f.ms.push_back(frameMs);
+            f.mainCpuMs.push_back(frameCpuMs);
             f.triangles += static_cast<double>(stats.triangles);
             f.vertices += static_cast<double>(stats.vertices);
             f.shadowTriangles += static_cast<double>(stats.shadowTriangles);
@@ -296,6 +309,7 @@ class DrawnFrameProbe : public eng::Component {
                                 {"medianMs", Median(f.ms)},
                                 {"p99Ms", Percentile(f.ms, 0.99)},
                                 {"slowestMs", *std::max_element(f.ms.begin(), f.ms.end())},
+                                {"mainCpuMs", Median(f.mainCpuMs)},
                                 {"triangles", f.triangles / n},
                                 {"vertices", f.vertices / n},
                                 {"shadowTriangles", f.shadowTriangles / n},
@@ -309,7 +323,7 @@ class DrawnFrameProbe : public eng::Component {
 
   private:
     struct Figures {
-        std::vector<double> ms;
+        std::vector<double> ms, mainCpuMs;
         double triangles = 0, vertices = 0, shadowTriangles = 0, drawCalls = 0, instances = 0, culled = 0;
     };
 
@@ -318,6 +332,7 @@ class DrawnFrameProbe : public eng::Component {
     Clock::time_point last_ = Clock::now();
     int frame_ = 0;
     int timing_ = -1;
+    double lastCpu_ = ThreadCpuSeconds();
     std::vector<Figures> figures_ = std::vector<Figures>(kDrawnVariantCount);
 };
 
@@ -425,8 +440,9 @@ BENCHMARK(BM_FullRoomClientFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(b
 // Arg: the room index. The game in an offscreen window at 1280 x 720 (llvmpipe unless a GPU driver
 // is found), playing alone in that garden. Counters: the median, 99th percentile and slowest frame as
 // built and their frame rates; per frame what went to the device (view triangles and vertices, shadow
-// triangles, draw calls, instances, renderers culled); and for every other variant its median over
-// the built one's ("<variant>_x": above 1 means the saving it switches off helps).
+// triangles, draw calls, instances, renderers culled), and the main thread's median CPU per frame
+// (main_cpu_ms); and for every other variant its median over the built one's ("<variant>_x": above 1
+// means the saving it switches off helps; "<variant>_main_cpu_x" the same for the main thread's CPU).
 void BM_SoftwareGlGardenFrame(benchmark::State& state) {
     nlohmann::json figures;
     for (auto _ : state)
@@ -449,12 +465,15 @@ void BM_SoftwareGlGardenFrame(benchmark::State& state) {
     state.counters["draw_calls"] = built["drawCalls"].get<double>();
     state.counters["instances"] = built["instances"].get<double>();
     state.counters["culled"] = built["culled"].get<double>();
+    state.counters["main_cpu_ms"] = built["mainCpuMs"].get<double>();
     for (std::size_t i = 1; i < figures["variants"].size(); ++i) {
         const nlohmann::json& v = figures["variants"][i];
         std::string name = v["name"];
         std::replace(name.begin(), name.end(), ' ', '_');
         state.counters[name + "_x"] = median > 0 ? v["medianMs"].get<double>() / median : 0;
         state.counters[name + "_triangles"] = v["triangles"].get<double>();
+        const double cpu = built["mainCpuMs"].get<double>();
+        state.counters[name + "_main_cpu_x"] = cpu > 0 ? v["mainCpuMs"].get<double>() / cpu : 0;
     }
     double load[1] = {0};
     if (::getloadavg(load, 1) == 1) state.counters["load"] = load[0];

@@ -8,6 +8,10 @@ struct RenderTuning {
     // MeshRenderers outside the camera's view, or smaller on screen than about a pixel, are not drawn
     // in the view (opaque ones still cast shadows).
     static inline bool viewCulling = true;
+    // One-sided materials (Material::twoSided false: closed solids, the ground) have the triangles
+    // facing away from the camera left out of the view by the device, before they are set up; off,
+    // every material is drawn two-sided. Shadow maps always draw both sides.
+    static inline bool backFaceCulling = true;
     // Meshes small on screen are drawn as their coarse copy (Mesh::farMesh).
     static inline bool farMeshes = true;
     // Meshes a little larger on screen are drawn as finer coarse copies (MeshLod levels above 0);
