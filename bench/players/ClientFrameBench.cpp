@@ -179,6 +179,7 @@ const DrawnVariant kDrawnVariants[] = {
     {"coarsest copies only", [](eng::Renderer&, bool on) { eng::RenderTuning::finerFarMeshes = !on; }},
     {"trilinear", [](eng::Renderer&, bool on) { eng::RenderTuning::nearestMipOnSoftware = !on; }},
     {"full ground", [](eng::Renderer&, bool on) { eng::RenderTuning::coarseFarGround = !on; }},
+    {"ground by distance", [](eng::Renderer&, bool on) { eng::RenderTuning::groundLevelsByError = !on; }},
     {"shadows redrawn", [](eng::Renderer&, bool on) { eng::RenderTuning::reuseShadowMaps = !on; }},
     {"no caster culling", [](eng::Renderer&, bool on) { eng::RenderTuning::casterCulling = !on; }},
     {"ground casts", [](eng::Renderer&, bool on) { eng::RenderTuning::groundOutOfShadowMaps = !on; }},
