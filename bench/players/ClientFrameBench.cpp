@@ -216,6 +216,9 @@ class DrawnFrameProbe : public eng::Component {
         const Clock::time_point now = Clock::now();
         const double frameMs = std::chrono::duration<double, std::milli>(now - last_).count();
         last_ = now;
+        const double mainCpu = CpuSeconds(RUSAGE_THREAD);
+        const double mainMs = (mainCpu - lastMainCpu_) * 1000;
+        lastMainCpu_ = mainCpu;
         if (game::GameScript::gState != "Play" || !game::GoodyScript::gThis) return;
         if (++frame_ <= kWarmFrames) return;
         // The frame that just ended ran under the variant set a frame earlier.
@@ -223,6 +226,7 @@ class DrawnFrameProbe : public eng::Component {
             Figures& f = figures_[static_cast<std::size_t>(timing_)];
             const eng::RenderStats& stats = renderer_.stats();
             f.ms.push_back(frameMs);
+            f.mainMs.push_back(mainMs);
             f.triangles += static_cast<double>(stats.triangles);
             f.vertices += static_cast<double>(stats.vertices);
             f.shadowTriangles += static_cast<double>(stats.shadowTriangles);
@@ -249,6 +253,7 @@ class DrawnFrameProbe : public eng::Component {
             variants.push_back({{"name", kDrawnVariants[i].name},
                                 {"medianMs", Median(f.ms)},
                                 {"p99Ms", Percentile(f.ms, 0.99)},
+                                {"mainCpuMs", Median(f.mainMs)},
                                 {"slowestMs", *std::max_element(f.ms.begin(), f.ms.end())},
                                 {"triangles", f.triangles / n},
                                 {"vertices", f.vertices / n},
@@ -264,12 +269,14 @@ class DrawnFrameProbe : public eng::Component {
   private:
     struct Figures {
         std::vector<double> ms;
+        std::vector<double> mainMs;  // the main thread's CPU time over the frame
         double triangles = 0, vertices = 0, shadowTriangles = 0, drawCalls = 0, instances = 0, culled = 0;
     };
 
     nlohmann::json& out_;
     eng::Renderer& renderer_;
     Clock::time_point last_ = Clock::now();
+    double lastMainCpu_ = 0;
     int frame_ = 0;
     int timing_ = -1;
     std::vector<Figures> figures_ = std::vector<Figures>(kDrawnVariantCount);
@@ -365,9 +372,10 @@ BENCHMARK(BM_FullRoomClientFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(b
 
 // Arg: the room index. The game in an offscreen window at 1280 x 720 (llvmpipe unless a GPU driver
 // is found), playing alone in that garden. Counters: the median, 99th percentile and slowest frame as
-// built and their frame rates; per frame what went to the device (view triangles and vertices, shadow
-// triangles, draw calls, instances, renderers culled); and for every other variant its median over
-// the built one's ("<variant>_x": above 1 means the saving it switches off helps).
+// built and their frame rates, and the main thread's median CPU time a frame; per frame what went to
+// the device (view triangles and vertices, shadow triangles, draw calls, instances, renderers culled);
+// and for every other variant its median over the built one's ("<variant>_x": above 1 means the
+// saving it switches off helps), its triangles and its main thread's CPU time.
 void BM_SoftwareGlGardenFrame(benchmark::State& state) {
     nlohmann::json figures;
     for (auto _ : state)
@@ -385,6 +393,7 @@ void BM_SoftwareGlGardenFrame(benchmark::State& state) {
     state.counters["median_fps"] = median > 0 ? 1000 / median : 0;
     state.counters["p99_fps"] = p99 > 0 ? 1000 / p99 : 0;
     state.counters["triangles"] = built["triangles"].get<double>();
+    state.counters["main_cpu_ms"] = built["mainCpuMs"].get<double>();
     state.counters["vertices"] = built["vertices"].get<double>();
     state.counters["shadow_triangles"] = built["shadowTriangles"].get<double>();
     state.counters["draw_calls"] = built["drawCalls"].get<double>();
@@ -396,6 +405,7 @@ void BM_SoftwareGlGardenFrame(benchmark::State& state) {
         std::replace(name.begin(), name.end(), ' ', '_');
         state.counters[name + "_x"] = median > 0 ? v["medianMs"].get<double>() / median : 0;
         state.counters[name + "_triangles"] = v["triangles"].get<double>();
+        state.counters[name + "_main_cpu_ms"] = v["mainCpuMs"].get<double>();
     }
     double load[1] = {0};
     if (::getloadavg(load, 1) == 1) state.counters["load"] = load[0];
