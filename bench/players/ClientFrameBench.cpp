@@ -235,6 +235,7 @@ const DrawnVariant kDrawnVariants[] = {
     {"trilinear", [](eng::Renderer&, bool on) { eng::RenderTuning::nearestMipOnSoftware = !on; }},
     {"all two-sided", [](eng::Renderer&, bool on) { eng::RenderTuning::backFaceCulling = !on; }},
     {"full ground", [](eng::Renderer&, bool on) { eng::RenderTuning::coarseFarGround = !on; }},
+    {"ground by distance", [](eng::Renderer&, bool on) { eng::RenderTuning::groundLevelsByError = !on; }},
     {"shadows redrawn", [](eng::Renderer&, bool on) { eng::RenderTuning::reuseShadowMaps = !on; }},
     {"no caster culling", [](eng::Renderer&, bool on) { eng::RenderTuning::casterCulling = !on; }},
     {"ground casts", [](eng::Renderer&, bool on) { eng::RenderTuning::groundOutOfShadowMaps = !on; }},
@@ -460,6 +461,7 @@ void BM_SoftwareGlGardenFrame(benchmark::State& state) {
     state.counters["median_fps"] = median > 0 ? 1000 / median : 0;
     state.counters["p99_fps"] = p99 > 0 ? 1000 / p99 : 0;
     state.counters["triangles"] = built["triangles"].get<double>();
+    state.counters["main_cpu_ms"] = built["mainCpuMs"].get<double>();
     state.counters["vertices"] = built["vertices"].get<double>();
     state.counters["shadow_triangles"] = built["shadowTriangles"].get<double>();
     state.counters["draw_calls"] = built["drawCalls"].get<double>();
@@ -474,6 +476,7 @@ void BM_SoftwareGlGardenFrame(benchmark::State& state) {
         state.counters[name + "_triangles"] = v["triangles"].get<double>();
         const double cpu = built["mainCpuMs"].get<double>();
         state.counters[name + "_main_cpu_x"] = cpu > 0 ? v["mainCpuMs"].get<double>() / cpu : 0;
+        state.counters[name + "_main_cpu_ms"] = v["mainCpuMs"].get<double>();
     }
     double load[1] = {0};
     if (::getloadavg(load, 1) == 1) state.counters["load"] = load[0];

@@ -17,8 +17,11 @@ struct RenderTuning {
     // Meshes a little larger on screen are drawn as finer coarse copies (MeshLod levels above 0);
     // off, only the coarsest copy is used.
     static inline bool finerFarMeshes = true;
-    // Terrain chunks far from the camera are drawn with fewer samples (TerrainChunkMesh levels).
+    // Terrain chunks are drawn with fewer samples where that does not show (TerrainChunkMesh levels).
     static inline bool coarseFarGround = true;
+    // With coarseFarGround: a chunk's level is the coarsest whose height error would cover under
+    // about a pixel from the chunk's nearest point; off, the level goes by distance alone.
+    static inline bool groundLevelsByError = true;
     // Shadow casters smaller than half a texel of a cascade are left out of that cascade.
     static inline bool casterCulling = true;
     // A shadow cascade whose light view and casters (meshes, materials, places) are those its map was
