@@ -229,11 +229,32 @@ TEST_F(PlayersTest, AJumpMovesTheRemoteAtOnceWithoutASlide) {
 }
 
 TEST_F(PlayersTest, AChangeOfKindRemakesTheRemoteCreature) {
-    ForkedClient ann(players::Folder("kind-ann"), rooms_.Address(), "Ann", 16, {}, RegisterPupae);
-    // Bob becomes a pupa once he has seen Ann for two seconds, so she has seen his butterfly.
+    // Ann stays until she has seen Bob as a pupa for a second, then tells him through a file and
+    // leaves; the run lengths only bound a failing run on a busy machine.
+    const auto sawPupaFile = players::Folder("kind-ann-saw-pupa");
+    std::filesystem::remove(sawPupaFile);
+    ForkedClient ann(
+        players::Folder("kind-ann"), rooms_.Address(), "Ann", 90,
+        [sawPupaFile, sawPupaAt = -1.0](double playTime) mutable {
+            // The remote that first takes the new kind is remade at once: the pupa counts once it has
+            // been listed for a second in a row.
+            bool pupa = false;
+            for (const game::BaddyScript* b : game::BaddyScript::gBaddies)
+                pupa |= b->pName == "Bob" && b->pType == "pupa";
+            if (!pupa) sawPupaAt = -1;
+            else if (sawPupaAt < 0) sawPupaAt = playTime;
+            if (sawPupaAt >= 0 && playTime > sawPupaAt + 1) {
+                std::ofstream(sawPupaFile) << "1";
+                eng::Application::RequestQuit();
+            }
+        },
+        RegisterPupae);
+    // Bob becomes a pupa once he has seen Ann for two seconds, so she has seen his butterfly, and
+    // stays until she has seen the pupa.
     ForkedClient bob(
-        players::Folder("kind-bob"), rooms_.Address(), "Bob", 14,
-        [sawAnnAt = -1.0](double playTime) mutable {
+        players::Folder("kind-bob"), rooms_.Address(), "Bob", 90,
+        [sawPupaFile, sawAnnAt = -1.0](double playTime) mutable {
+            if (std::filesystem::exists(sawPupaFile)) eng::Application::RequestQuit();
             if (game::BaddyScript::gBaddies.empty()) return;
             if (sawAnnAt < 0) sawAnnAt = playTime;
             if (playTime > sawAnnAt + 2) game::GoodyScript::ChangeModus("pupa");
