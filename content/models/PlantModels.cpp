@@ -35,7 +35,7 @@ std::shared_ptr<eng::Material> Lit(const std::string& name) {
 std::shared_ptr<eng::Material> Glow(const std::string& name) {
     return MakeMaterial(eng::ShaderKind::Unlit, name);
 }
-// Parts made only of closed shapes (ellipsoids, tubes) are seen from outside only: one-sided.
+// Meshes made only of closed shapes (ellipsoids, tubes) are seen from outside only: one-sided.
 std::shared_ptr<eng::Material> Closed(std::shared_ptr<eng::Material> material) {
     material->SetTwoSided(false);
     return material;
