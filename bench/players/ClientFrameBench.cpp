@@ -64,20 +64,15 @@ double CpuSeconds(int who) {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// The calling thread's CPU time: unlike the wall clock, it does not count the time the thread
-// waited for a core on a busy machine.
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
-// The calling thread's CPU seconds, to the nanosecond (per-frame figures).
+// The calling thread's CPU seconds, to the nanosecond: unlike the wall clock, it does not count the
+// time the thread waited for a core on a busy machine.
 double ThreadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+
+double ThreadCpuMs() { return ThreadCpuSeconds() * 1e3; }
 
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
