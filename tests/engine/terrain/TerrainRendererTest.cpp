@@ -234,7 +234,7 @@ float FlatThenHills(int x, int z) {
     return z <= 128 ? 0.25f : Hills(x, z);
 }
 
-// Each chunk is drawn at the coarsest level whose height error stays under about a pixel from the
+// Each chunk is drawn at the coarsest level whose height error stays under a pixel or two from the
 // chunk's nearest point: flat ground at the coarsest even right below the camera, hills near it
 // whole. Every level hangs skirts from its edges; the level-of-detail bias asks for more detail.
 TEST_F(TerrainRendererTest, ChunksTakeTheCoarsestLevelWhoseErrorDoesNotShow) {
@@ -296,7 +296,7 @@ TEST_F(TerrainRendererTest, ChunksTakeTheCoarsestLevelWhoseErrorDoesNotShow) {
     }
     EXPECT_EQ(stats.coarseChunks, coarse);
 
-    // A bias of 20 allows a twentieth of a pixel: the hills are whole, the flat ground stays coarse.
+    // A bias of 20 allows a twentieth of the pixels: the hills are whole, the flat ground stays coarse.
     QualitySettings::lodBias = 20;
     renderer_->Render();
     QualitySettings::Reset();
