@@ -13,6 +13,8 @@ struct RenderTuning {
     // Meshes a little larger on screen are drawn as finer coarse copies (MeshLod levels above 0);
     // off, only the coarsest copy is used.
     static inline bool finerFarMeshes = true;
+    // Objects smaller on screen still are drawn as pictures of themselves (Impostor): a quad each.
+    static inline bool impostors = true;
     // Terrain chunks far from the camera are drawn with fewer samples (TerrainChunkMesh levels).
     static inline bool coarseFarGround = true;
     // Shadow casters smaller than half a texel of a cascade are left out of that cascade.

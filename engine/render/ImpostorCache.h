@@ -1,0 +1,45 @@
+// ImpostorCache: the pictures (Impostor) of the objects drawn far away, one per mesh and list of
+// materials, baked on first use and again when the mesh or a material's colour or picture changes.
+// Entries hold the mesh and materials weakly and go when they do.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/math/Color.h"
+
+namespace eng {
+
+class Impostor;
+class Material;
+class Mesh;
+class MeshRenderer;
+class Texture2D;
+
+class ImpostorCache {
+  public:
+    ImpostorCache();
+    ~ImpostorCache();
+
+    // The renderer's pictures, or nullptr when it cannot be drawn as one (Impostor::Bake) or its
+    // object keeps changing.
+    const Impostor* For(const MeshRenderer& renderer);
+    // The picture of one submesh drawn with `material` (a RenderSource's draw). The cache cannot hold
+    // such a mesh: it tells it from one made later at the same address by its version, vertex count
+    // and bounds.
+    const Impostor* For(const Mesh& mesh, int submesh, const Material& material);
+    std::size_t size() const { return entries_.size(); }
+
+  private:
+    struct Entry;
+    struct Borrowed;
+    void DropExpired();
+
+    std::map<std::vector<const void*>, std::unique_ptr<Entry>> entries_;
+    std::size_t pruneAt_ = 64;
+    std::map<std::vector<const void*>, std::unique_ptr<Borrowed>> borrowed_;
+};
+
+}  // namespace eng
