@@ -9,6 +9,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshLod.h"
 #include "engine/render/Texture2D.h"
 
 namespace eng {
@@ -38,14 +39,15 @@ struct Frame {
 bool Drawable(const Mesh& mesh, std::span<const Material* const> materials) {
     if (!mesh.IsDrawable() || mesh.isDynamic() || mesh.vertices().empty()) return false;
     if (static_cast<int>(materials.size()) < mesh.subMeshCount()) return false;
-    bool any = false;
+    std::size_t triangles = 0;
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
         const Material* m = materials[static_cast<std::size_t>(s)];
         if (!m || mesh.GetTriangles(s).empty()) continue;
         if (m->shader() != ShaderKind::Lit || m->IsTransparent() || m->GetFloat("_Cutoff") > 0) return false;
-        any = true;
+        triangles += mesh.GetTriangles(s).size() / 3;
     }
-    return any;
+    // A few triangles cost less than a quad of cut-out texels.
+    return triangles >= MeshLod::kMinTriangles;
 }
 
 Frame FrameFor(const Mesh& mesh, int angle) {

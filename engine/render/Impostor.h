@@ -24,8 +24,9 @@ class Impostor {
     static constexpr int kAngles = 8;
     static constexpr int kPicture = 64;  // texels along each side of one direction's picture
 
-    // Nullptr when the object cannot be drawn this way: no drawable static mesh, a submesh without a
-    // material, or any material other than an opaque Lit one without a cut-out. Submeshes whose
+    // Nullptr when the object cannot be drawn this way or gains nothing: no drawable static mesh, any
+    // material other than an opaque Lit one without a cut-out, or fewer triangles than
+    // MeshLod::kMinTriangles. Submeshes whose
     // material is nullptr are left out of the picture (a draw of one submesh passes only its own).
     static std::unique_ptr<Impostor> Bake(const Mesh& mesh, std::span<const Material* const> materials);
     ~Impostor();

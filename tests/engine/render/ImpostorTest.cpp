@@ -268,10 +268,14 @@ TEST(ImpostorBakeTest, OnlyOpaqueLitSurfacesArePictured) {
         const Material* materials[] = {c.material.get()};
         EXPECT_EQ(Impostor::Bake(*tube, materials) != nullptr, c.baked) << c.why;
     }
-    Mesh empty;
+    // Too little to gain: a quad costs more than a few triangles.
+    Mesh few;
+    few.SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}});
+    few.SetTriangles({0, 1, 2});
     auto lit = Lit();
     const Material* materials[] = {lit.get()};
-    EXPECT_EQ(Impostor::Bake(empty, materials), nullptr);
+    EXPECT_EQ(Impostor::Bake(few, materials), nullptr);
+    EXPECT_EQ(Impostor::Bake(Mesh(), materials), nullptr);
 }
 
 TEST_F(ImpostorTest, PicturesAreKeptUntilTheMeshOrAMaterialChanges) {
