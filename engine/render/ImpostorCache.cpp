@@ -100,7 +100,14 @@ struct ImpostorCache::Borrowed {
     std::uint64_t pictureVersion = 0;
     std::unique_ptr<Impostor> impostor;
     int bakes = 0;
+    std::uint64_t lastAsked = 0;
 };
+
+void ImpostorCache::NextFrame() {
+    ++frame_;
+    if (frame_ % kKeepFrames != 0) return;
+    std::erase_if(borrowed_, [&](const auto& kv) { return kv.second->lastAsked + kKeepFrames < frame_; });
+}
 
 const Impostor* ImpostorCache::For(const Mesh& mesh, int submesh, const Material& material) {
     if (submesh < 0 || submesh >= mesh.subMeshCount()) return nullptr;
@@ -109,6 +116,7 @@ const Impostor* ImpostorCache::For(const Mesh& mesh, int submesh, const Material
     auto& slot = borrowed_[key];
     if (!slot) slot = std::make_unique<Borrowed>();
     Borrowed& b = *slot;
+    b.lastAsked = frame_;
     const auto picture = material.mainTexture();
     const std::uint64_t pictureVersion = picture ? picture->contentVersion() : 0;
     const bool sameMesh = b.meshVersion == mesh.contentVersion() && b.vertexCount == mesh.vertices().size() &&

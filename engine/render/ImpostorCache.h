@@ -30,7 +30,11 @@ class ImpostorCache {
     // such a mesh: it tells it from one made later at the same address by its version, vertex count
     // and bounds.
     const Impostor* For(const Mesh& mesh, int submesh, const Material& material);
-    std::size_t size() const { return entries_.size(); }
+    std::size_t size() const { return entries_.size() + borrowed_.size(); }
+    // Called once a frame: pictures of a source's meshes not asked for in kKeepFrames frames go (the
+    // cache cannot see such a mesh go away).
+    void NextFrame();
+    static constexpr std::uint64_t kKeepFrames = 600;
 
   private:
     struct Entry;
@@ -40,6 +44,7 @@ class ImpostorCache {
     std::map<std::vector<const void*>, std::unique_ptr<Entry>> entries_;
     std::size_t pruneAt_ = 64;
     std::map<std::vector<const void*>, std::unique_ptr<Borrowed>> borrowed_;
+    std::uint64_t frame_ = 0;
 };
 
 }  // namespace eng

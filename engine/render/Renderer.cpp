@@ -489,6 +489,7 @@ void Renderer::Render() {
     if (device_->IsNull()) return;
     device_->BeginFrame(Screen::width, Screen::height);
     frameBegun_ = true;
+    impostors_->NextFrame();
     for (Camera* camera : Camera::allCameras())
         RenderCamera(*camera);
 }

@@ -309,5 +309,22 @@ TEST_F(ImpostorTest, PicturesAreKeptUntilTheMeshOrAMaterialChanges) {
     EXPECT_EQ(cache.For(renderer), nullptr);
 }
 
+// A source's meshes are not owned by the cache: their pictures go once no longer asked for.
+TEST(ImpostorCacheTest, PicturesOfASourcesMeshesGoWhenNoLongerAskedFor) {
+    auto tube = Tube();
+    auto material = Lit();
+    ImpostorCache cache;
+    const Impostor* picture = cache.For(*tube, 0, *material);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(cache.For(*tube, 0, *material), picture);
+    EXPECT_EQ(cache.For(*tube, 1, *material), nullptr) << "no such submesh";
+    for (std::uint64_t f = 0; f < ImpostorCache::kKeepFrames * 3; ++f) {
+        if (f < ImpostorCache::kKeepFrames) cache.For(*tube, 0, *material);
+        cache.NextFrame();
+    }
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_NE(cache.For(*tube, 0, *material), nullptr) << "asked again, drawn again";
+}
+
 }  // namespace
 }  // namespace eng
