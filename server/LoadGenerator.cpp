@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <unordered_map>
@@ -71,7 +72,12 @@ class SimClient : public net::RoomPeerListener {
         : settings_(s), room_(room), epoch_(epoch), latency_(latency), peer(*this) {}
 
     void OnStatusChanged(int status) override {
-        if (status == net::StatusCode::Disconnect && !leaving) dropped = true;
+        if (status == net::StatusCode::Disconnect && !leaving) {
+            dropped = true;
+            // Turned away before joining (a full or overloaded service): a game tries again a
+            // moment later, and so does this client while the others are still joining.
+            if (number == 0) retryAt = Clock::now() + kRetryAfter;
+        }
         if (status == net::StatusCode::Connect) {
             connected = true;
             net::ParameterTable p;
@@ -135,6 +141,9 @@ class SimClient : public net::RoomPeerListener {
     bool connected = false;
     bool dropped = false;  // lost its connection before the run ended
     bool leaving = false;
+    static constexpr std::chrono::milliseconds kRetryAfter{1000};
+    std::optional<Clock::time_point> retryAt;  // when to connect again after being turned away
+    int retries = 0;
     std::int32_t number = 0;
     std::uint64_t sent = 0;
     std::uint64_t duplicated = 0;
@@ -253,6 +262,7 @@ class ClientThread {
             // All of them every 20 ms for ENet's own timers.
             if (loopStart - lastSweep >= std::chrono::milliseconds(20)) {
                 lastSweep = loopStart;
+                if (now == Phase::Join) RetryTurnedAway(loopStart);
                 for (std::size_t k = 0; k < mine_.size(); ++k)
                     Service(k);
             }
@@ -272,17 +282,31 @@ class ClientThread {
             c->peer.Connect(s_.settings.server, s_.settings.application);
     }
 
+    void RetryTurnedAway(Clock::time_point now) {
+        for (std::size_t k = 0; k < mine_.size(); ++k) {
+            SimClient& c = *mine_[k];
+            if (!c.retryAt || now < *c.retryAt) continue;
+            c.retryAt.reset();
+            c.dropped = false;
+            ++c.retries;
+            c.peer.Connect(s_.settings.server, s_.settings.application);
+            Watch(k);
+        }
+    }
+
+    void Watch(std::size_t k) {
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.u64 = k;
+        if (mine_[k]->peer.SocketHandle() >= 0) epoll_ctl(poller_, EPOLL_CTL_ADD, mine_[k]->peer.SocketHandle(), &ev);
+    }
+
     // Only clients with something on their socket are serviced at once: polling thousands of idle
     // sockets would cost more than the load.
     void WatchSockets() {
         poller_ = epoll_create1(EPOLL_CLOEXEC);
-        for (std::size_t k = 0; k < mine_.size(); ++k) {
-            epoll_event ev{};
-            ev.events = EPOLLIN;
-            ev.data.u64 = k;
-            if (mine_[k]->peer.SocketHandle() >= 0)
-                epoll_ctl(poller_, EPOLL_CTL_ADD, mine_[k]->peer.SocketHandle(), &ev);
-        }
+        for (std::size_t k = 0; k < mine_.size(); ++k)
+            Watch(k);
         ready_.resize(std::max<std::size_t>(1, mine_.size()));
     }
 
@@ -427,6 +451,7 @@ class LoadRun {
         for (auto& c : clients_) {
             if (c->connected) ++report.connected;
             if (c->dropped) ++report.dropped;
+            if (c->retries > 0) ++report.retried;
             if (c->number != 0) {
                 ++report.joined;
                 rooms_[c->Room()].push_back(c.get());
@@ -494,6 +519,7 @@ std::string LoadReport::ToText() const {
     std::ostringstream out;
     out << "clients connected: " << connected << "/" << clients << " (joined " << joined << ")\n"
         << "clients dropped during the run: " << dropped << "\n"
+        << "clients turned away while joining and connected again: " << retried << "\n"
         << "events sent: " << sent << "\n"
         << "events expected: " << expected << "\n"
         << "events received: " << received << "\n"
@@ -519,6 +545,7 @@ std::string LoadReport::ToJson() const {
     j["connected"] = connected;
     j["joined"] = joined;
     j["dropped"] = dropped;
+    j["retried"] = retried;
     j["sent"] = sent;
     j["expected"] = expected;
     j["received"] = received;

@@ -30,6 +30,7 @@ struct LoadReport {
     int connected = 0;
     int joined = 0;
     int dropped = 0;
+    int retried = 0;  // turned away while joining and connected again (a game retries too)
     std::uint64_t sent = 0;
     std::uint64_t expected = 0;
     std::uint64_t received = 0;

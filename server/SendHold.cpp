@@ -37,10 +37,11 @@ void SendHold::Add(const Sample& s) {
         rate_ = std::max(limits_.leastRate, 0.7 * now);
     } else if (filled) {
         rate_ = std::max(limits_.leastRate, 0.9 * now);
-    } else if (empty && rate_ > 0) {
-        // Up again quickly, but not far past what is being handed: a limit far above it limits nothing
-        // and would take many cuts to bind again.
-        rate_ = std::min(1.5 * rate_ + limits_.leastRate, 2 * std::max(handedRate, limits_.leastRate));
+    } else if (empty) {
+        // No limit again: one set while the thread was behind for another reason (a connect storm
+        // sends little) must not hold back the sending that follows. If it was the sending, the socket
+        // fills again within a sample or two and the next cut is taken from what was handed freely.
+        rate_ = 0;
     }
 }
 

@@ -10,7 +10,7 @@
 // Decided from samples of the loop every few tens of milliseconds. Behind (ENet found a full read of
 // datagrams waiting in a good share of the wake-ups, or the kernel dropped or holds much unread)
 // doubles the hold at once, up to a bound; calm samples in a row halve it, down to none. A filling
-// socket cuts the rate of queues handed; an emptied one lets it grow again.
+// socket cuts the rate of queues handed; an emptied one lifts the limit.
 #pragma once
 
 #include <cstddef>

@@ -204,7 +204,7 @@ struct Server::State {
                   "the server is full (" + std::to_string(settings.maxPeers) + " peers)");
             return;
         }
-        if (load.Overloaded()) {
+        if (load.RefusesNewPeers()) {
             ++metrics.load.refusedOverloaded;
             Close(slot, net::DisconnectReason::UserLimit, "the server is overloaded, try again later");
             return;

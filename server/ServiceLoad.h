@@ -85,6 +85,10 @@ class ServiceLoad {
     // are the peers holding a place.
     bool Sample(std::int64_t nowMs, std::uint32_t connected);
     bool Overloaded() const { return guard_.Overloaded(); }
+    // New peers are turned away while the service is overloaded and its thread still behind; once
+    // the thread has caught up they are let in again, before the overload's calm samples have all
+    // come in (a load that has fallen lets the next players in at once).
+    bool RefusesNewPeers() const { return guard_.Overloaded() && (holdMs_ > 0 || hold_.Rate() > 0); }
     const std::string& Why() const { return guard_.Why(); }
     // While an overload lasts past closeAfterOverloadedMs: the slots to close this sample, those with
     // the most waiting in ENet and here first (ones already closing are skipped by the caller).

@@ -5,12 +5,14 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iterator>
 #include <memory>
@@ -49,14 +51,32 @@ using game::MUSScript;
 
 constexpr int kOthers = 15;
 constexpr int kWarmFrames = 120;
-constexpr int kMeasuredFrames = 900;
 constexpr int kBroadcastEveryFrames = 20;  // three state broadcasts a second from each player at 60 fps
+constexpr int kBlocksEach = 12;            // blocks alone and blocks in a full room, alternating
+constexpr int kBlockFrames = 150;
+constexpr int kBlockSettle = 30;  // first frames of a block not timed: the others join or leave
+constexpr int kPacedFrames = 120;
 
 double CpuSeconds(int who) {
     rusage usage{};
     getrusage(who, &usage);
     const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The calling thread's CPU time: unlike the wall clock, it does not count the time the thread
+// waited for a core on a busy machine.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// The calling thread's CPU seconds, to the nanosecond (per-frame figures).
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -82,78 +102,113 @@ eng::net::Hashtable Where(int id, const eng::Vector3& around, float t) {
     return data;
 }
 
-// Rides along in the game once it is playing: times every frame alone, then paces two seconds at
-// 60 fps to weigh the process's CPU against the main thread's, then times every frame with the room
-// filled by other players' broadcasts (handed over as the room connection does). Writes its figures
-// as JSON and quits.
+// Rides along in the game once it is playing. Paces two seconds at 60 fps alone to weigh the
+// process's CPU against the main thread's; then alternates blocks of frames alone and with the room
+// filled by 15 other players (they join with their first broadcast and leave as the room connection
+// would tell, and broadcast three times a second meanwhile), so both meet the same load on the
+// machine; then paces two seconds in the full room. Every frame is timed Update to Update in the
+// main thread's CPU time (and wall time beside it). Writes its figures as JSON and quits.
 class FrameProbe : public eng::Component {
   public:
     explicit FrameProbe(nlohmann::json& out) : out_(out) {}
 
     void Update() override {
         const Clock::time_point now = Clock::now();
-        const double frameMs = std::chrono::duration<double, std::milli>(now - last_).count();
-        last_ = now;
+        const double cpuMs = ThreadCpuMs();
+        const double wallMs = std::chrono::duration<double, std::milli>(now - lastWall_).count();
+        const double frameCpuMs = cpuMs - lastCpuMs_;
+        lastWall_ = now;
+        lastCpuMs_ = cpuMs;
         if (game::GameScript::gState != "Play" || !game::GoodyScript::gThis) return;
         ++frame_;
         if (frame_ == 1) around_ = game::GoodyScript::gThis->transform().position();
-        if (phase_ == Phase::Full) Broadcast();
-        if (frame_ <= kWarmFrames) return;  // this phase's first frames settle (first draws, labels)
-        if (phase_ == Phase::Paced) {
-            Pace(now);
+        if (frame_ <= kWarmFrames) return;  // the first frames of play settle (first draws, labels)
+        const int frame = frame_ - kWarmFrames - 1;
+        if (frame < kPacedFrames) {
+            Pace(frame, now, "pacedProcessCore", "pacedMainCore");
             return;
         }
-        samples_.push_back(frameMs);
-        if (samples_.size() < kMeasuredFrames) return;
-        if (phase_ == Phase::Alone) {
-            out_["aloneMedianMs"] = Median(samples_);
-            phase_ = Phase::Paced;
-        } else {
-            out_["fullMedianMs"] = Median(samples_);
-            out_["remotes"] = game::BaddyScript::gBaddies.size();
-            eng::Application::RequestQuit();
+        const int blockFrame = frame - kPacedFrames;
+        const int block = blockFrame / kBlockFrames, inBlock = blockFrame % kBlockFrames;
+        if (block < 2 * kBlocksEach) {
+            const bool full = block % 2 == 1;
+            if (inBlock == 0) full ? Join() : Leave();
+            if (full) Broadcast(inBlock);
+            // The frame that just ended ran in this block once the block's first frame is behind.
+            if (inBlock > kBlockSettle) (full ? full_ : alone_).Add(frameCpuMs, wallMs);
+            if (full && inBlock == 1) joinCpuMs_.push_back(frameCpuMs);  // the frame the 15 joined in
+            return;
         }
-        samples_.clear();
-        frame_ = 0;
+        // Last, paced in a full room.
+        const int pacedFrame = blockFrame - 2 * kBlocksEach * kBlockFrames;
+        if (pacedFrame == 0) Join();
+        Broadcast(pacedFrame);
+        if (pacedFrame < kBlockSettle) return;
+        if (pacedFrame - kBlockSettle < kPacedFrames) {
+            Pace(pacedFrame - kBlockSettle, now, "pacedFullProcessCore", "pacedFullMainCore");
+            return;
+        }
+        out_["aloneMedianMs"] = Median(alone_.cpuMs);
+        out_["fullMedianMs"] = Median(full_.cpuMs);
+        out_["aloneWallMedianMs"] = Median(alone_.wallMs);
+        out_["fullWallMedianMs"] = Median(full_.wallMs);
+        out_["joinMedianMs"] = Median(joinCpuMs_);
+        out_["remotes"] = game::BaddyScript::gBaddies.size();
+        eng::Application::RequestQuit();
     }
 
   private:
-    enum class Phase { Alone, Full, Paced };
+    struct Samples {
+        std::vector<double> cpuMs, wallMs;
+        void Add(double cpu, double wall) {
+            cpuMs.push_back(cpu);
+            wallMs.push_back(wall);
+        }
+    };
 
-    void Broadcast() {
+    void Join() {
+        const float t = static_cast<float>(broadcasts_) / 60.0f;
+        for (int id = 2; id < 2 + kOthers; ++id)
+            MUSScript::HandleGameEvent(MUSScript::WHERE, id, Where(id, around_, t));
+    }
+
+    void Leave() {
+        for (int id = 2; id < 2 + kOthers; ++id)
+            MUSScript::HandleGameEvent(MUSScript::LEAVEROOM, id, {});
+    }
+
+    void Broadcast(int inBlock) {
         const float t = static_cast<float>(broadcasts_++) / 60.0f;
         for (int id = 2; id < 2 + kOthers; ++id)
-            if ((frame_ + id) % kBroadcastEveryFrames == 0 || frame_ == 1)
+            if (inBlock > 0 && (inBlock + id) % kBroadcastEveryFrames == 0)
                 MUSScript::HandleGameEvent(MUSScript::WHERE, id, Where(id, around_, t));
     }
 
     // Sleeps to 60 frames a second like a played game; after two seconds reports the share of a core
     // the whole process and its main thread used.
-    void Pace(Clock::time_point now) {
-        if (pacedFrames_ == 0) {
+    void Pace(int frame, Clock::time_point now, const char* processKey, const char* mainKey) {
+        if (frame == 0) {
             pacedStart_ = now;
             processCpu0_ = CpuSeconds(RUSAGE_SELF);
             mainCpu0_ = CpuSeconds(RUSAGE_THREAD);
         }
-        if (++pacedFrames_ > 120) {
+        if (frame + 1 == kPacedFrames) {
             const double wall = std::chrono::duration<double>(now - pacedStart_).count();
-            out_["pacedProcessCore"] = (CpuSeconds(RUSAGE_SELF) - processCpu0_) / wall;
-            out_["pacedMainCore"] = (CpuSeconds(RUSAGE_THREAD) - mainCpu0_) / wall;
-            phase_ = Phase::Full;
-            frame_ = 0;
+            out_[processKey] = (CpuSeconds(RUSAGE_SELF) - processCpu0_) / wall;
+            out_[mainKey] = (CpuSeconds(RUSAGE_THREAD) - mainCpu0_) / wall;
             return;
         }
-        std::this_thread::sleep_until(pacedStart_ + pacedFrames_ * std::chrono::microseconds(16667));
+        std::this_thread::sleep_until(pacedStart_ + (frame + 1) * std::chrono::microseconds(16667));
     }
 
     nlohmann::json& out_;
-    Phase phase_ = Phase::Alone;
-    Clock::time_point last_ = Clock::now();
+    Clock::time_point lastWall_ = Clock::now();
+    double lastCpuMs_ = ThreadCpuMs();
     int frame_ = 0;
     int broadcasts_ = 0;
     eng::Vector3 around_;
-    std::vector<double> samples_;
-    int pacedFrames_ = 0;
+    Samples alone_, full_;
+    std::vector<double> joinCpuMs_;
     Clock::time_point pacedStart_;
     double processCpu0_ = 0, mainCpu0_ = 0;
 };
@@ -179,7 +234,9 @@ const DrawnVariant kDrawnVariants[] = {
     {"no pictures", [](eng::Renderer&, bool on) { eng::RenderTuning::impostors = !on; }},
     {"coarsest copies only", [](eng::Renderer&, bool on) { eng::RenderTuning::finerFarMeshes = !on; }},
     {"trilinear", [](eng::Renderer&, bool on) { eng::RenderTuning::nearestMipOnSoftware = !on; }},
+    {"all two-sided", [](eng::Renderer&, bool on) { eng::RenderTuning::backFaceCulling = !on; }},
     {"full ground", [](eng::Renderer&, bool on) { eng::RenderTuning::coarseFarGround = !on; }},
+    {"ground by distance", [](eng::Renderer&, bool on) { eng::RenderTuning::groundLevelsByError = !on; }},
     {"shadows redrawn", [](eng::Renderer&, bool on) { eng::RenderTuning::reuseShadowMaps = !on; }},
     {"no caster culling", [](eng::Renderer&, bool on) { eng::RenderTuning::casterCulling = !on; }},
     {"ground casts", [](eng::Renderer&, bool on) { eng::RenderTuning::groundOutOfShadowMaps = !on; }},
@@ -216,6 +273,9 @@ class DrawnFrameProbe : public eng::Component {
         const Clock::time_point now = Clock::now();
         const double frameMs = std::chrono::duration<double, std::milli>(now - last_).count();
         last_ = now;
+        const double cpu = ThreadCpuSeconds();  // this (the main) thread's CPU, Update to Update
+        const double frameCpuMs = (cpu - lastCpu_) * 1000;
+        lastCpu_ = cpu;
         if (game::GameScript::gState != "Play" || !game::GoodyScript::gThis) return;
         if (++frame_ <= kWarmFrames) return;
         // The frame that just ended ran under the variant set a frame earlier.
@@ -223,6 +283,7 @@ class DrawnFrameProbe : public eng::Component {
             Figures& f = figures_[static_cast<std::size_t>(timing_)];
             const eng::RenderStats& stats = renderer_.stats();
             f.ms.push_back(frameMs);
+            f.mainCpuMs.push_back(frameCpuMs);
             f.triangles += static_cast<double>(stats.triangles);
             f.vertices += static_cast<double>(stats.vertices);
             f.shadowTriangles += static_cast<double>(stats.shadowTriangles);
@@ -255,6 +316,7 @@ class DrawnFrameProbe : public eng::Component {
                                 {"medianMs", Median(f.ms)},
                                 {"p99Ms", Percentile(f.ms, 0.99)},
                                 {"slowestMs", *std::max_element(f.ms.begin(), f.ms.end())},
+                                {"mainCpuMs", Median(f.mainCpuMs)},
                                 {"triangles", f.triangles / n},
                                 {"vertices", f.vertices / n},
                                 {"shadowTriangles", f.shadowTriangles / n},
@@ -272,7 +334,7 @@ class DrawnFrameProbe : public eng::Component {
 
   private:
     struct Figures {
-        std::vector<double> ms;
+        std::vector<double> ms, mainCpuMs;
         double triangles = 0, vertices = 0, shadowTriangles = 0, drawCalls = 0, instances = 0, culled = 0;
         double groundTriangles = 0, wholeTriangles = 0, copyTriangles = 0, pictureTriangles = 0;
     };
@@ -282,6 +344,7 @@ class DrawnFrameProbe : public eng::Component {
     Clock::time_point last_ = Clock::now();
     int frame_ = 0;
     int timing_ = -1;
+    double lastCpu_ = ThreadCpuSeconds();
     std::vector<Figures> figures_ = std::vector<Figures>(kDrawnVariantCount);
 };
 
@@ -289,9 +352,13 @@ class DrawnFrameProbe : public eng::Component {
 // headless, or in an offscreen window drawn by software GL.
 nlohmann::json PlayGarden(int room, bool window, const std::filesystem::path& data) {
     nlohmann::json out;
-    std::vector<std::string> args = {"--fixed-dt",         "--name",     "Bench",      "--room",
-                                     std::to_string(room), "--seconds",  "100000",     "--size",
-                                     "1280x720",           "--data-dir", data.string()};
+    // A fixed seed: where the butterfly starts decides what its camera looks through, and so much
+    // of the frame's cost; every run of the benchmark plays the same game.
+    const char* seed = std::getenv("LUMIWING_BENCH_SEED");
+    std::vector<std::string> args = {"--fixed-dt",         "--name",     "Bench",       "--room",
+                                     std::to_string(room), "--seconds",  "100000",      "--size",
+                                     "1280x720",           "--data-dir", data.string(), "--seed",
+                                     seed ? seed : "1"};
     if (!window) args.push_back("--headless");
     const auto parsed = eng::CommandLine::Parse(args);
     if (!parsed.ok()) return out;
@@ -351,9 +418,11 @@ nlohmann::json PlayGardenInChild(int room, bool window) {
     return nlohmann::json::parse(text, nullptr, false);
 }
 
-// Arg: the room index (0 Old Sycamore, 1 Golden Pond, 2 Jardin de Nuit). Counters: median headless
-// frame alone and with 15 others, their ratio, and at 60 fps the cores used by the whole process and
-// by its main thread (the difference is mostly the embedded room service).
+// Arg: the room index (0 Old Sycamore, 1 Golden Pond, 2 Jardin de Nuit). Counters: the median
+// headless frame alone and with 15 others in the main thread's CPU time, their ratio, the same
+// medians in wall time, the frame in which the 15 join, and at 60 fps the cores used by the whole
+// process and by its main thread, alone and in the full room (the difference is mostly the
+// embedded room service).
 void BM_FullRoomClientFrame(benchmark::State& state) {
     nlohmann::json figures;
     for (auto _ : state)
@@ -367,17 +436,25 @@ void BM_FullRoomClientFrame(benchmark::State& state) {
     state.counters["alone_ms"] = alone;
     state.counters["full_ms"] = full;
     state.counters["full_vs_alone"] = alone > 0 ? full / alone : 0;
+    state.counters["alone_wall_ms"] = figures["aloneWallMedianMs"].get<double>();
+    state.counters["full_wall_ms"] = figures["fullWallMedianMs"].get<double>();
+    state.counters["join_frame_ms"] = figures["joinMedianMs"].get<double>();
     state.counters["remotes"] = figures["remotes"].get<double>();
     state.counters["paced_process_core"] = figures["pacedProcessCore"].get<double>();
     state.counters["paced_main_core"] = figures["pacedMainCore"].get<double>();
+    state.counters["paced_full_process_core"] = figures["pacedFullProcessCore"].get<double>();
+    state.counters["paced_full_main_core"] = figures["pacedFullMainCore"].get<double>();
+    double load[1] = {0};
+    if (::getloadavg(load, 1) == 1) state.counters["load"] = load[0];
 }
 BENCHMARK(BM_FullRoomClientFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Arg: the room index. The game in an offscreen window at 1280 x 720 (llvmpipe unless a GPU driver
 // is found), playing alone in that garden. Counters: the median, 99th percentile and slowest frame as
 // built and their frame rates; per frame what went to the device (view triangles and vertices, shadow
-// triangles, draw calls, instances, renderers culled); and for every other variant its median over
-// the built one's ("<variant>_x": above 1 means the saving it switches off helps).
+// triangles, draw calls, instances, renderers culled), and the main thread's median CPU per frame
+// (main_cpu_ms); and for every other variant its median over the built one's ("<variant>_x": above 1
+// means the saving it switches off helps; "<variant>_main_cpu_x" the same for the main thread's CPU).
 void BM_SoftwareGlGardenFrame(benchmark::State& state) {
     nlohmann::json figures;
     for (auto _ : state)
@@ -395,6 +472,7 @@ void BM_SoftwareGlGardenFrame(benchmark::State& state) {
     state.counters["median_fps"] = median > 0 ? 1000 / median : 0;
     state.counters["p99_fps"] = p99 > 0 ? 1000 / p99 : 0;
     state.counters["triangles"] = built["triangles"].get<double>();
+    state.counters["main_cpu_ms"] = built["mainCpuMs"].get<double>();
     state.counters["vertices"] = built["vertices"].get<double>();
     state.counters["shadow_triangles"] = built["shadowTriangles"].get<double>();
     // The view's triangles by what they belong to.
@@ -405,12 +483,16 @@ void BM_SoftwareGlGardenFrame(benchmark::State& state) {
     state.counters["draw_calls"] = built["drawCalls"].get<double>();
     state.counters["instances"] = built["instances"].get<double>();
     state.counters["culled"] = built["culled"].get<double>();
+    state.counters["main_cpu_ms"] = built["mainCpuMs"].get<double>();
     for (std::size_t i = 1; i < figures["variants"].size(); ++i) {
         const nlohmann::json& v = figures["variants"][i];
         std::string name = v["name"];
         std::replace(name.begin(), name.end(), ' ', '_');
         state.counters[name + "_x"] = median > 0 ? v["medianMs"].get<double>() / median : 0;
         state.counters[name + "_triangles"] = v["triangles"].get<double>();
+        const double cpu = built["mainCpuMs"].get<double>();
+        state.counters[name + "_main_cpu_x"] = cpu > 0 ? v["mainCpuMs"].get<double>() / cpu : 0;
+        state.counters[name + "_main_cpu_ms"] = v["mainCpuMs"].get<double>();
     }
     double load[1] = {0};
     if (::getloadavg(load, 1) == 1) state.counters["load"] = load[0];

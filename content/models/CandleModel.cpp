@@ -46,9 +46,10 @@ eng::GameObject* BuildCandle(eng::World& world) {
                   {Color(0.97f, 0.9f, 0.78f, 1), 0.02f, 92}, 4, 6);
     wax.Tube({Vector3(0, 28, 0), Vector3(0, 30, 0.2f)}, {0.2f, 0.15f},
              {Color(0.15f, 0.1f, 0.08f, 1), 0.0f, 93}, 4);
-    eng::GameObject* candle =
-        AddPart(world, nullptr, "Candle", Vector3::zero(), Quaternion::identity(),
-                wax.Build("Candle/wax", true), MakeMaterial(eng::ShaderKind::Lit, "Candle wax"));
+    auto waxMaterial = MakeMaterial(eng::ShaderKind::Lit, "Candle wax");
+    waxMaterial->SetTwoSided(false);  // closed tubes and a drip
+    eng::GameObject* candle = AddPart(world, nullptr, "Candle", Vector3::zero(), Quaternion::identity(),
+                                      wax.Build("Candle/wax", true), waxMaterial);
     eng::GameObject* flame = AddPart(world, &candle->transform(), "Flame", Vector3(0, 32, 0));
     auto* light = flame->AddComponent<eng::Light>();
     light->type = eng::LightType::Point;

@@ -41,6 +41,13 @@ std::uint32_t MeshBuilder::AddVertex(const Vector3& position, const Vector3& nor
 }
 
 void MeshBuilder::AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    // A triangle with two corners in one place (an ellipsoid's poles, a blade's base and tip) covers
+    // nothing, yet would cost the rasteriser as much as any other: it is left out.
+    const auto together = [this](std::uint32_t i, std::uint32_t j) {
+        return (positions_[i] - positions_[j]).sqrMagnitude() < 1e-10f;
+    };
+    const std::uint32_t n = vertexCount();
+    if (a < n && b < n && c < n && (together(a, b) || together(b, c) || together(c, a))) return;
     triangles_.insert(triangles_.end(), {a, b, c});
 }
 

@@ -35,6 +35,11 @@ std::shared_ptr<eng::Material> Lit(const std::string& name) {
 std::shared_ptr<eng::Material> Glow(const std::string& name) {
     return MakeMaterial(eng::ShaderKind::Unlit, name);
 }
+// Parts made only of closed shapes (ellipsoids, tubes) are seen from outside only: one-sided.
+std::shared_ptr<eng::Material> Closed(std::shared_ptr<eng::Material> material) {
+    material->SetTwoSided(false);
+    return material;
+}
 
 // A gently curved stem to `height` with two leaves; returns the top.
 Vector3 Stem(MeshBuilder& b, float height, float radius, std::uint32_t seed) {
@@ -91,7 +96,7 @@ std::vector<PlantPart> Allium(const std::string& name, const Color& colour, std:
                        Vector3(1.3f, 1.3f, 1.3f), Quaternion::identity(),
                        {colour, 0.08f, seed + static_cast<std::uint32_t>(i)}, 3, 5);
     }
-    return {Part(name + "/stem", stem, Lit("Stem")), Part(name + "/head", head, Lit(name), "flower")};
+    return {Part(name + "/stem", stem, Lit("Stem")), Part(name + "/head", head, Closed(Lit(name)), "flower")};
 }
 
 std::vector<PlantPart> Spire(const std::string& name, const Color& colour, bool glow, std::uint32_t seed) {
@@ -104,7 +109,7 @@ std::vector<PlantPart> Spire(const std::string& name, const Color& colour, bool 
                        {colour, 0.08f, seed + i}, 4, 7);
     }
     return {Part(name + "/stem", stem, Lit("Stem")),
-            Part(name + "/head", head, glow ? Glow(name) : Lit(name), "flower")};
+            Part(name + "/head", head, Closed(glow ? Glow(name) : Lit(name)), "flower")};
 }
 
 std::vector<PlantPart> Bush(const std::string& name, const Color& leaf, float size, bool clipped,
@@ -123,7 +128,7 @@ std::vector<PlantPart> Bush(const std::string& name, const Color& leaf, float si
                         Quaternion::identity(), {leaf, 0.08f, seed + static_cast<std::uint32_t>(i)}, 6, 9);
         }
     }
-    return {Part(name, b, Lit(name), "")};
+    return {Part(name, b, Closed(Lit(name)), "")};
 }
 
 std::vector<PlantPart> GrassClump(const std::string& name, const Color& blade, std::uint32_t seed) {
@@ -155,7 +160,7 @@ std::vector<PlantPart> Reeds(const std::string& name, std::uint32_t seed) {
                 Vector3(std::cos(a + 1), 0, std::sin(a + 1)), h * 0.6f, 1.6f, 0.2f,
                 {Color(0.50f, 0.62f, 0.30f, 1), 0.06f, seed + 80u + i}, 4);
     }
-    return {Part(name, b, Lit(name), ""), Part(name + "/heads", heads, Lit(name + " heads"), "")};
+    return {Part(name, b, Lit(name), ""), Part(name + "/heads", heads, Closed(Lit(name + " heads")), "")};
 }
 
 std::vector<PlantPart> Sycamore();
@@ -250,7 +255,7 @@ std::vector<PlantPart> Sycamore() {
             }
         }
     }
-    auto bark_material = Lit("Sycamore bark");
+    auto bark_material = Closed(Lit("Sycamore bark"));
     auto leaf_material = MakeMaterial(eng::ShaderKind::Transparent, "Sycamore leaves",
                                       eng::Resources::Load<eng::Texture2D>("Textures/SycamoreLeaves"));
     return {Part("Sycamore/wood", wood, bark_material, "Tree"),

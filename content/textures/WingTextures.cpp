@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "content/textures/PixelPainter.h"
 #include "content/textures/WingLayout.h"
@@ -84,7 +85,15 @@ std::shared_ptr<eng::Texture2D> DrawWingPicture(const char* name, WingShade wing
 }  // namespace
 
 std::shared_ptr<eng::Texture2D> MakeDefaultWingTexture() {
-    return DrawWingPicture("Textures/Wing/Default", WingColour);
+    // Painted once: every butterfly is made with this picture (a remote one the moment its player
+    // joins), and painting it takes milliseconds. Each call still gets a texture of its own to paint.
+    static const std::vector<eng::Color32> painted =
+        DrawWingPicture("Textures/Wing/Default", WingColour)->pixels32();
+    auto texture = std::make_shared<eng::Texture2D>(kWingTextureSize, kWingTextureSize, false);
+    texture->name = "Textures/Wing/Default";
+    texture->pixels32() = painted;
+    texture->Apply();
+    return texture;
 }
 
 std::shared_ptr<eng::Texture2D> MakeBlankWingTexture() {

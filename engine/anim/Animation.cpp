@@ -236,9 +236,15 @@ void Animation::SamplePose() {
     order_.clear();
     for (const auto& s : states_)
         if (s->enabled_ && s->weight_ > 0.0f) order_.push_back(s.get());
-    // Higher layers first: they take their weight, lower layers share what is left.
-    std::stable_sort(order_.begin(), order_.end(),
-                     [](const AnimationState* a, const AnimationState* b) { return a->layer_ > b->layer_; });
+    // Higher layers first: they take their weight, lower layers share what is left. A stable
+    // insertion sort: the list is a few states long, and a library sort would allocate every step.
+    for (std::size_t i = 1; i < order_.size(); ++i) {
+        AnimationState* s = order_[i];
+        std::size_t j = i;
+        for (; j > 0 && order_[j - 1]->layer_ < s->layer_; --j)
+            order_[j] = order_[j - 1];
+        order_[j] = s;
+    }
 
     for (std::size_t i = 0; i < order_.size();) {
         std::size_t end = i;

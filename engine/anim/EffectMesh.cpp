@@ -14,6 +14,9 @@ namespace eng {
 
 void EffectMesh::Upload(Component& owner, const std::shared_ptr<Material>& material) {
     GameObject* child = child_.Get();
+    const bool empty = positions.empty() && triangles.empty();
+    if (empty && child && emptyWith_ && emptyWith_ == material.get()) return;
+    emptyWith_ = empty ? material.get() : nullptr;
     if (!child) {
         child = owner.gameObject().world().CreateObject(kChildName);
         child->transform().SetParent(&owner.transform(), false);

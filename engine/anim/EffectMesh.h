@@ -30,7 +30,9 @@ class EffectMesh {
     std::vector<Vector2> uvs;
     std::vector<std::uint32_t> triangles;
 
-    // Writes the geometry into the child of `owner` (made on first use) drawn with `material`.
+    // Writes the geometry into the child of `owner` (made on first use) drawn with `material`. No
+    // geometry where the child already holds none with that material changes nothing and is skipped
+    // (a stopped effect costs nothing per frame).
     void Upload(Component& owner, const std::shared_ptr<Material>& material);
     void Clear();
     GameObject* object() const { return child_.Get(); }
@@ -38,6 +40,7 @@ class EffectMesh {
   private:
     Ref<GameObject> child_;
     std::shared_ptr<Mesh> mesh_;
+    const Material* emptyWith_ = nullptr;  // the material of the last upload, when it had no geometry
 };
 
 }  // namespace eng

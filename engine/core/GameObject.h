@@ -39,6 +39,8 @@ class GameObject : public Object {
     // Called by whatever changes which objects are active under which parents (SetActive, and the
     // Transform's re-parenting); every object then recomputes activeInHierarchy on its next read.
     static void HierarchyChanged() { ++hierarchyVersion_; }
+    // Changes whenever an object was activated, deactivated or re-parented anywhere.
+    static std::uint64_t hierarchyVersion() { return hierarchyVersion_; }
     // Activating an object wakes (Awake) the components that were added while it was inactive.
     void SetActive(bool active);
 

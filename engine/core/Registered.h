@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace eng {
@@ -13,22 +14,33 @@ namespace eng {
 template <class T>
 class Registered {
   public:
-    explicit Registered(T* self) : self_(self) { List().push_back(self); }
+    explicit Registered(T* self) : self_(self) {
+        List().push_back(self);
+        ++VersionRef();
+    }
     ~Registered() {
         auto& list = List();
         if (const auto it = std::find(list.begin(), list.end(), self_); it != list.end()) list.erase(it);
+        ++VersionRef();
     }
     Registered(const Registered&) = delete;
     Registered& operator=(const Registered&) = delete;
 
     // Every T alive now, oldest first.
     static const std::vector<T*>& All() { return List(); }
+    // Changes whenever a T joins or leaves: what a reader worked out per entry of All() holds while
+    // it stays the same.
+    static std::uint64_t Version() { return VersionRef(); }
 
   private:
     // Never freed: components held by other statics may go after this list would have.
     static std::vector<T*>& List() {
         static auto* list = new std::vector<T*>;
         return *list;
+    }
+    static std::uint64_t& VersionRef() {
+        static std::uint64_t version = 0;
+        return version;
     }
     T* self_;
 };

@@ -5,6 +5,10 @@
 
 namespace eng {
 
+bool WaitSeconds::Reached(double at) {
+    return Time::time + kTolerance >= at;
+}
+
 std::suspend_always Routine::promise_type::await_transform(WaitSeconds w) {
     wait = WaitKind::Seconds;
     resumeAt = Time::time + static_cast<double>(w.seconds);

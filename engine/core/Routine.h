@@ -9,6 +9,11 @@ namespace eng {
 
 struct WaitSeconds {
     float seconds = 0;
+    // Frame times are summed floats: a wait ends in the first frame whose game time is within this of
+    // its end.
+    static constexpr double kTolerance = 1e-5;
+    // Whether this frame's game time has reached `at` as a wait ending there sees it.
+    static bool Reached(double at);
 };
 struct NextFrame {};
 struct EndOfFrame {};

@@ -13,8 +13,6 @@
 namespace eng {
 namespace {
 
-// Frame times are summed floats: a wait that ends within this margin of the frame's time is over.
-constexpr double kWaitTolerance = 1e-5;
 // OnDestroy may destroy further objects; they go in the same step, up to this many rounds.
 constexpr int kMaxDestroyRounds = 16;
 
@@ -132,7 +130,7 @@ struct World::Impl {
             if (e.stopped) continue;
             bool due = false;
             if (phase == RoutinePhase::AfterUpdate)
-                due = (e.wait == Routine::WaitKind::Seconds && Time::time + kWaitTolerance >= e.resumeAt) ||
+                due = (e.wait == Routine::WaitKind::Seconds && WaitSeconds::Reached(e.resumeAt)) ||
                       (e.wait == Routine::WaitKind::NextFrame && Time::frameCount > e.frameQueued);
             else
                 due = e.wait == Routine::WaitKind::EndOfFrame;
@@ -425,7 +423,7 @@ void World::CollectDelayedDestroys() {
     for (std::size_t i = 0; i < delayed.size(); ++i) {
         GameObject* o = delayed[i].object.Get();
         if (!o) continue;
-        if (Time::time + kWaitTolerance >= delayed[i].due)
+        if (WaitSeconds::Reached(delayed[i].due))
             Destroy(o);
         else
             delayed[keep++] = std::move(delayed[i]);

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/DrawList2D.h"
+#include "engine/render/FaceCulling.h"
 #include "engine/render/GlFrameCopy.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlShadowMaps.h"
@@ -375,6 +376,7 @@ struct GlDevice::State {
     GLuint interfaceVao = 0, interfaceVertices = 0, interfaceIndices = 0;
     GLuint whiteTexture = 0;
     int frameWidth = 1, frameHeight = 1;
+    bool cullingBackFaces = false;  // GL_CULL_FACE as last set by SetCulling
     struct {
         GLint view, projection, tiling, mainTex, color, lit, additive, ambient, sunDirection, sunColor,
             pointCount, pointPosition, pointColor, pointRange, fogMode, fogColor, fog, cutoff, splat, control,
@@ -612,6 +614,16 @@ struct GlDevice::State {
         shadowMaps->Bind(kShadowUnit, soft);
     }
 
+    // Back-face culling on or off, touching GL only when it changes.
+    void SetCulling(bool cull) {
+        if (cull == cullingBackFaces) return;
+        cullingBackFaces = cull;
+        if (cull)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+    }
+
     void SetBlend(ShaderKind kind) {
         switch (kind) {
             case ShaderKind::Transparent:
@@ -744,7 +756,9 @@ void GlDevice::BeginView(const ViewData& view) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    s.cullingBackFaces = false;
     glFrontFace(GL_CW);  // clockwise triangles face the viewer in our left-handed world
+    glCullFace(GL_BACK);
 
     s.SelectDetail(DetailFor(QualitySettings::globalMaximumLOD));
     glUseProgram(s.sceneProgram);
@@ -807,6 +821,7 @@ void GlDevice::DrawMesh(const Mesh& mesh, int submesh, const Material& material,
     glUniform1f(s.u.tiling, tiling > 0 ? tiling : 1.0f);
     glUniform1f(s.u.cutoff, material.GetFloat("_Cutoff"));
     s.SetBlend(kind);
+    s.SetCulling(CullsBackFaces(material, models));
     const bool splat = kind == ShaderKind::Terrain && material.HasTexture("_Control");
     glUniform1i(s.u.splat, splat);
     if (splat) s.BindSplat(material);
@@ -830,6 +845,7 @@ void GlDevice::DrawWater(const Mesh& mesh, int submesh, const Material& material
     const auto [offset, count] = gpu.submeshes[static_cast<std::size_t>(submesh)];
     if (count == 0) return;
     s.SetBlend(ShaderKind::Transparent);
+    s.SetCulling(false);
     if (s.water) {
         s.water->Use(s.view, material, static_cast<float>(Time::time));
         s.BindTexture(material.GetTexture("_DepthMap").get(), GlWater::kDepthUnit);
@@ -865,6 +881,7 @@ int GlDevice::ShadowMapSize() const {
 bool GlDevice::BeginShadowCascade(int cascade, const Matrix4x4& worldToShadow) {
     if (!state_->shadowMaps || cascade < 0 || cascade >= GlShadowMaps::kLayers) return false;
     state_->shadowMaps->Begin(cascade, worldToShadow);
+    state_->cullingBackFaces = false;  // the maps draw both sides
     return true;
 }
 
@@ -895,6 +912,7 @@ void GlDevice::DrawInterface(const DrawList2D& list, int width, int height) {
     State& s = *state_;
     if (list.empty()) return;
     glViewport(0, 0, s.frameWidth, s.frameHeight);
+    s.SetCulling(false);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);

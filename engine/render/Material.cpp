@@ -53,6 +53,7 @@ void Material::SetFloat(std::string key, float value) {
 std::shared_ptr<Material> Material::Clone() const {
     auto copy = std::make_shared<Material>(shader_, name + " (Instance)");
     copy->renderQueue_ = renderQueue_;
+    copy->twoSided_ = twoSided_;
     copy->textures_ = textures_;
     copy->colors_ = colors_;
     copy->floats_ = floats_;

@@ -43,6 +43,12 @@ class Material {
     void SetRenderQueue(int queue) { renderQueue_ = queue; }
     bool IsTransparent() const { return renderQueue_ >= kQueueTransparent; }
 
+    // Two-sided (the default): triangles are drawn whichever way they face, as thin surfaces (petals,
+    // leaves, wings) need. A closed solid, or ground only ever seen from above, is one-sided: the
+    // view leaves out its triangles facing away from the camera (see CullsBackFaces).
+    bool twoSided() const { return twoSided_; }
+    void SetTwoSided(bool twoSided) { twoSided_ = twoSided; }
+
     // "_MainTex" and "_Color" are what most shaders read.
     std::shared_ptr<Texture2D> mainTexture() const { return GetTexture("_MainTex"); }
     void SetMainTexture(std::shared_ptr<Texture2D> texture) { SetTexture("_MainTex", std::move(texture)); }
@@ -59,13 +65,14 @@ class Material {
     float GetFloat(std::string_view name) const;
     void SetFloat(std::string name, float value);
 
-    // A copy with the same shader, queue and inputs (textures are shared, not copied), named
+    // A copy with the same shader, queue, sides and inputs (textures are shared, not copied), named
     // "<name> (Instance)".
     std::shared_ptr<Material> Clone() const;
 
   private:
     ShaderKind shader_;
     int renderQueue_;
+    bool twoSided_ = true;
     std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> textures_;
     std::map<std::string, Color, std::less<>> colors_;
     std::map<std::string, float, std::less<>> floats_;

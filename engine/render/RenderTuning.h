@@ -8,6 +8,10 @@ struct RenderTuning {
     // MeshRenderers outside the camera's view, or smaller on screen than about a pixel, are not drawn
     // in the view (opaque ones still cast shadows).
     static inline bool viewCulling = true;
+    // One-sided materials (Material::twoSided false: closed solids, the ground) have the triangles
+    // facing away from the camera left out of the view by the device, before they are set up; off,
+    // every material is drawn two-sided. Shadow maps always draw both sides.
+    static inline bool backFaceCulling = true;
     // Meshes small on screen are drawn as their coarse copy (Mesh::farMesh).
     static inline bool farMeshes = true;
     // Meshes a little larger on screen are drawn as finer coarse copies (MeshLod levels above 0);
@@ -15,8 +19,11 @@ struct RenderTuning {
     static inline bool finerFarMeshes = true;
     // Objects smaller on screen still are drawn as pictures of themselves (Impostor): a quad each.
     static inline bool impostors = true;
-    // Terrain chunks far from the camera are drawn with fewer samples (TerrainChunkMesh levels).
+    // Terrain chunks are drawn with fewer samples where that does not show (TerrainChunkMesh levels).
     static inline bool coarseFarGround = true;
+    // With coarseFarGround: a chunk's level is the coarsest whose height error would cover under
+    // about a pixel from the chunk's nearest point; off, the level goes by distance alone.
+    static inline bool groundLevelsByError = true;
     // Shadow casters smaller than half a texel of a cascade are left out of that cascade.
     static inline bool casterCulling = true;
     // A shadow cascade whose light view and casters (meshes, materials, places) are those its map was

@@ -272,11 +272,16 @@ void TerrainRenderer::CollectDraws(const Camera& camera, RenderSink& sink) {
 void TerrainRenderer::State::AddGround(const CameraView& view, RenderSink& sink, Stats& stats) {
     cornerModel = Matrix4x4::Translate(view.corner);
     stats.chunks = static_cast<int>(chunks.size());
-    // Far chunks take every second, then every fourth sample: a cell's size on screen shrinks with
-    // distance, and the ground is most of a garden's triangles. The level-of-detail bias stretches
-    // the distances like the plants'.
-    const float cell = std::max(data->heightmapScale().x, data->heightmapScale().z);
+    // Each chunk takes the coarsest level whose height error, seen from the chunk's nearest point,
+    // stays under about a pixel: the gardens' ground is wide gentle or flat land that a coarse level
+    // carries exactly, and the ground is most of a garden's triangles. The level-of-detail bias
+    // shrinks the pixel (a bias of 2 allows half of one). The older rule, by distance alone, takes
+    // every second sample from kHalfDetailCells and every fourth from kQuarterDetailCells.
     const float bias = std::max(0.01f, QualitySettings::lodBias);
+    const float halfHeight = std::max(1.0f, view.camera.pixelRect().height) * 0.5f;
+    const float pixelsAtOne = halfHeight / std::tan(view.camera.fieldOfView * 0.5f * Mathf::Deg2Rad);
+    const float maxPixels = TerrainRenderer::kMaxErrorPixels / bias;
+    const float cell = std::max(data->heightmapScale().x, data->heightmapScale().z);
     const float halfFrom = TerrainRenderer::kHalfDetailCells * cell * bias,
                 quarterFrom = TerrainRenderer::kQuarterDetailCells * cell * bias;
     for (TerrainChunkMesh& chunk : chunks) {
@@ -284,8 +289,16 @@ void TerrainRenderer::State::AddGround(const CameraView& view, RenderSink& sink,
         const Bounds& b = chunk.bounds();
         if (!view.volume.Touches(b.center + view.corner, b.extents.magnitude())) continue;
         const float d = DistanceToBox(view.eye, b.min() + view.corner, b.max() + view.corner);
-        const int level = !RenderTuning::coarseFarGround ? 0 : d >= quarterFrom ? 2 : d >= halfFrom ? 1 : 0;
-        sink.Add(chunk.MeshAt(level, *data), 0, *ground, std::span(&cornerModel, 1));
+        const Mesh* drawn = chunk.mesh().get();
+        int level = 0;
+        if (RenderTuning::coarseFarGround && RenderTuning::groundLevelsByError) {
+            level = chunk.LevelFor(d, pixelsAtOne, maxPixels);
+            drawn = &chunk.MeshAt(level, *data);
+        } else if (RenderTuning::coarseFarGround) {
+            level = d >= quarterFrom ? 2 : d >= halfFrom ? 1 : 0;
+            if (level > 0) drawn = &chunk.MeshAt(level, *data);
+        }
+        sink.Add(*drawn, 0, *ground, std::span(&cornerModel, 1));
         ++stats.chunksDrawn;
         if (level > 0) ++stats.coarseChunks;
     }

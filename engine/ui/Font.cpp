@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/GlyphRun.h"
 #include "engine/ui/Utf8.h"
 
 namespace eng {
@@ -39,6 +40,10 @@ int AtlasSizeFor(int pixelSize) {
     return 2048;
 }
 
+// Text a font keeps laid out: more than this (a chat line typed letter by letter, changing numbers)
+// and the runs are dropped to start over.
+constexpr std::size_t kMaxRuns = 512;
+
 using FontKey = std::pair<int, bool>;
 std::map<FontKey, std::shared_ptr<Font>>& Cache() {
     static std::map<FontKey, std::shared_ptr<Font>> cache;
@@ -50,6 +55,37 @@ std::map<FontKey, std::shared_ptr<Font>>& Cache() {
 struct Font::Face {
     std::shared_ptr<const std::vector<unsigned char>> bytes;
     stbtt_fontinfo info{};
+};
+
+// Runs by text and wrap width; looked up with a view of the text, so a hit copies nothing.
+struct Font::RunCache {
+    struct Key {
+        std::string text;
+        float wrapWidth;
+    };
+    struct KeyView {
+        std::string_view text;
+        float wrapWidth;
+    };
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(const KeyView& k) const {
+            return std::hash<std::string_view>{}(k.text) ^
+                   (std::hash<float>{}(k.wrapWidth) * 0x9e3779b97f4a7c15ull);
+        }
+        std::size_t operator()(const Key& k) const { return (*this)(KeyView{k.text, k.wrapWidth}); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        static KeyView View(const Key& k) { return {k.text, k.wrapWidth}; }
+        static KeyView View(const KeyView& k) { return k; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            const KeyView x = View(a), y = View(b);
+            return x.wrapWidth == y.wrapWidth && x.text == y.text;
+        }
+    };
+    std::unordered_map<Key, GlyphRun, Hash, Equal> runs;
 };
 
 std::shared_ptr<Font> Font::Get(int pixelSize, bool bold) {
@@ -160,6 +196,15 @@ const Glyph& Font::GetGlyph(char32_t codePoint) {
     if (!loaded_) return kNone;
     Glyph g = Rasterise(codePoint);
     return glyphs_.emplace(codePoint, g).first->second;
+}
+
+const GlyphRun& Font::Run(std::string_view text, float wrapWidth) {
+    if (!runs_) runs_ = std::make_unique<RunCache>();
+    auto& runs = runs_->runs;
+    if (auto it = runs.find(RunCache::KeyView{text, wrapWidth}); it != runs.end()) return it->second;
+    if (runs.size() >= kMaxRuns) runs.clear();
+    return runs.try_emplace(RunCache::Key{std::string(text), wrapWidth}, *this, text, wrapWidth)
+        .first->second;
 }
 
 float Font::MeasureWidth(std::string_view text) {

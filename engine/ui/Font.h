@@ -11,6 +11,7 @@
 
 namespace eng {
 
+class GlyphRun;
 class Texture2D;
 
 struct Glyph {
@@ -51,6 +52,11 @@ class Font {
     const Glyph& GetGlyph(char32_t codePoint);
     // Width of one line of UTF-8 text (line breaks are not treated specially).
     float MeasureWidth(std::string_view text);
+    // `text` laid out in this font (wrapped at wrapWidth when it is above 0): made on the first
+    // request and kept, so drawing the same text again does not lay it out again. The reference
+    // holds until the next call of Run on this font (kept runs are dropped together when there are
+    // many, e.g. while someone types).
+    const GlyphRun& Run(std::string_view text, float wrapWidth);
     const std::shared_ptr<Texture2D>& texture() const { return texture_; }
     // A spot of the atlas that is plain white: flat colours drawn from it batch with the text.
     const Rect& solidUv() const { return solidUv_; }
@@ -77,6 +83,8 @@ class Font {
     bool warnedFull_ = false;
     std::unordered_map<char32_t, Glyph> glyphs_;
     std::shared_ptr<Texture2D> texture_;
+    struct RunCache;
+    std::unique_ptr<RunCache> runs_;
 };
 
 }  // namespace eng

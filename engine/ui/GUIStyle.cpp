@@ -5,8 +5,8 @@
 
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/GlyphRun.h"
 #include "engine/ui/InterfacePainter.h"
-#include "engine/ui/TextLayout.h"
 
 namespace eng {
 namespace {
@@ -35,14 +35,14 @@ Font& GUIStyle::font() const {
 }
 
 Vector2 GUIStyle::CalcSize(std::string_view text) const {
-    const Vector2 size = TextLayout::Size(font(), text, 0);
+    const Vector2 size = font().Run(text, 0).size();
     return {size.x + static_cast<float>(padding.horizontal()),
             size.y + static_cast<float>(padding.vertical())};
 }
 
 float GUIStyle::CalcHeight(std::string_view text, float width) const {
     const float inner = width - static_cast<float>(padding.horizontal());
-    return TextLayout::Size(font(), text, wordWrap ? inner : 0).y + static_cast<float>(padding.vertical());
+    return font().Run(text, wordWrap ? inner : 0).size().y + static_cast<float>(padding.vertical());
 }
 
 const GUIStyleState& GUIStyle::StateFor(const DrawState& s) const {
@@ -72,7 +72,8 @@ void GUIStyle::Draw(InterfacePainter& painter, const Rect& rect, std::string_vie
     const Rect outerClip = painter.clip();
     // Text stays inside the control (and its group). It gets a clip of its own only when it would
     // stick out, since every change of clip starts a new draw call.
-    const Vector2 needed = TextLayout::Size(font(), text, wordWrap ? content.width : 0);
+    Font& textFont = font();
+    const Vector2 needed = textFont.Run(text, wordWrap ? content.width : 0).size();
     if (clipping == TextClipping::Clip && (needed.x > content.width || needed.y > content.height)) {
         Rect clip = rect;
         if (outerClip.width >= 0)
@@ -83,7 +84,7 @@ void GUIStyle::Draw(InterfacePainter& painter, const Rect& rect, std::string_vie
         painter.SetClip(clip);
     }
     TextSettings settings;
-    settings.font = &font();
+    settings.font = &textFont;
     settings.alignment = alignment;
     settings.wordWrap = wordWrap;
     settings.color = Multiply(StateFor(state).textColor, tint);

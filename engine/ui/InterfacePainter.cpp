@@ -6,9 +6,9 @@
 
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/GlyphRun.h"
 #include "engine/ui/QuadBuffer.h"
 #include "engine/ui/TextLayout.h"
-#include "engine/ui/Utf8.h"
 
 namespace eng {
 namespace {
@@ -24,6 +24,27 @@ void InterfacePainter::SetMatrix(const Matrix4x4& m) {
     matrix_ = m;
     axisAligned_ = m(0, 1) == 0 && m(1, 0) == 0;
     pixelScale_ = std::sqrt(m(0, 0) * m(0, 0) + m(1, 0) * m(1, 0));
+    clipBoxKnown_ = false;
+}
+
+const Rect& InterfacePainter::ClipBox() {
+    if (clipBoxKnown_) return clipBox_;
+    clipBoxKnown_ = true;
+    if (clip_.width < 0) {
+        clipBox_ = kNoClip;
+        return clipBox_;
+    }
+    const Vector2 c[4] = {Apply(matrix_, clip_.x, clip_.y), Apply(matrix_, clip_.xMax(), clip_.y),
+                          Apply(matrix_, clip_.xMax(), clip_.yMax()), Apply(matrix_, clip_.x, clip_.yMax())};
+    float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
+    for (const Vector2& p : c) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    clipBox_ = Rect::MinMaxRect(x0, y0, x1, y1);
+    return clipBox_;
 }
 
 bool InterfacePainter::Culled(const Rect& r) const {
@@ -41,28 +62,14 @@ void InterfacePainter::FillRect(const Rect& r, const Color& color, const std::sh
     q.corners[3] = Apply(matrix_, r.x, r.y + r.height);
     q.uv = uv;
     q.color = color;
-    q.texture = texture;
-    if (!texture && solidFont_ && solidFont_->loaded()) {
-        q.texture = solidFont_->texture();
-        q.uv = solidFont_->solidUv();
-    }
     q.depth = depth_;
-    if (clip_.width < 0) {
-        q.clip = kNoClip;
-    } else {  // the transformed clip's bounding box
-        const Vector2 c[4] = {Apply(matrix_, clip_.x, clip_.y), Apply(matrix_, clip_.xMax(), clip_.y),
-                              Apply(matrix_, clip_.xMax(), clip_.yMax()),
-                              Apply(matrix_, clip_.x, clip_.yMax())};
-        float x0 = c[0].x, y0 = c[0].y, x1 = c[0].x, y1 = c[0].y;
-        for (const Vector2& p : c) {
-            x0 = std::min(x0, p.x);
-            y0 = std::min(y0, p.y);
-            x1 = std::max(x1, p.x);
-            y1 = std::max(y1, p.y);
-        }
-        q.clip = Rect::MinMaxRect(x0, y0, x1, y1);
+    q.clip = ClipBox();
+    if (!texture && solidFont_ && solidFont_->loaded()) {
+        q.uv = solidFont_->solidUv();
+        out_->Add(q, solidFont_->texture());
+    } else {
+        out_->Add(q, texture);
     }
-    out_->Add(std::move(q));
 }
 
 void InterfacePainter::SlicedRect(const Rect& r, const Color& color,
@@ -104,18 +111,18 @@ void InterfacePainter::DrawText(const Rect& r, std::string_view text, const Text
     }
     Font& font = scaled ? *scaled : *s.font;
     const Rect pr(r.x * k, r.y * k, r.width * k, r.height * k);
-    const auto lines = TextLayout::Lines(font, text, s.wordWrap ? pr.width : 0);
-    const auto pens = TextLayout::Place(font, lines, pr, s.alignment);
-    for (std::size_t l = 0; l < lines.size(); ++l) {
-        float x = pens[l].x;
-        const float baseline = pens[l].y;
-        const std::string_view line = lines[l].text;
-        for (std::size_t i = 0; i < line.size();) {
-            const Glyph& g = font.GetGlyph(utf8::Next(line, i));
-            if (g.visible)
-                FillRect(Rect((x + g.x0) / k, (baseline + g.y0) / k, (g.x1 - g.x0) / k, (g.y1 - g.y0) / k),
-                         s.color, font.texture(), g.uv);
-            x += g.advance;
+    const GlyphRun& run = font.Run(text, s.wordWrap ? pr.width : 0);
+    const std::shared_ptr<Texture2D>& atlas = font.texture();
+    for (std::size_t l = 0; l < run.lines().size(); ++l) {
+        const Vector2 pen = TextLayout::Pen(font, run.lines(), l, pr, s.alignment);
+        float x = pen.x;
+        const float baseline = pen.y;
+        for (const Glyph* g = run.begin(l); g != run.end(l); ++g) {
+            if (g->visible)
+                FillRect(
+                    Rect((x + g->x0) / k, (baseline + g->y0) / k, (g->x1 - g->x0) / k, (g->y1 - g->y0) / k),
+                    s.color, atlas, g->uv);
+            x += g->advance;
         }
     }
 }

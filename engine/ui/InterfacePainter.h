@@ -36,7 +36,10 @@ class InterfacePainter {
     void SetMatrix(const Matrix4x4& m);
     // Screen pixels per unit along the transformed x axis.
     float pixelScale() const { return pixelScale_; }
-    void SetClip(const Rect& clip) { clip_ = clip; }
+    void SetClip(const Rect& clip) {
+        clip_ = clip;
+        clipBoxKnown_ = false;
+    }
     const Rect& clip() const { return clip_; }
     void SetDepth(int depth) { depth_ = depth; }
     // Flat colours are drawn from this font's white spot, so they share a draw call with its text.
@@ -53,12 +56,16 @@ class InterfacePainter {
 
   private:
     bool Culled(const Rect& r) const;
+    // The transformed clip's bounding box, worked out once per clip and transform (not per quad).
+    const Rect& ClipBox();
 
     QuadBuffer* out_;
     Matrix4x4 matrix_ = Matrix4x4::identity();
     bool axisAligned_ = true;  // no rotation or shear: quads can be culled against the clip
     float pixelScale_ = 1;
     Rect clip_ = kNoClip;
+    Rect clipBox_ = kNoClip;
+    bool clipBoxKnown_ = false;
     int depth_ = 0;
     std::shared_ptr<Font> solidFont_;
 };

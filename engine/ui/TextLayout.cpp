@@ -70,23 +70,26 @@ Vector2 TextLayout::Size(Font& font, std::string_view text, float wrapWidth) {
 
 std::vector<Vector2> TextLayout::Place(Font& font, const std::vector<TextLine>& lines, const Rect& rect,
                                        TextAnchor alignment) {
+    std::vector<Vector2> pens;
+    pens.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        pens.push_back(Pen(font, lines, i, rect, alignment));
+    return pens;
+}
+
+Vector2 TextLayout::Pen(Font& font, const std::vector<TextLine>& lines, std::size_t index, const Rect& rect,
+                        TextAnchor alignment) {
     const int a = static_cast<int>(alignment);
     const int column = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
     const float blockHeight = font.lineHeight() * static_cast<float>(lines.size());
     float top = rect.y;
     if (row == 1) top = rect.y + (rect.height - blockHeight) * 0.5f;
     if (row == 2) top = rect.y + rect.height - blockHeight;
-    std::vector<Vector2> pens;
-    pens.reserve(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        float x = rect.x;
-        if (column == 1) x = rect.x + (rect.width - lines[i].width) * 0.5f;
-        if (column == 2) x = rect.x + rect.width - lines[i].width;
-        // Whole pixels keep glyphs crisp.
-        pens.emplace_back(std::round(x),
-                          std::round(top + font.ascent() + font.lineHeight() * static_cast<float>(i)));
-    }
-    return pens;
+    float x = rect.x;
+    if (column == 1) x = rect.x + (rect.width - lines[index].width) * 0.5f;
+    if (column == 2) x = rect.x + rect.width - lines[index].width;
+    // Whole pixels keep glyphs crisp.
+    return {std::round(x), std::round(top + font.ascent() + font.lineHeight() * static_cast<float>(index))};
 }
 
 }  // namespace eng

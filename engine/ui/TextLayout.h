@@ -28,6 +28,9 @@ class TextLayout {
     // The pen position (left end of the baseline) of each line inside `rect`.
     static std::vector<Vector2> Place(Font& font, const std::vector<TextLine>& lines, const Rect& rect,
                                       TextAnchor alignment);
+    // The pen position of line `index` of `lines`, as Place gives it.
+    static Vector2 Pen(Font& font, const std::vector<TextLine>& lines, std::size_t index, const Rect& rect,
+                       TextAnchor alignment);
 };
 
 }  // namespace eng

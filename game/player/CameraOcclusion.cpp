@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registered.h"
@@ -80,6 +82,34 @@ bool OtherPlayer(const eng::Transform& t) {
     return t.gameObject().GetComponentInParent<BaddyScript>() != nullptr;
 }
 
+// Which drawn meshes are parts of another player's creature (OtherPlayer), by place in the list of
+// renderers. Worked out again only when renderers or creatures came or went or the hierarchy
+// changed: those parts move every frame, so their bounds would otherwise be worked out anew for each
+// renderer in every step, only for the part to be left out in the end.
+const std::vector<char>& OtherPlayersParts() {
+    static std::vector<char> parts;
+    static std::uint64_t renderers = 0, creatures = 0, hierarchy = 0;
+    static std::vector<const eng::Transform*> holders;
+    const auto& all = eng::Registered<eng::MeshRenderer>::All();
+    if (renderers == eng::Registered<eng::MeshRenderer>::Version() &&
+        creatures == eng::Registered<BaddyScript>::Version() &&
+        hierarchy == eng::GameObject::hierarchyVersion() && parts.size() == all.size())
+        return parts;
+    renderers = eng::Registered<eng::MeshRenderer>::Version();
+    creatures = eng::Registered<BaddyScript>::Version();
+    hierarchy = eng::GameObject::hierarchyVersion();
+    holders.clear();
+    for (const BaddyScript* creature : eng::Registered<BaddyScript>::All())
+        holders.push_back(&creature->transform());
+    std::sort(holders.begin(), holders.end());
+    parts.assign(all.size(), 0);
+    if (holders.empty()) return parts;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (const eng::Transform* t = &all[i]->transform(); t && !parts[i]; t = t->parent())
+            parts[i] = std::binary_search(holders.begin(), holders.end(), t);
+    return parts;
+}
+
 using Lines = std::array<Vector3, CameraOcclusion::kLines>;
 using Parts = std::array<float, CameraOcclusion::kLines>;
 
@@ -87,8 +117,11 @@ using Parts = std::array<float, CameraOcclusion::kLines>;
 // One pass over the drawn meshes serves every line.
 void FirstDrawn(const Vector3* from, int count, const Vector3& to, const eng::Transform* ignore,
                 float* best) {
-    for (eng::MeshRenderer* renderer : eng::Registered<eng::MeshRenderer>::All()) {
-        if (!renderer->isActiveAndEnabled()) continue;
+    const std::vector<char>& otherPlayers = OtherPlayersParts();
+    const auto& renderers = eng::Registered<eng::MeshRenderer>::All();
+    for (std::size_t r = 0; r < renderers.size(); ++r) {
+        eng::MeshRenderer* renderer = renderers[r];
+        if (otherPlayers[r] || !renderer->isActiveAndEnabled()) continue;
         const auto* filter = renderer->gameObject().GetComponent<eng::MeshFilter>();
         if (!filter || !filter->sharedMesh()) continue;
         const eng::Transform& t = renderer->transform();
@@ -106,7 +139,7 @@ void FirstDrawn(const Vector3* from, int count, const Vector3& to, const eng::Tr
         bool near = false;
         for (int l = 0; l < count && !near; ++l)
             near = DistanceToSegmentSqr(centre, from[l], to - from[l], best[l]) <= radius * radius;
-        if (!near || OtherPlayer(t)) continue;
+        if (!near) continue;
         // In the mesh's own space a segment keeps its parameter, scale and all.
         const eng::Matrix4x4 toLocal = toWorld.inverse();
         const Vector3 end = toLocal.MultiplyPoint3x4(to);

@@ -2,6 +2,8 @@
 // name, love gestures and flames.
 #include "game/remote/BaddyButterflyScript.h"
 
+#include <algorithm>
+
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationState.h"
 #include "engine/anim/ParticleSystem.h"
@@ -118,7 +120,8 @@ void BaddyButterflyScript::AnimateFromName() {
     for (const AnimRow& r : kAnimTable)
         if (pAnimName == r.name) row = &r;
     if (!row) return;
-    if (auto* wings = gameObject().GetComponent<eng::Animation>()) {
+    if (!wingAnim_) wingAnim_ = eng::Ref<eng::Animation>(gameObject().GetComponent<eng::Animation>());
+    if (eng::Animation* wings = wingAnim_.Get()) {
         SetClip(*wings, row->name, row->wingSpeed, row->wingWrap);
         wings->CrossFade(row->name);
     }
@@ -156,20 +159,45 @@ void BaddyButterflyScript::ShowFlames() {
 }
 
 void BaddyButterflyScript::AnimPlay(const std::string& nAnimationName, float nSpeed) {
-    if (!pBodyAnim || !pBodyAnim->GetState(nAnimationName)) return;
+    eng::AnimationState* state = pBodyAnim ? pBodyAnim->GetState(nAnimationName) : nullptr;
+    if (!state) return;
     pBodyAnim->CrossFade(nAnimationName);
-    pBodyAnim->GetState(nAnimationName)->SetSpeed(nSpeed);
-    StartCoroutine(PingPongOnce(nAnimationName));
+    state->SetSpeed(nSpeed);
+    PingPongOnce(*state);
 }
 
-eng::Routine BaddyButterflyScript::PingPongOnce(std::string name) {
-    eng::AnimationState* state = pBodyAnim->GetState(name);
-    state->SetWrapMode(eng::WrapMode::PingPong);
+void BaddyButterflyScript::PingPongOnce(eng::AnimationState& state) {
+    state.SetWrapMode(eng::WrapMode::PingPong);
     // One pass forth and one back.
-    const float speed = state->speed();
-    const float seconds = speed > 0 ? 2 * state->length() / speed : 0;
-    co_await eng::WaitSeconds{seconds};
-    pBodyAnim->Stop();
+    const float speed = state.speed();
+    const float seconds = speed > 0 ? 2 * state.length() / speed : 0;
+    const double end = eng::Time::time + static_cast<double>(seconds);
+    gestureEnds_.insert(std::upper_bound(gestureEnds_.begin(), gestureEnds_.end(), end), end);
+    if (!watchingGestures_) StartCoroutine(StopBodyAtGestureEnds());
+}
+
+eng::Routine BaddyButterflyScript::StopBodyAtGestureEnds() {
+    // A routine stopped or gone with its creature takes the ends it watched along, as the routines of
+    // single gestures would go.
+    struct Watch {
+        BaddyButterflyScript& self;
+        explicit Watch(BaddyButterflyScript& s) : self(s) { self.watchingGestures_ = true; }
+        ~Watch() {
+            self.watchingGestures_ = false;
+            self.gestureEnds_.clear();
+        }
+    } watch(*this);
+    while (!gestureEnds_.empty()) {
+        // This frame's routine step if it is still to come, else the next frame's: where a wait for
+        // the gesture's own time would end.
+        co_await eng::WaitSeconds{0};
+        bool ended = false;
+        while (!gestureEnds_.empty() && eng::WaitSeconds::Reached(gestureEnds_.front())) {
+            gestureEnds_.pop_front();
+            ended = true;
+        }
+        if (ended) pBodyAnim->Stop();
+    }
 }
 
 }  // namespace game

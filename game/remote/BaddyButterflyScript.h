@@ -3,6 +3,7 @@
 // plays the love gestures and burns while that player burns.
 #pragma once
 
+#include <deque>
 #include <string>
 
 #include "engine/core/Routine.h"
@@ -10,6 +11,7 @@
 
 namespace eng {
 class Animation;
+class AnimationState;
 class AudioSource;
 class MeshRenderer;
 class ParticleSystem;
@@ -41,7 +43,16 @@ class BaddyButterflyScript : public BaddyScript {
     void CountDownTimers();
     void ShowFlames();
     void PaintWings();
-    eng::Routine PingPongOnce(std::string name);
+    // Lets the clip run forth and back once: the body stops when that time is over.
+    void PingPongOnce(eng::AnimationState& state);
+    eng::Routine StopBodyAtGestureEnds();
+
+    eng::Ref<eng::Animation> wingAnim_;  // the root's player, found once
+    // When the gestures played end, earliest first: the body stops at each, as if every gesture
+    // waited on its own. One routine watches them all, so an idle remote, which plays a gesture every
+    // frame, carries one routine instead of a hundred or more.
+    std::deque<double> gestureEnds_;
+    bool watchingGestures_ = false;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Registered.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -32,6 +33,14 @@ namespace {
 
 bool IsKnownKind(const std::string& kind) {
     return kind == "butterfly" || kind == "caterpillar" || kind == "pupa";
+}
+
+// The first camera to draw (Camera::allCameras().front()), found without making the list.
+const eng::Camera* FirstCamera() {
+    const eng::Camera* first = nullptr;
+    for (const eng::Camera* camera : eng::Registered<eng::Camera>::All())
+        if (camera->isActiveAndEnabled() && (!first || camera->depth < first->depth)) first = camera;
+    return first;
 }
 
 const GameScript::PrefabRef& TemplateFor(const std::string& kind) {
@@ -125,8 +134,7 @@ void BaddyScript::Update() {
         RemoveMe(this);
         return;
     }
-    const std::vector<eng::Camera*> cameras = eng::Camera::allCameras();
-    if (!cameras.empty()) pScreenPos = cameras.front()->WorldToScreenPoint(pPos);
+    if (const eng::Camera* camera = FirstCamera()) pScreenPos = camera->WorldToScreenPoint(pPos);
     // Once per identity that the room events carried: the service may hold a newer wing.
     if (!pUID.empty() && pUID != pRequestedUID && PHP && PHP->HasService()) GetWing();
 }

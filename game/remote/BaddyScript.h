@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Registered.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -122,6 +123,9 @@ class BaddyScript : public eng::Component {
 
   private:
     std::string builtAs_;  // the kind whose template NewBaddy made this creature from
+    // Every remote creature alive, listed or not (the camera's way round the plants leaves their
+    // parts out without asking each part for its creature).
+    eng::Registered<BaddyScript> registered_{this};
 };
 
 }  // namespace game

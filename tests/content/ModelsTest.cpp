@@ -2,7 +2,10 @@
 // template and sound paths it loads, and that every clip's tracks reach a real part.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/gardens/Gardens.h"
 #include "content/models/ButterflyModel.h"
@@ -252,6 +255,61 @@ TEST_F(ModelsTest, EveryPlantKindOfEveryGardenHasATemplate) {
     for (const auto& p : leaves->pixels32())
         clear += p.a < 13;
     EXPECT_GT(clear, static_cast<int>(leaves->pixels32().size()) / 10);
+}
+
+// What is wrong, if anything, with a mesh the view draws one-sided: a triangle wound inward (the
+// view would leave out its outside) or an edge without a neighbour running the other way (a hole
+// the camera would see through). Corners count as one within a thousandth of a unit.
+std::string OneSidedFault(const eng::Mesh& mesh) {
+    const auto& v = mesh.vertices();
+    const auto& n = mesh.normals();
+    const std::vector<std::uint32_t> t = mesh.triangles();
+    std::vector<std::pair<eng::Vector3, eng::Vector3>> edges;
+    for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+        const eng::Vector3 a = v[t[i]], b = v[t[i + 1]], c = v[t[i + 2]];
+        const eng::Vector3 facing = eng::Vector3::Cross(b - a, c - a);
+        if (eng::Vector3::Dot(facing, n[t[i]] + n[t[i + 1]] + n[t[i + 2]]) <= 0)
+            return "triangle " + std::to_string(i / 3) + " faces inward";
+        edges.insert(edges.end(), {{a, b}, {b, c}, {c, a}});
+    }
+    const auto near = [](const eng::Vector3& p, const eng::Vector3& q) { return (p - q).sqrMagnitude() < 1e-6f; };
+    for (const auto& [from, to] : edges)
+        if (std::none_of(edges.begin(), edges.end(),
+                         [&](const auto& e) { return near(e.first, to) && near(e.second, from); }))
+            return "an open edge at (" + std::to_string(from.x) + ", " + std::to_string(from.y) + ", " +
+                   std::to_string(from.z) + ")";
+    return "";
+}
+
+// Parts drawn one-sided are closed and wound outward, so culling leaves out only what faces away;
+// and no part of any plant carries triangles with two corners in one place.
+TEST_F(ModelsTest, OneSidedPartsAreClosedAndWoundOutward) {
+    std::vector<std::string> paths = {"Models/Candle"};
+    for (Garden garden : kGardens)
+        for (const PlantKind& kind : LevelRecipe(garden).PlantKinds())
+            paths.push_back(kind.prefab);
+    int oneSided = 0;
+    for (const std::string& path : paths) {
+        GameObject* model = Make(path);
+        ASSERT_TRUE(model) << path;
+        for (auto* renderer : model->GetComponentsInChildren<eng::MeshRenderer>()) {
+            auto* filter = renderer->gameObject().GetComponent<eng::MeshFilter>();
+            if (!filter || !filter->sharedMesh()) continue;
+            const eng::Mesh& mesh = *filter->sharedMesh();
+            SCOPED_TRACE(path + ": " + mesh.name);
+            const auto& v = mesh.vertices();
+            const std::vector<std::uint32_t> t = mesh.triangles();
+            for (std::size_t i = 0; i + 2 < t.size(); i += 3)
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_GE((v[t[i + k]] - v[t[i + (k + 1) % 3]]).sqrMagnitude(), 1e-10f)
+                        << "triangle " << i / 3 << " has two corners in one place";
+            if (renderer->sharedMaterial()->twoSided()) continue;
+            ++oneSided;
+            EXPECT_EQ(OneSidedFault(mesh), "");
+        }
+    }
+    // Bushes, flower balls, bark, reed heads and the candle.
+    EXPECT_GE(oneSided, 9);
 }
 
 TEST_F(ModelsTest, TheWingMeshListsSoundsAndSkinAreRegistered) {

@@ -219,15 +219,18 @@ TEST(SendHoldTest, HoldsAndLimitsOnlyWhileBehindAndLetsGoWhenCalm) {
         {"drops cut the limit, never below the least rate", HoldSample(0, 0, 10, 50, 5), 16, 2000},
         {"a socket still holding some: a gentler cut, at the floor here", HoldSample(0, 8, 100, 50), 16,
          2000},
-        {"an emptied socket lets the rate up again, to twice what is handed; one calm sample keeps the hold",
-         HoldSample(0, 0, 100, 50), 16, 4000},
-        {"a second calm sample in a row halves the hold", HoldSample(0, 0, 250, 50), 8, 8000},
-        {"up again, but not past twice what is handed", HoldSample(0, 0, 250), 8, 10000},
-        {"a sample that is neither calm nor behind keeps the hold", HoldSample(10, 2, 250), 8, 10000},
-        {"calm", HoldSample(0, 0, 250), 8, 10000},
-        {"two calm samples in a row halve it", HoldSample(0, 0, 250), 4, 10000},
-        {"calm", HoldSample(0, 0, 250), 4, 10000},
-        {"below the first hold it ends, and the limit with it", HoldSample(0, 0, 250), 0, 0},
+        {"an emptied socket lifts the limit; one calm sample keeps the hold", HoldSample(0, 0, 100, 50), 16,
+         0},
+        {"a second calm sample in a row halves the hold", HoldSample(0, 0, 250), 8, 0},
+        {"filling again: the cut is taken from what went out without a limit", HoldSample(0, 20, 1500), 16,
+         21000},
+        {"a sample that is neither calm nor behind keeps both", HoldSample(10, 2, 1050, 50), 16, 21000},
+        {"calm", HoldSample(0, 0, 250), 16, 0},
+        {"calm", HoldSample(0, 0, 250), 8, 0},
+        {"calm", HoldSample(0, 0, 250), 8, 0},
+        {"calm", HoldSample(0, 0, 250), 4, 0},
+        {"calm", HoldSample(0, 0, 250), 4, 0},
+        {"below the first hold it ends", HoldSample(0, 0, 250), 0, 0},
     };
     for (const Step& step : steps) {
         hold.Add(step.sample);
@@ -282,6 +285,54 @@ TEST(ServiceLoadTest, AQueueWaitsForMoreOnlyWhileTheThreadIsBehind) {
         load.Pump(now + load.HoldMs(), tooSlow);
         EXPECT_EQ(metrics.waitingBytes, 0) << "a datagram's worth goes at once";
         EXPECT_TRUE(tooSlow.empty());
+    }
+    enet_host_destroy(host);
+}
+
+// Newcomers are turned away while the service is overloaded and behind, and let in again as soon as
+// the thread has caught up, although the overload itself ends only after its calm samples.
+TEST(ServiceLoadTest, NewPeersAreTurnedAwayOnlyWhileTheThreadIsBehind) {
+    ASSERT_TRUE(eng::net::EnsureEnetInitialized());
+    ENetHost* host = enet_host_create(nullptr, 2, 2, 0, 0);
+    ASSERT_NE(host, nullptr);
+    {
+        rooms::OverloadMetrics metrics;
+        ServiceLoad::Settings settings;
+        settings.limits.waitingBytes = 1000;
+        ServiceLoad load(settings, metrics);
+        load.Open(host, 2);
+        std::int64_t now = 1000;
+        std::vector<std::uint32_t> tooSlow;
+        for (int k = 0; k < 10; ++k)
+            load.Passed(ServiceLoad::kEnetReadsAtOnce);
+        load.Sample(now += settings.sampleIntervalMs, 2);
+        ASSERT_GT(load.HoldMs(), 0);
+        for (int i = 0; i < 8; ++i)
+            load.Queue(0, enet_packet_create(nullptr, 500, ENET_PACKET_FLAG_RELIABLE), 0);
+        load.Pump(now, tooSlow);
+        ASSERT_GT(metrics.waitingBytes, 1000) << "held while behind";
+        // Hot samples (waiting over the 1 KB limit) with every wake-up finding a full read.
+        for (int i = 0; i < 8 && !load.Overloaded(); ++i) {
+            for (int k = 0; k < 10; ++k)
+                load.Passed(ServiceLoad::kEnetReadsAtOnce);
+            load.Sample(now += settings.sampleIntervalMs, 2);
+        }
+        ASSERT_TRUE(load.Overloaded());
+        EXPECT_TRUE(load.RefusesNewPeers());
+
+        // The queue drains and the wake-ups find little to read: the hold lets go within a few of
+        // its samples, long before the overload's calm run is complete.
+        for (int i = 0; i < 20 && metrics.waitingBytes > 0; ++i)
+            load.Pump(now += 100, tooSlow);
+        ASSERT_EQ(metrics.waitingBytes, 0);
+        int samples = 0;
+        while (load.RefusesNewPeers() && samples < 40) {
+            load.Passed(0);
+            load.Sample(now += settings.holdSampleIntervalMs, 2);
+            ++samples;
+        }
+        EXPECT_FALSE(load.RefusesNewPeers());
+        EXPECT_TRUE(load.Overloaded()) << "after " << samples << " samples of 50 ms";
     }
     enet_host_destroy(host);
 }

@@ -245,6 +245,32 @@ TEST_F(AnimTest, EffectsBuildCameraFacingMeshesForTheRenderer) {
     EXPECT_EQ(meshOf(fx)->vertices().size(), 12u);
 }
 
+// A stopped effect is left as it is (nothing drawn, nothing rewritten), yet shows again as soon as
+// it plays, and takes a new material while it shows nothing.
+TEST_F(AnimTest, AStoppedEffectDrawsNothingUntilItPlaysAgain) {
+    GameObject* eye = world().CreateObject("camera");
+    eye->SetTag("MainCamera");
+    eye->AddComponent<Camera>();
+    ParticleSystem* flames = MakeEmitter(world(), ParticleSettings{});
+    flames->Stop();
+    Frames(3);
+    Transform* child = flames->transform().Find(EffectMesh::kChildName);
+    ASSERT_NE(child, nullptr);
+    const auto mesh = child->gameObject().GetComponent<MeshFilter>()->sharedMesh();
+    EXPECT_TRUE(mesh->vertices().empty());
+    auto other = std::make_shared<Material>(ShaderKind::Additive, "Other");
+    flames->SetMaterial(other);
+    Frames(1);
+    EXPECT_EQ(child->gameObject().GetComponent<MeshRenderer>()->sharedMaterial(), other);
+    flames->Play();
+    Frames(3);
+    EXPECT_EQ(mesh->vertices().size(), 4u * static_cast<std::size_t>(flames->particleCount()));
+    EXPECT_FALSE(mesh->vertices().empty());
+    flames->Stop(true);
+    Frames(1);
+    EXPECT_TRUE(mesh->vertices().empty());
+}
+
 TEST_F(AnimTest, SparksAreSoftRoundSpritesAddedToTheScene) {
     GameObject* eye = world().CreateObject("camera");
     eye->SetTag("MainCamera");

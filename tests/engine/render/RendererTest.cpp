@@ -2,10 +2,13 @@
 // and materials shared versus copied per renderer.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/math/Quaternion.h"
+#include "engine/render/FaceCulling.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -14,6 +17,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSource.h"
+#include "engine/render/RenderTuning.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 
@@ -23,6 +27,7 @@ namespace {
 struct Draw {
     const Material* material;
     std::vector<Vector3> positions;  // one per instance
+    bool culled = false;             // drawn with back faces left out, as a GL device would
 };
 
 // Keeps what the Renderer asked for instead of drawing it.
@@ -32,7 +37,7 @@ class RecordingDevice : public RenderDevice {
     void BeginFrame(int, int) override { draws.clear(); }
     void BeginView(const ViewData& view) override { views.push_back(view); }
     void DrawMesh(const Mesh&, int, const Material& material, std::span<const Matrix4x4> models) override {
-        Draw draw{&material, {}};
+        Draw draw{&material, {}, CullsBackFaces(material, models)};
         for (const auto& m : models)
             draw.positions.push_back(m.GetPosition());
         draws.push_back(draw);
@@ -125,6 +130,40 @@ TEST_F(RendererTest, OpaqueBatchesFirstThenTransparentBackToFront) {
     EXPECT_EQ(draws[2].material, glass.get());
     EXPECT_EQ(draws[3].material, overlay.get());
     EXPECT_EQ(renderer_->stats().objects, 6);
+}
+
+// Closed solids are drawn with their back faces left out; thin two-sided surfaces, a batch with a
+// mirrored instance (its winding is turned round) and, with the switch off, everything are not. A
+// renderer's own copy of a one-sided material stays one-sided.
+TEST_F(RendererTest, OneSidedMaterialsAreDrawnCulledAndTwoSidedOnesNot) {
+    auto bark = std::make_shared<Material>(ShaderKind::Lit, "Bark");
+    bark->SetTwoSided(false);
+    auto petals = std::make_shared<Material>(ShaderKind::Lit, "Petals");
+    auto frog = std::make_shared<Material>(ShaderKind::Lit, "Frog");
+    frog->SetTwoSided(false);
+    Add(Vector3(0, 0, 5), bark);
+    Add(Vector3(1, 0, 5), bark);
+    Add(Vector3(2, 0, 5), petals);
+    Add(Vector3(3, 0, 5), frog);
+    Add(Vector3(4, 0, 5), frog)->transform().SetLocalScale(Vector3(-1, 1, 1));
+    Add(Vector3(5, 0, 5), bark)->material()->SetColor(Color::red());
+
+    // Whether each shape (by its x) was drawn culled. The unmirrored frog may go either way, with its
+    // mirrored twin or in a batch of its own.
+    const auto culledAt = [&] {
+        std::map<float, bool> out;
+        for (const Draw& draw : device_->draws)
+            for (const Vector3& p : draw.positions)
+                if (p.x != 3) out[p.x] = draw.culled;
+        return out;
+    };
+    renderer_->Render();
+    EXPECT_EQ(culledAt(), (std::map<float, bool>{{0, true}, {1, true}, {2, false}, {4, false}, {5, true}}));
+
+    RenderTuning::backFaceCulling = false;
+    renderer_->Render();
+    RenderTuning::backFaceCulling = true;
+    EXPECT_EQ(culledAt(), (std::map<float, bool>{{0, false}, {1, false}, {2, false}, {4, false}, {5, false}}));
 }
 
 // Hands the renderer a fixed set of instances each time it is asked.

@@ -3,7 +3,9 @@
 // change seen in the next frame, grass only within the detail distance, and no work headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -16,6 +18,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullDevice.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderTuning.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/terrain/Terrain.h"
@@ -122,6 +125,12 @@ class TerrainRendererTest : public ::testing::Test {
             if (d.mesh == mesh) out.push_back(&d);
         return out;
     }
+    std::vector<const Draw*> GroundDraws() const {
+        std::vector<const Draw*> out;
+        for (const Draw& d : device_->draws)
+            if (d.material->shader() == ShaderKind::Terrain) out.push_back(&d);
+        return out;
+    }
     std::vector<const Draw*> DrawsWithCutout() const {
         std::vector<const Draw*> out;
         for (const Draw& d : device_->draws)
@@ -175,9 +184,8 @@ TEST_F(TerrainRendererTest, ChunksCoverTheGridAtTheSampleHeightsAndFollowEdits) 
     for (const Draw& d : device_->draws)
         groundDraws += d.material->shader() == ShaderKind::Terrain ? 1 : 0;
     EXPECT_EQ(groundDraws, drawer.stats().chunksDrawn);
-    const auto first = DrawsOf(drawer.chunk(0).mesh().get());
-    ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(first[0]->instances, std::vector<Vector3>{kCorner});
+    for (const Draw* d : GroundDraws())
+        EXPECT_EQ(d->instances, std::vector<Vector3>{kCorner});
 
     // Flattened: the next frame draws the new heights, with normals straight up.
     HeightGrid flat(130, 130, 1, 0.25f);
@@ -221,53 +229,97 @@ TEST_F(TerrainRendererTest, ChunksOutsideTheViewAreNotDrawn) {
     EXPECT_EQ(Drawer(terrain).stats().chunksDrawn, 0);
 }
 
-// Far chunks are drawn with every second or fourth sample, each edge hanging a skirt below it (a
-// neighbour at another level meets it without a crack); the level-of-detail bias pushes that out.
-TEST_F(TerrainRendererTest, FarChunksAreCoarserWithSkirtsUnlessTheBiasKeepsThemFull) {
-    // 257 samples over 200 units: 4 × 4 chunks of 64 cells, 0.78 units a cell.
-    Terrain* terrain = MakeTerrain(257, Hills);
-    camera_->transform().SetPosition(Vector3(0, 30, -5));
-    camera_->transform().SetRotation(Quaternion::Euler(20, 0, 0));
-    renderer_->Render();
-    TerrainRenderer& drawer = Drawer(terrain);
-    const auto stats = drawer.stats();
-    EXPECT_GT(stats.coarseChunks, 0);
-    EXPECT_LT(stats.coarseChunks, stats.chunksDrawn) << "the chunks near the camera keep every sample";
-    const Vector3 step = data_->heightmapScale();
-    int coarse = 0;
-    for (const Draw& d : device_->draws) {
-        if (d.material->shader() != ShaderKind::Terrain || d.vertices.size() == 65u * 65u) continue;
-        ++coarse;
-        EXPECT_LT(d.mesh->GetTriangles().size(), 64u * 64u * 6 / 3);
-        int onGround = 0, below = 0;
-        for (const Vector3& v : d.vertices) {
-            const int x = static_cast<int>(std::lround(v.x / step.x)),
-                      z = static_cast<int>(std::lround(v.z / step.z));
-            ASSERT_NEAR(v.x, x * step.x, 1e-3f) << "on the grid";
-            const float ground = data_->GetHeight(x, z);
-            if (std::abs(v.y - ground) < 1e-4f) {
-                ++onGround;
-                EXPECT_TRUE(x % 2 == 0 && z % 2 == 0) << "a coarse chunk takes every second sample or fewer";
-            } else {
-                EXPECT_LT(v.y, ground) << "skirts hang below the edge";
-                ++below;
-                const bool onEdge = x % 64 == 0 || z % 64 == 0;
-                EXPECT_TRUE(onEdge) << x << "," << z;
-            }
-        }
-        EXPECT_GT(below, 0);
-        EXPECT_GT(onGround, below);
-    }
-    EXPECT_EQ(coarse, stats.coarseChunks);
+// Flat below z = 100 (world), hills beyond.
+float FlatThenHills(int x, int z) {
+    return z <= 128 ? 0.25f : Hills(x, z);
+}
 
+// Each chunk is drawn at the coarsest level whose height error stays under about a pixel from the
+// chunk's nearest point: flat ground at the coarsest even right below the camera, hills near it
+// whole. Every level hangs skirts from its edges; the level-of-detail bias asks for more detail.
+TEST_F(TerrainRendererTest, ChunksTakeTheCoarsestLevelWhoseErrorDoesNotShow) {
+    // 257 samples over 200 units: 4 × 4 chunks of 64 cells, 0.78 units a cell. The camera stands
+    // above the flat ground 5 units short of the hills, looking along +z and a little down.
+    Terrain* terrain = MakeTerrain(257, FlatThenHills);
+    camera_->transform().SetPosition(Vector3(0, 10, 95));
+    camera_->transform().SetRotation(Quaternion::Euler(10, 0, 0));
+    const Vector3 step = data_->heightmapScale();
+    struct Seen {
+        int level;
+        std::size_t indices;
+    };
+    // Each ground draw's chunk (its first cell) and level, read from the vertices drawn: a level's
+    // vertices on the ground are every 2^level-th sample, the rest hang below the edges.
+    const auto seen = [&] {
+        std::map<std::pair<int, int>, Seen> out;
+        for (const Draw* d : GroundDraws()) {
+            int x0 = 1 << 20, z0 = 1 << 20, onGround = 0, below = 0;
+            for (const Vector3& v : d->vertices) {
+                const int x = static_cast<int>(std::lround(v.x / step.x)),
+                          z = static_cast<int>(std::lround(v.z / step.z));
+                EXPECT_NEAR(v.x, x * step.x, 1e-3f) << "on the grid";
+                x0 = std::min(x0, x);
+                z0 = std::min(z0, z);
+                const float ground = data_->GetHeight(x, z);
+                if (std::abs(v.y - ground) < 1e-4f) {
+                    ++onGround;
+                } else {
+                    EXPECT_LT(v.y, ground) << "skirts hang below the edge";
+                    EXPECT_TRUE(x % 64 == 0 || z % 64 == 0) << "skirts hang from the edges: " << x << "," << z;
+                    ++below;
+                }
+            }
+            const int side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(onGround))));
+            EXPECT_EQ(side * side, onGround);
+            EXPECT_EQ(below, 4 * side) << "a skirt under each edge";
+            const int level = static_cast<int>(std::lround(std::log2(64.0 / (side - 1))));
+            out[{x0 / 64, z0 / 64}] = {level, d->mesh->GetTriangles().size()};
+        }
+        return out;
+    };
+
+    renderer_->Render();
+    auto chunks = seen();
+    const auto stats = Drawer(terrain).stats();
+    EXPECT_EQ(static_cast<int>(chunks.size()), stats.chunksDrawn);
+    ASSERT_TRUE(chunks.count({1, 1}) && chunks.count({1, 2})) << "the chunks below and ahead are in view";
+    const Seen below = chunks[std::pair(1, 1)], ahead = chunks[std::pair(1, 2)];
+    EXPECT_EQ(below.level, TerrainChunkMesh::kLevels - 1) << "flat ground, right below the camera";
+    EXPECT_EQ(below.indices, (4u * 4 * 2 + 4u * 4 * 2) * 3) << "4 × 4 cells and their skirts";
+    EXPECT_EQ(ahead.level, 0) << "hills 5 units ahead";
+    int coarse = 0;
+    for (const auto& [at, chunk] : chunks) {
+        if (at.second < 2) {
+            EXPECT_EQ(chunk.level, TerrainChunkMesh::kLevels - 1) << "flat " << at.first;
+        }
+        coarse += chunk.level > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(stats.coarseChunks, coarse);
+
+    // A bias of 20 allows a twentieth of a pixel: the hills are whole, the flat ground stays coarse.
     QualitySettings::lodBias = 20;
     renderer_->Render();
     QualitySettings::Reset();
-    EXPECT_EQ(drawer.stats().coarseChunks, 0);
+    chunks = seen();
+    for (const auto& [at, chunk] : chunks)
+        EXPECT_EQ(chunk.level, at.second < 2 ? TerrainChunkMesh::kLevels - 1 : 0) << at.first << "," << at.second;
+
+    // By distance alone, the near flat ground is drawn whole, without skirts, as the collider has it.
+    RenderTuning::groundLevelsByError = false;
+    renderer_->Render();
+    RenderTuning::groundLevelsByError = true;
+    EXPECT_EQ(DrawsOf(Drawer(terrain).chunk(4 + 1).mesh().get()).size(), 1u);
+    // With the coarse ground off, every chunk is.
+    RenderTuning::coarseFarGround = false;
+    renderer_->Render();
+    RenderTuning::coarseFarGround = true;
+    EXPECT_EQ(Drawer(terrain).stats().coarseChunks, 0);
+    for (const Draw* d : GroundDraws())
+        EXPECT_EQ(d->vertices.size(), 65u * 65u);
 }
 
 TEST_F(TerrainRendererTest, GroundBlendsItsTexturesByTheWeightMap) {
-    Terrain* terrain = MakeTerrain(33, Flat);
+    MakeTerrain(33, Flat);
     auto grassTex = std::make_shared<Texture2D>(4, 4), sandTex = std::make_shared<Texture2D>(4, 4);
     data_->SetSplatPrototypes({{"", grassTex, {10, 20}, {0, 0}}, {"", sandTex, {50, 50}, {5, 0}}});
     data_->SetAlphamapResolution(4);
@@ -279,7 +331,8 @@ TEST_F(TerrainRendererTest, GroundBlendsItsTexturesByTheWeightMap) {
         }
     ASSERT_TRUE(data_->SetAlphamaps(0, 0, w));
     renderer_->Render();
-    const Material* ground = DrawsOf(Drawer(terrain).chunk(0).mesh().get()).at(0)->material;
+    ASSERT_FALSE(GroundDraws().empty());
+    const Material* ground = GroundDraws()[0]->material;
     EXPECT_EQ(ground->shader(), ShaderKind::Terrain);
     EXPECT_EQ(ground->GetTexture("_Splat0"), grassTex);
     EXPECT_EQ(ground->GetTexture("_Splat1"), sandTex);

@@ -7,7 +7,9 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/GUISkin.h"
+#include "engine/ui/GlyphRun.h"
 #include "engine/ui/TextLayout.h"
+#include "engine/ui/Utf8.h"
 
 namespace eng {
 namespace {
@@ -82,6 +84,46 @@ TEST(TextLayout, PlacesLinesByAlignment) {
     EXPECT_NEAR(at(TextAnchor::MiddleCenter).y, 20 + (100 - font.lineHeight()) / 2 + font.ascent(), 0.5f);
     EXPECT_NEAR(at(TextAnchor::LowerRight).x, 210 - w, 0.5f);
     EXPECT_NEAR(at(TextAnchor::LowerRight).y, 120 - font.lineHeight() + font.ascent(), 0.5f);
+}
+
+// A kept run is the layout of exactly its text and wrap width: texts differing by a letter or only
+// in the wrap width never share one, and what Run gives stays right after many other texts made the
+// font drop its kept runs.
+TEST(GlyphRun, IsTheLayoutOfItsOwnTextAndWidthAlsoAfterTheKeptRunsWereDropped) {
+    Font& font = *Font::Get(14, false);
+    const float word = font.MeasureWidth("word");
+    struct Case {
+        std::string text;
+        float wrap;
+    };
+    const std::vector<Case> cases = {
+        {"word word word", 0}, {"word word word", word * 2.5f},     {"word word wore", word * 2.5f},
+        {"a\nb\n", 0},         {"caf\xC3\xA9 \xF0\x9F\xA6\x8B", 0}, {"", 0},
+    };
+    const auto check = [&](const Case& c) {
+        const GlyphRun& run = font.Run(c.text, c.wrap);
+        const auto lines = TextLayout::Lines(font, c.text, c.wrap);
+        ASSERT_EQ(run.lines().size(), lines.size()) << c.text;
+        EXPECT_EQ(run.size(), TextLayout::Size(font, c.text, c.wrap)) << c.text;
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            EXPECT_EQ(run.lines()[l].width, lines[l].width) << c.text;
+            const Glyph* g = run.begin(l);
+            for (std::size_t i = 0; i < lines[l].text.size(); ++g) {
+                ASSERT_NE(g, run.end(l)) << c.text << " line " << l;
+                const Glyph& expected = font.GetGlyph(utf8::Next(lines[l].text, i));
+                EXPECT_EQ(g->uv, expected.uv) << c.text;
+                EXPECT_EQ(g->advance, expected.advance) << c.text;
+                EXPECT_EQ(g->visible, expected.visible) << c.text;
+            }
+            EXPECT_EQ(g, run.end(l)) << c.text << " line " << l;
+        }
+    };
+    for (const Case& c : cases)
+        check(c);
+    for (int i = 0; i < 2000; ++i)  // typing, changing numbers: far more texts than are kept
+        font.Run(std::to_string(i), 0);
+    for (const Case& c : cases)
+        check(c);
 }
 
 TEST(GUISkin, UnknownStyleFallsBackToLabelAndLogsOnce) {

@@ -192,7 +192,7 @@ TEST_F(RetainedTest, AScaledCanvasKeepsItsLayoutAtEveryScreenSize) {
         for (const InterfaceQuad& q : quads_.quads()) {
             face = face || (std::abs(q.corners[0].x - expected.x) < 0.01f &&
                             std::abs(q.corners[2].y - expected.yMax()) < 0.01f);
-            if (q.texture == font->texture() && q.uv != font->solidUv()) ++glyphs;
+            if (q.texture == font->texture().get() && q.uv != font->solidUv()) ++glyphs;
         }
         EXPECT_TRUE(face) << c.w;
         EXPECT_EQ(glyphs, 2) << "\"Go\" from the " << std::lround(20 * s) << "-pixel font at " << c.w;

@@ -88,6 +88,31 @@ TEST_F(CameraOcclusionTest, DrawnMeshesAndSolidCollidersHideButNotTheButterflyIt
     EXPECT_FLOAT_EQ(CameraOcclusion::ClearDistance(butterfly, camera, &self->transform()), 20);
 }
 
+// What counts as another player's part follows every change: a leaf taken into a creature, let go,
+// a creature appearing on the leaf's own object, and one going away.
+TEST_F(CameraOcclusionTest, APartOfAnotherPlayerStopsHidingFromTheMomentItIsOne) {
+    const Vector3 butterfly(0, 10, 0), camera(0, 10, -20);
+    eng::GameObject* self = eng::World::Get().CreateObject("Butterfly");
+    self->transform().SetPosition(butterfly);
+    eng::GameObject* leaf = Leaf(butterfly + Vector3(0, 0, -8), 6);
+    const auto clear = [&] { return CameraOcclusion::ClearDistance(butterfly, camera, &self->transform()); };
+    EXPECT_NEAR(clear(), 8, 1e-3f);
+
+    eng::GameObject* other = eng::World::Get().CreateObject("Baddy");
+    other->AddComponent<game::BaddyButterflyScript>();
+    EXPECT_NEAR(clear(), 8, 1e-3f);
+    leaf->transform().SetParent(&other->transform(), true);
+    EXPECT_FLOAT_EQ(clear(), 20);
+    leaf->transform().SetParent(nullptr, true);
+    EXPECT_NEAR(clear(), 8, 1e-3f);
+
+    auto* own = leaf->AddComponent<game::BaddyButterflyScript>();
+    EXPECT_FLOAT_EQ(clear(), 20);
+    eng::World::Get().Destroy(own);
+    eng::World::Get().Frame();  // the component goes at the end of the frame
+    EXPECT_NEAR(clear(), 8, 1e-3f);
+}
+
 TEST_F(CameraOcclusionTest, TheCameraComesInFrontOfWhatCoversQuicklyAndGoesBackOutSlowly) {
     const Vector3 butterfly(0, 10, 0), wanted(0, 10, -20);
     eng::GameObject* leaf = Leaf(butterfly + Vector3(0, 0, -12), 10);  // covers every line

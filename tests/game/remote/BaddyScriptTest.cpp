@@ -308,6 +308,37 @@ TEST_F(BaddyScriptTest, AGestureRunsForthAndBackOnceThenStops) {
     EXPECT_FALSE(bob->pBodyAnim->isPlaying());
 }
 
+// Each gesture stops the whole body at its own end, wherever that falls among the others' ends: a
+// short one played during a long one stops the body first, and the long one's end still stops the
+// body after it was played anew (an idle remote plays one every frame).
+TEST_F(BaddyScriptTest, EveryGestureStopsTheBodyAtItsOwnEnd) {
+    BaddyButterflyScript* bob = Butterfly(Arrive(kBob, "Bob"));
+    ASSERT_TRUE(bob && bob->pBodyAnim);
+    const eng::Animation& body = *bob->pBodyAnim;
+    ASSERT_FLOAT_EQ(body.GetState("bidle")->length(), 1);
+    bob->AnimPlay("bidle", 1);  // ends in 2 s (frames are 0.1 s)
+    Frames(5);
+    bob->Love("bwriggle");  // ends in 1 s, at 1.5 s
+    Frames(9);
+    EXPECT_TRUE(body.IsPlaying("bwriggle"));
+    Frames(2);
+    EXPECT_FALSE(body.isPlaying());
+    bob->AnimPlay("bidle", 1);  // at 1.6 s: ends at 3.6 s
+    Frames(3);
+    EXPECT_TRUE(body.IsPlaying("bidle"));
+    Frames(2);  // past 2 s: the first one's end
+    EXPECT_FALSE(body.isPlaying());
+    Dispatch(MUSScript::WHERE, kBob, Where("Bob", {}));  // Bob is still there
+    bob->AnimPlay("bidle", 1);                           // at 2.1 s: ends at 4.1 s
+    Frames(14);
+    EXPECT_TRUE(body.IsPlaying("bidle"));
+    Frames(2);  // past 3.6 s
+    EXPECT_FALSE(body.isPlaying());
+    bob->AnimPlay("bidle", 1);  // at 3.7 s: ends at 5.7 s
+    Frames(5);                  // past the end of the one played at 2.1 s
+    EXPECT_FALSE(body.isPlaying());
+}
+
 TEST_F(BaddyScriptTest, FlamesStartOnceWhileBurningAndStopWhenItEnds) {
     BaddyButterflyScript* bob = Butterfly(Arrive(kBob, "Bob"));
     ASSERT_TRUE(bob && bob->pBurnParticles);
