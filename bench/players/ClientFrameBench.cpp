@@ -226,6 +226,7 @@ const DrawnVariant kDrawnVariants[] = {
     {"as built", [](eng::Renderer&, bool) {}},
     {"no view culling", [](eng::Renderer&, bool on) { eng::RenderTuning::viewCulling = !on; }},
     {"no far meshes", [](eng::Renderer&, bool on) { eng::RenderTuning::farMeshes = !on; }},
+    {"no pictures", [](eng::Renderer&, bool on) { eng::RenderTuning::impostors = !on; }},
     {"coarsest copies only", [](eng::Renderer&, bool on) { eng::RenderTuning::finerFarMeshes = !on; }},
     {"trilinear", [](eng::Renderer&, bool on) { eng::RenderTuning::nearestMipOnSoftware = !on; }},
     {"all two-sided", [](eng::Renderer&, bool on) { eng::RenderTuning::backFaceCulling = !on; }},
@@ -281,6 +282,11 @@ class DrawnFrameProbe : public eng::Component {
             f.triangles += static_cast<double>(stats.triangles);
             f.vertices += static_cast<double>(stats.vertices);
             f.shadowTriangles += static_cast<double>(stats.shadowTriangles);
+            f.groundTriangles += static_cast<double>(stats.groundTriangles);
+            f.wholeTriangles += static_cast<double>(stats.wholeTriangles);
+            for (int level = 0; level < eng::RenderStats::kFarLevels; ++level)
+                f.copyTriangles += static_cast<double>(stats.farTriangles[level]);
+            f.pictureTriangles += static_cast<double>(stats.impostorTriangles);
             f.drawCalls += stats.drawCalls + stats.shadowDrawCalls;
             f.instances += stats.objects;
             f.culled += stats.culled;
@@ -309,6 +315,10 @@ class DrawnFrameProbe : public eng::Component {
                                 {"triangles", f.triangles / n},
                                 {"vertices", f.vertices / n},
                                 {"shadowTriangles", f.shadowTriangles / n},
+                                {"groundTriangles", f.groundTriangles / n},
+                                {"wholeTriangles", f.wholeTriangles / n},
+                                {"copyTriangles", f.copyTriangles / n},
+                                {"pictureTriangles", f.pictureTriangles / n},
                                 {"drawCalls", f.drawCalls / n},
                                 {"instances", f.instances / n},
                                 {"culled", f.culled / n}});
@@ -321,6 +331,7 @@ class DrawnFrameProbe : public eng::Component {
     struct Figures {
         std::vector<double> ms, mainCpuMs;
         double triangles = 0, vertices = 0, shadowTriangles = 0, drawCalls = 0, instances = 0, culled = 0;
+        double groundTriangles = 0, wholeTriangles = 0, copyTriangles = 0, pictureTriangles = 0;
     };
 
     nlohmann::json& out_;
@@ -459,6 +470,11 @@ void BM_SoftwareGlGardenFrame(benchmark::State& state) {
     state.counters["main_cpu_ms"] = built["mainCpuMs"].get<double>();
     state.counters["vertices"] = built["vertices"].get<double>();
     state.counters["shadow_triangles"] = built["shadowTriangles"].get<double>();
+    // The view's triangles by what they belong to.
+    state.counters["ground_triangles"] = built["groundTriangles"].get<double>();
+    state.counters["whole_mesh_triangles"] = built["wholeTriangles"].get<double>();
+    state.counters["copy_triangles"] = built["copyTriangles"].get<double>();
+    state.counters["picture_triangles"] = built["pictureTriangles"].get<double>();
     state.counters["draw_calls"] = built["drawCalls"].get<double>();
     state.counters["instances"] = built["instances"].get<double>();
     state.counters["culled"] = built["culled"].get<double>();

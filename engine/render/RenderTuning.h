@@ -17,6 +17,8 @@ struct RenderTuning {
     // Meshes a little larger on screen are drawn as finer coarse copies (MeshLod levels above 0);
     // off, only the coarsest copy is used.
     static inline bool finerFarMeshes = true;
+    // Objects smaller on screen still are drawn as pictures of themselves (Impostor): a quad each.
+    static inline bool impostors = true;
     // Terrain chunks are drawn with fewer samples where that does not show (TerrainChunkMesh levels).
     static inline bool coarseFarGround = true;
     // With coarseFarGround: a chunk's level is the coarsest whose height error would cover under

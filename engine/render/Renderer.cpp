@@ -13,6 +13,8 @@
 #include "engine/image/PngCodec.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Impostor.h"
+#include "engine/render/ImpostorCache.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -36,7 +38,13 @@ struct Renderer::Item {
     const Matrix4x4* model;
     float distance2;  // squared distance from the camera to the object's bounds centre
     bool inView = true;  // false: drawn into the shadow maps only
+    int farLevel = -1;   // the coarse copy's level (MeshLod) the mesh was swapped for, or -1
+    const MeshRenderer* renderer = nullptr;  // whose item it is (nullptr: a RenderSource's draw)
+    bool picture = false;                    // the object's picture (Impostor) in its place
+    const Mesh* source = nullptr;            // the mesh whose coarse copy `mesh` is, or nullptr
 };
+
+static_assert(RenderStats::kFarLevels == MeshLod::kLevels);
 
 namespace {
 
@@ -138,6 +146,12 @@ float MinRadiusOverDistance(const Camera& camera) {
 // 2 × radius / cells = 4 pixels on screen.
 constexpr float kFarMeshRadius = 16.0f;
 
+// Objects whose bounding sphere covers fewer pixels than this radius are drawn as their picture
+// (Impostor), two triangles instead of the hundreds of their coarse copies; nearer ones keep the
+// finest copy or the mesh. A picture is 64 texels on a side, about what the object covers on screen
+// at this size. Only the view takes pictures: the shadow maps keep the copies.
+constexpr float kImpostorRadius = 32.0f;
+
 // Far items take their mesh's coarse copy. Cut-out surfaces keep theirs: a copy's corners carry one
 // of their vertices' picture coordinates, which would tear the cut-out shape. The ground has its own
 // coarser chunks (the terrain's), laid out on its grid.
@@ -153,7 +167,11 @@ void UseFarMeshes(std::vector<Renderer::Item>& items, float farRatio2) {
         if (level == levels) continue;
         if (item.material->shader() == ShaderKind::Terrain || item.material->GetFloat("_Cutoff") > 0)
             continue;
-        if (const Mesh* far = item.mesh->farMesh(level)) item.mesh = far;
+        if (const Mesh* far = item.mesh->farMesh(level)) {
+            item.source = item.mesh;
+            item.mesh = far;
+            item.farLevel = level;
+        }
     }
 }
 
@@ -183,7 +201,8 @@ ViewData MakeView(const Camera& camera) {
 
 }  // namespace
 
-Renderer::Renderer(std::unique_ptr<RenderDevice> device) : device_(std::move(device)) {}
+Renderer::Renderer(std::unique_ptr<RenderDevice> device)
+    : device_(std::move(device)), impostors_(std::make_unique<ImpostorCache>()) {}
 
 Renderer::~Renderer() {
     if (lastFramePath_ && (!lastFrame_.empty() || frameKeptOnDevice_)) SaveLastFrame();
@@ -214,9 +233,9 @@ int Renderer::CollectItems(const Camera& camera, std::vector<Item>& opaque,
             const Material* material = renderer->MaterialFor(s);
             if (!material || mesh->GetTriangles(s).empty()) continue;
             if (material->IsTransparent()) {
-                if (inView) transparent.push_back(Item{mesh, s, material, model, distance2});
+                if (inView) transparent.push_back(Item{mesh, s, material, model, distance2, true, -1, renderer});
             } else {
-                opaque.push_back(Item{mesh, s, material, model, distance2, inView});
+                opaque.push_back(Item{mesh, s, material, model, distance2, inView, -1, renderer});
             }
         }
     }
@@ -245,6 +264,62 @@ int Renderer::CollectItems(const Camera& camera, std::vector<Item>& opaque,
     return culled;
 }
 
+void Renderer::UseImpostors(const Camera& camera, std::vector<Item>& opaque) {
+    if (!RenderTuning::impostors) return;
+    const float ratio2 = Square(MinRadiusOverDistance(camera) * kImpostorRadius / kMinScreenRadius);
+    const Vector3 eye = camera.transform().position();
+    pictureUse_.clear();
+    bool swapped = false;
+    for (Item& item : opaque) {
+        const float radius2 = Square(item.mesh->bounds().extents.magnitude() * MaxScale(*item.model));
+        if (radius2 >= ratio2 * item.distance2) continue;
+        const Impostor* found = nullptr;
+        if (item.renderer) {
+            auto [use, first] = pictureUse_.try_emplace(item.renderer);
+            if (first) use->second.impostor = impostors_->For(*item.renderer);
+            if (!use->second.impostor) continue;
+            // One quad for the whole object: its first item carries it, the others (further
+            // submeshes) go.
+            if (use->second.placed) {
+                item.mesh = nullptr;
+                swapped = true;
+                continue;
+            }
+            use->second.placed = true;
+            found = use->second.impostor;
+        } else {
+            // A source's draw of one submesh: the picture of that submesh. Its coarse copy, if it took
+            // one, stands for the same mesh.
+            if (item.mesh->isDynamic()) continue;
+            found = impostors_->For(item.source ? *item.source : *item.mesh, item.submesh, *item.material);
+            if (!found) continue;
+        }
+        swapped = true;
+        const Matrix4x4& m = *item.model;
+        const Vector3 toward = eye - m.MultiplyPoint3x4(item.mesh->bounds().center);
+        // Into the object's own axes (scaled axes divide out their length twice: once for the
+        // projection, once for the axis).
+        Vector3 local;
+        for (int col = 0; col < 3; ++col) {
+            const Vector3 axis(m(0, col), m(1, col), m(2, col));
+            local[col] = Vector3::Dot(toward, axis) / std::max(1e-12f, axis.sqrMagnitude());
+        }
+        const Impostor& picture = *found;
+        item.mesh = &picture.quad(Impostor::AngleFor(local));
+        item.submesh = 0;
+        item.material = &picture.material();
+        item.farLevel = -1;
+        item.source = nullptr;
+        item.picture = true;
+    }
+    if (!swapped) return;
+    std::erase_if(opaque, [](const Item& item) { return item.mesh == nullptr; });
+    std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+        return std::tuple(a.material->renderQueue(), a.material, a.mesh, a.submesh) <
+               std::tuple(b.material->renderQueue(), b.material, b.mesh, b.submesh);
+    });
+}
+
 void Renderer::DrawItems(std::vector<Item>& items) {
     // Neighbours with the same mesh, submesh and material go down as one call; the sort order stays.
     for (std::size_t i = 0; i < items.size();) {
@@ -259,8 +334,17 @@ void Renderer::DrawItems(std::vector<Item>& items) {
         ++stats_.drawCalls;
         stats_.objects += static_cast<int>(j - i);
         const auto instances = static_cast<long long>(j - i);
-        stats_.triangles +=
+        const long long triangles =
             instances * static_cast<long long>(items[i].mesh->GetTriangles(items[i].submesh).size() / 3);
+        stats_.triangles += triangles;
+        if (items[i].material->shader() == ShaderKind::Terrain)
+            stats_.groundTriangles += triangles;
+        else if (items[i].picture)
+            stats_.impostorTriangles += triangles, stats_.impostors += static_cast<int>(instances);
+        else if (items[i].farLevel >= 0)
+            stats_.farTriangles[items[i].farLevel] += triangles;
+        else
+            stats_.wholeTriangles += triangles;
         stats_.vertices += instances * static_cast<long long>(items[i].mesh->vertices().size());
         i = j;
     }
@@ -392,6 +476,7 @@ void Renderer::RenderCamera(const Camera& camera) {
     stats_.culled += CollectItems(camera, opaque, transparent);
     DrawShadows(camera, view, opaque);
     std::erase_if(opaque, [](const Item& item) { return !item.inView; });  // keeps the batching order
+    UseImpostors(camera, opaque);
     device_->BeginView(view);
     DrawItems(opaque);
     DrawItems(transparent);
@@ -404,6 +489,7 @@ void Renderer::Render() {
     if (device_->IsNull()) return;
     device_->BeginFrame(Screen::width, Screen::height);
     frameBegun_ = true;
+    impostors_->NextFrame();
     for (Camera* camera : Camera::allCameras())
         RenderCamera(*camera);
 }

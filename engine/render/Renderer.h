@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,9 @@
 namespace eng {
 
 class Camera;
+class Impostor;
+class ImpostorCache;
+class MeshRenderer;
 
 struct RenderStats {
     int cameras = 0;
@@ -30,6 +34,13 @@ struct RenderStats {
     // on screen to show.
     long long triangles = 0, vertices = 0;
     long long shadowTriangles = 0, shadowVertices = 0;
+    // The view triangles by what they belong to: the ground, meshes drawn whole, and meshes drawn as
+    // their coarse copy of each level (MeshLod, 0 the coarsest).
+    static constexpr int kFarLevels = 3;
+    long long groundTriangles = 0, wholeTriangles = 0;
+    long long farTriangles[kFarLevels] = {};
+    long long impostorTriangles = 0;  // objects drawn as pictures of themselves (Impostor)
+    int impostors = 0;
     int culled = 0;
     int shadowCascadesReused = 0;  // cascades whose map was kept from an earlier frame
 };
@@ -71,6 +82,8 @@ class Renderer : public System {
     // list as shadow casters only).
     int CollectItems(const Camera& camera, std::vector<Item>& opaque, std::vector<Item>& transparent) const;
     void DrawItems(std::vector<Item>& items);
+    // Swaps the view's items of objects small on screen for their pictures (Impostor).
+    void UseImpostors(const Camera& camera, std::vector<Item>& opaque);
     // The sun's cascaded shadow maps of this view, from the camera's opaque items.
     void DrawShadows(const Camera& camera, ViewData& view, const std::vector<Item>& casters);
     bool WriteFrame(const std::filesystem::path& path, int width, int height,
@@ -86,6 +99,12 @@ class Renderer : public System {
     int lastWidth_ = 0, lastHeight_ = 0;
     std::vector<std::uint8_t> lastFrame_;
     bool frameKeptOnDevice_ = false;  // the last frame waits on the device (RenderDevice::KeepFrame)
+    std::unique_ptr<ImpostorCache> impostors_;
+    struct PictureUse {
+        const Impostor* impostor = nullptr;
+        bool placed = false;  // the object's quad has taken one of its items' places
+    };
+    std::unordered_map<const MeshRenderer*, PictureUse> pictureUse_;  // this view's, reused
     std::vector<Matrix4x4> batch_;  // reused between frames: no allocation per frame once warm
     std::vector<std::pair<Vector3, float>> spheres_;  // the shadow casters' world bounding spheres
     std::vector<char> inside_;                        // per caster: inside the cascade being drawn

@@ -133,6 +133,7 @@ class RendererLodTest : public ::testing::Test {
         Screen::Reset();
         RenderTuning::staggeredShadowCascades = true;
         RenderTuning::groundOutOfShadowMaps = true;
+        RenderTuning::impostors = true;
     }
 
     GameObject* Add(const std::shared_ptr<Mesh>& mesh, const Vector3& at,
@@ -202,7 +203,10 @@ TEST_F(RendererLodTest, OnlyWhatTheViewShowsIsDrawnButHiddenThingsStillCastShado
     EXPECT_NE(DrawnAt(Vector3(0, 0, 1200)), nullptr);
 }
 
+// The copies serve where pictures do not (shadow maps, surfaces a picture cannot stand for); here
+// they are drawn in the view with the pictures off.
 TEST_F(RendererLodTest, FarMeshesAreDrawnAsTheirCoarseCopy) {
+    RenderTuning::impostors = false;
     auto tube = Tube(32, 16);  // 1,024 triangles
     Add(tube, Vector3(0, 0, 0));
     Add(tube, Vector3(0, 0, 200));  // about 3 pixels across: far
@@ -226,6 +230,7 @@ TEST_F(RendererLodTest, FarMeshesAreDrawnAsTheirCoarseCopy) {
 // about 1.73, so about 720 / distance pixels) is drawn whole above 64 pixels, as the 32-cell copy
 // above 32, the 16-cell copy above 16 and the 8-cell copy below.
 TEST_F(RendererLodTest, NearerMeshesTakeFinerCopies) {
+    RenderTuning::impostors = false;
     auto tube = Tube(128, 64);
     const struct {
         float z;

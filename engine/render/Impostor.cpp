@@ -1,0 +1,232 @@
+// Impostor: the object's pictures drawn by a small depth-buffered rasteriser, and their quads.
+#include "engine/render/Impostor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Mathf.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshLod.h"
+#include "engine/render/Texture2D.h"
+
+namespace eng {
+
+namespace {
+
+// Texels left around each picture, so neighbours never bleed into each other's filtering.
+constexpr int kMargin = 2;
+// Passes spreading the covered texels' colours into the uncovered ones around them.
+constexpr int kSpread = 3;
+// The picture's shading: the ambient share of the light it assumes, and the bounds of what it makes
+// of a surface's light against the quad's.
+constexpr float kAmbient = 0.3f;
+constexpr float kDarkest = 0.4f, kBrightest = 1.2f;
+
+// Lit as a surface facing the viewer, tilted up a little toward the sky.
+Vector3 QuadNormal(const Vector3& toward) {
+    return (toward + Vector3::up() * 0.5f).normalized();
+}
+
+struct Frame {
+    Vector3 toward;  // from the object toward the viewer
+    Vector3 right;
+    float u0 = 0, u1 = 0, y0 = 0, y1 = 0;  // the picture's extent, margin included
+};
+
+bool Drawable(const Mesh& mesh, std::span<const Material* const> materials) {
+    if (!mesh.IsDrawable() || mesh.isDynamic() || mesh.vertices().empty()) return false;
+    if (static_cast<int>(materials.size()) < mesh.subMeshCount()) return false;
+    std::size_t triangles = 0;
+    for (int s = 0; s < mesh.subMeshCount(); ++s) {
+        const Material* m = materials[static_cast<std::size_t>(s)];
+        if (!m || mesh.GetTriangles(s).empty()) continue;
+        if (m->shader() != ShaderKind::Lit || m->IsTransparent() || m->GetFloat("_Cutoff") > 0) return false;
+        triangles += mesh.GetTriangles(s).size() / 3;
+    }
+    // A few triangles cost less than a quad of cut-out texels.
+    return triangles >= MeshLod::kMinTriangles;
+}
+
+Frame FrameFor(const Mesh& mesh, int angle) {
+    Frame f;
+    const float theta = 2.0f * Mathf::PI * static_cast<float>(angle) / Impostor::kAngles;
+    f.toward = Vector3(std::sin(theta), 0, std::cos(theta));
+    f.right = Vector3::Cross(Vector3::up(), f.toward);
+    const Vector3 c = mesh.bounds().center;
+    f.u0 = f.y0 = 1e30f;
+    f.u1 = f.y1 = -1e30f;
+    for (const Vector3& p : mesh.vertices()) {
+        const float u = Vector3::Dot(p - c, f.right);
+        f.u0 = std::min(f.u0, u);
+        f.u1 = std::max(f.u1, u);
+        f.y0 = std::min(f.y0, p.y);
+        f.y1 = std::max(f.y1, p.y);
+    }
+    // Square texels over the larger side would waste the picture on a tall stem; each side keeps its
+    // own scale instead, and the quad carries the same extent.
+    const float inner = static_cast<float>(Impostor::kPicture - 2 * kMargin);
+    const float du = std::max(f.u1 - f.u0, 1e-4f) / inner * kMargin;
+    const float dy = std::max(f.y1 - f.y0, 1e-4f) / inner * kMargin;
+    f.u0 -= du;
+    f.u1 += du;
+    f.y0 -= dy;
+    f.y1 += dy;
+    return f;
+}
+
+// Draws the mesh as seen from `f.toward` into the picture's block at column `x0`.
+void DrawPicture(const Mesh& mesh, std::span<const Material* const> materials, const Frame& f, int x0,
+                 int width, std::vector<Color>& colour, std::vector<char>& covered) {
+    const int n = Impostor::kPicture;
+    const Vector3 c = mesh.bounds().center;
+    std::vector<float> depth(static_cast<std::size_t>(n * n), -1e30f);
+    const auto& vertices = mesh.vertices();
+    const auto& colours = mesh.colors32();
+    const auto& uvs = mesh.uv();
+    const auto& normals = mesh.normals();
+    const Vector3 light = (Vector3::up() * 2.0f + f.toward).normalized();
+    const float quadLight = kAmbient + std::max(0.0f, Vector3::Dot(QuadNormal(f.toward), light));
+    struct Corner {
+        float x, y, z;
+    };
+    std::vector<Corner> corners(vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const Vector3 d = vertices[i] - c;
+        corners[i] = {(Vector3::Dot(d, f.right) - f.u0) / (f.u1 - f.u0) * n,
+                      (vertices[i].y - f.y0) / (f.y1 - f.y0) * n, Vector3::Dot(d, f.toward)};
+    }
+    for (int s = 0; s < mesh.subMeshCount(); ++s) {
+        if (!materials[static_cast<std::size_t>(s)]) continue;
+        const Material& material = *materials[static_cast<std::size_t>(s)];
+        const Color tint = material.color();
+        const auto texture = material.mainTexture();
+        const auto& tris = mesh.GetTriangles(s);
+        for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
+            const std::uint32_t i[3] = {tris[t], tris[t + 1], tris[t + 2]};
+            const Corner &a = corners[i[0]], &b = corners[i[1]], &k = corners[i[2]];
+            const float area = (b.x - a.x) * (k.y - a.y) - (b.y - a.y) * (k.x - a.x);
+            if (std::abs(area) < 1e-12f) continue;
+            const int xs = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, k.x}))));
+            const int xe = std::min(n - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, k.x}))));
+            const int ys = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, k.y}))));
+            const int ye = std::min(n - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, k.y}))));
+            for (int py = ys; py <= ye; ++py)
+                for (int px = xs; px <= xe; ++px) {
+                    const float x = px + 0.5f, y = py + 0.5f;
+                    const float w0 = ((b.x - x) * (k.y - y) - (b.y - y) * (k.x - x)) / area;
+                    const float w1 = ((k.x - x) * (a.y - y) - (k.y - y) * (a.x - x)) / area;
+                    const float w2 = 1.0f - w0 - w1;
+                    if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+                    const float z = w0 * a.z + w1 * b.z + w2 * k.z;
+                    float& held = depth[static_cast<std::size_t>(py * n + px)];
+                    if (z <= held) continue;
+                    held = z;
+                    Color texel = tint;
+                    if (!colours.empty())
+                        texel = texel * (Color(colours[i[0]]) * w0 + Color(colours[i[1]]) * w1 +
+                                         Color(colours[i[2]]) * w2);
+                    if (texture) {
+                        Vector2 uv(0, 0);
+                        if (!uvs.empty()) uv = uvs[i[0]] * w0 + uvs[i[1]] * w1 + uvs[i[2]] * w2;
+                        texel = texel * texture->GetPixelBilinear(uv.x, uv.y);
+                    }
+                    // The mesh's light against the quad's under a sun high behind the viewer: the
+                    // picture keeps the mesh's shading (undersides and sides turned away darker), the
+                    // quad's own light then falls on all of it alike.
+                    float shade = 1.0f;
+                    if (!normals.empty()) {
+                        Vector3 nrm = (normals[i[0]] * w0 + normals[i[1]] * w1 + normals[i[2]] * w2).normalized();
+                        if (Vector3::Dot(nrm, f.toward) < 0) nrm = nrm * -1.0f;  // a thin sheet's far side
+                        shade = std::clamp((kAmbient + std::max(0.0f, Vector3::Dot(nrm, light))) / quadLight,
+                                           kDarkest, kBrightest);
+                    }
+                    const auto at = static_cast<std::size_t>(py * width + x0 + px);
+                    colour[at] = Color(texel.r * shade, texel.g * shade, texel.b * shade, 1);
+                    covered[at] = 1;
+                }
+        }
+    }
+}
+
+// Uncovered texels next to covered ones take their neighbours' average colour (alpha stays 0), a
+// ring at a time: bilinear filtering at the cut-out's edge then mixes in the object's own colours,
+// not black.
+void SpreadColours(int width, int height, std::vector<Color>& colour, std::vector<char>& covered) {
+    for (int pass = 0; pass < kSpread; ++pass) {
+        std::vector<char> next = covered;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const auto at = static_cast<std::size_t>(y * width + x);
+                if (covered[at]) continue;
+                Color sum(0, 0, 0, 0);
+                int count = 0;
+                const int nx[4] = {x - 1, x + 1, x, x};
+                const int ny[4] = {y, y, y - 1, y + 1};
+                for (int k = 0; k < 4; ++k) {
+                    // Each direction's block spreads within itself.
+                    if (nx[k] < 0 || nx[k] >= width || ny[k] < 0 || ny[k] >= height ||
+                        nx[k] / Impostor::kPicture != x / Impostor::kPicture)
+                        continue;
+                    const auto from = static_cast<std::size_t>(ny[k] * width + nx[k]);
+                    if (!covered[from]) continue;
+                    sum += colour[from];
+                    ++count;
+                }
+                if (count == 0) continue;
+                const Color c = sum / static_cast<float>(count);
+                colour[at] = Color(c.r, c.g, c.b, 0);
+                next[at] = 1;
+            }
+        covered = std::move(next);
+    }
+}
+
+}  // namespace
+
+Impostor::~Impostor() = default;
+
+int Impostor::AngleFor(const Vector3& towardViewer) {
+    const float theta = std::atan2(towardViewer.x, towardViewer.z);  // 0 along +z, as FrameFor
+    const int angle = static_cast<int>(std::lround(theta / (2.0f * Mathf::PI) * kAngles));
+    return ((angle % kAngles) + kAngles) % kAngles;
+}
+
+std::unique_ptr<Impostor> Impostor::Bake(const Mesh& mesh, std::span<const Material* const> materials) {
+    if (!Drawable(mesh, materials)) return nullptr;
+    std::unique_ptr<Impostor> impostor(new Impostor());
+    const int width = kPicture * kAngles, height = kPicture;
+    std::vector<Color> colour(static_cast<std::size_t>(width * height), Color(0, 0, 0, 0));
+    std::vector<char> covered(colour.size(), 0);
+    const Vector3 c = mesh.bounds().center;
+    for (int a = 0; a < kAngles; ++a) {
+        const Frame f = FrameFor(mesh, a);
+        DrawPicture(mesh, materials, f, a * kPicture, width, colour, covered);
+        const Vector3 normal = QuadNormal(f.toward);
+        const float s0 = static_cast<float>(a) / kAngles, s1 = static_cast<float>(a + 1) / kAngles;
+        auto quad = std::make_unique<Mesh>();
+        quad->name = mesh.name + " (picture)";
+        const auto corner = [&](float u, float y) { return c + f.right * u + Vector3::up() * (y - c.y); };
+        quad->SetVertices({corner(f.u0, f.y0), corner(f.u1, f.y0), corner(f.u1, f.y1), corner(f.u0, f.y1)});
+        quad->SetNormals({normal, normal, normal, normal});
+        quad->SetUVs({Vector2(s0, 0), Vector2(s1, 0), Vector2(s1, 1), Vector2(s0, 1)});
+        quad->SetTriangles({0, 1, 2, 0, 2, 3});
+        impostor->quads_[static_cast<std::size_t>(a)] = std::move(quad);
+    }
+    SpreadColours(width, height, colour, covered);
+    auto picture = std::make_shared<Texture2D>(width, height, true);
+    picture->name = mesh.name + " (pictures)";
+    picture->wrapMode = TextureWrapMode::Clamp;
+    picture->SetPixels(colour);
+    picture->Apply(true);
+    auto material = std::make_shared<Material>(ShaderKind::Lit, mesh.name + " (picture)");
+    material->SetMainTexture(picture);
+    material->SetFloat("_Cutoff", 0.5f);
+    impostor->picture_ = std::move(picture);
+    impostor->material_ = std::move(material);
+    return impostor;
+}
+
+}  // namespace eng

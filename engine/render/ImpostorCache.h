@@ -1,0 +1,50 @@
+// ImpostorCache: the pictures (Impostor) of the objects drawn far away, one per mesh and list of
+// materials, baked on first use and again when the mesh or a material's colour or picture changes.
+// Entries hold the mesh and materials weakly and go when they do.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/math/Color.h"
+
+namespace eng {
+
+class Impostor;
+class Material;
+class Mesh;
+class MeshRenderer;
+class Texture2D;
+
+class ImpostorCache {
+  public:
+    ImpostorCache();
+    ~ImpostorCache();
+
+    // The renderer's pictures, or nullptr when it cannot be drawn as one (Impostor::Bake) or its
+    // object keeps changing.
+    const Impostor* For(const MeshRenderer& renderer);
+    // The picture of one submesh drawn with `material` (a RenderSource's draw). The cache cannot hold
+    // such a mesh: it tells it from one made later at the same address by its version, vertex count
+    // and bounds.
+    const Impostor* For(const Mesh& mesh, int submesh, const Material& material);
+    std::size_t size() const { return entries_.size() + borrowed_.size(); }
+    // Called once a frame: pictures of a source's meshes not asked for in kKeepFrames frames go (the
+    // cache cannot see such a mesh go away).
+    void NextFrame();
+    static constexpr std::uint64_t kKeepFrames = 600;
+
+  private:
+    struct Entry;
+    struct Borrowed;
+    void DropExpired();
+
+    std::map<std::vector<const void*>, std::unique_ptr<Entry>> entries_;
+    std::size_t pruneAt_ = 64;
+    std::map<std::vector<const void*>, std::unique_ptr<Borrowed>> borrowed_;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace eng
