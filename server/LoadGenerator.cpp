@@ -81,7 +81,9 @@ class SimClient : public net::RoomPeerListener {
         if (status == net::StatusCode::Connect) {
             connected = true;
             net::ParameterTable p;
-            p.Set(net::ParamKey::RoomName, "load-" + std::to_string(room_));
+            // Rooms of this run only: players of an earlier run that the service has not yet timed
+            // out (a run that ended in an overload leaves some) do not fill them.
+            p.Set(net::ParamKey::RoomName, "load-" + std::to_string(::getpid()) + "-" + std::to_string(room_));
             p.Set(net::ParamKey::LobbyName, settings_.lobby);
             peer.OpCustom(net::OpCode::Join, p, true);
         }
