@@ -85,18 +85,27 @@ class TitleFlowTest : public ::testing::Test {
     // Down over the element's centre in one frame, up in the next (handled in that frame's pass),
     // then a frame in which whatever the click showed is laid out.
     void Click(eng::GameObject* target) {
+        Press(target);
+        Release(target);
+    }
+    // The two halves of a click: down over the element's centre in one frame, up in the next.
+    void Press(eng::GameObject* target) {
         ASSERT_NE(target, nullptr);
         ASSERT_TRUE(target->activeInHierarchy()) << target->name();
-        const eng::Vector2 c = target->GetComponent<eng::RectTransform>()->rect().center();
-        eng::InputEvent move, down, up;
-        move.type = eng::InputEvent::Type::MouseMove;
-        down.type = eng::InputEvent::Type::MouseDown;
-        up.type = eng::InputEvent::Type::MouseUp;
-        move.position = down.position = up.position = c;
-        hand_->pending = {move, down};
+        hand_->pending = {Pointer(eng::InputEvent::Type::MouseMove, *target),
+                          Pointer(eng::InputEvent::Type::MouseDown, *target)};
         Frames(1);
-        hand_->pending = {up};
+    }
+    void Release(eng::GameObject* target) {
+        ASSERT_NE(target, nullptr);
+        hand_->pending = {Pointer(eng::InputEvent::Type::MouseUp, *target)};
         Frames(2);
+    }
+    static eng::InputEvent Pointer(eng::InputEvent::Type type, eng::GameObject& target) {
+        eng::InputEvent e;
+        e.type = type;
+        e.position = target.GetComponent<eng::RectTransform>()->rect().center();
+        return e;
     }
     void TypeName(const std::string& name) {
         Click(&canvas_->NameInputField->gameObject());
@@ -198,18 +207,10 @@ TEST_F(TitleFlowTest, RoomListFollowsTheLobbyWhileShownAndLocksFullRooms) {
 // never lead back when the service cannot be reached).
 TEST_F(TitleFlowTest, ARoomListRebuildDueAsARoomIsChosenLeavesTheChoiceAlone) {
     OpenRoomMenu();
-    eng::GameObject& room = RoomButton(0)->gameObject();
-    const eng::Vector2 c = room.GetComponent<eng::RectTransform>()->rect().center();
-    eng::InputEvent move, down, up;
-    move.type = eng::InputEvent::Type::MouseMove;
-    down.type = eng::InputEvent::Type::MouseDown;
-    up.type = eng::InputEvent::Type::MouseUp;
-    move.position = down.position = up.position = c;
-    hand_->pending = {move, down};
-    Frames(1);
+    eng::GameObject* room = &RoomButton(0)->gameObject();
+    Press(room);
     canvas_->pingTime = 0;  // the next rebuild is due now
-    hand_->pending = {up};
-    Frames(2);
+    Release(room);
     EXPECT_EQ(GameScript::gState, "wait");
     EXPECT_EQ(GameScript::gLevel, "Old Sycamore");
 }

@@ -15,6 +15,15 @@
 namespace eng::net {
 namespace {
 
+// An ENet host on a free loopback port standing in for the server; null when ENet cannot start.
+ENetHost* ListeningHost() {
+    if (!EnsureEnetInitialized()) return nullptr;
+    ENetAddress at{};
+    at.host = ENET_HOST_ANY;
+    at.port = 0;
+    return enet_host_create(&at, 4, kChannelCount, 0, 0);
+}
+
 struct Recorder : RoomPeerListener {
     std::vector<int> statuses;
     void OnStatusChanged(int code) override { statuses.push_back(code); }
@@ -56,11 +65,7 @@ TEST(RoomPeerTest, AnUnansweredConnectFailsAfterTheTimeout) {
 // A server that welcomes the client and then falls silent (stopped, not gone): the client counts
 // the connection as lost once the server has said nothing for the time-out.
 TEST(RoomPeerTest, AServerThatFallsSilentTimesOutAfterTheTimeout) {
-    ASSERT_TRUE(EnsureEnetInitialized());
-    ENetAddress at{};
-    at.host = ENET_HOST_ANY;
-    at.port = 0;
-    ENetHost* server = enet_host_create(&at, 4, kChannelCount, 0, 0);
+    ENetHost* server = ListeningHost();
     ASSERT_NE(server, nullptr);
     Recorder listener;
     RoomPeer peer(listener);
@@ -108,11 +113,7 @@ TEST(RoomPeerTest, AServerThatFallsSilentTimesOutAfterTheTimeout) {
 // the socket is not the server's silence, and ENet's own limit does not end it before the waiting
 // acknowledgements are read.
 TEST(RoomPeerTest, ALongPauseOfTheClientItselfIsNotTakenForASilentServer) {
-    ASSERT_TRUE(EnsureEnetInitialized());
-    ENetAddress at{};
-    at.host = ENET_HOST_ANY;
-    at.port = 0;
-    ENetHost* server = enet_host_create(&at, 4, kChannelCount, 0, 0);
+    ENetHost* server = ListeningHost();
     ASSERT_NE(server, nullptr);
     // Welcomes the client and answers its pings, as the room service does.
     const auto serve = [server] {
