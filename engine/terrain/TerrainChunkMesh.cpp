@@ -183,15 +183,22 @@ void TerrainChunkMesh::BuildDrawn(int level, const TerrainData& data) {
             const std::uint32_t a = z * columns + x, b = a + 1, c = a + columns, d = c + 1;
             triangles.insert(triangles.end(), {a, c, d, a, d, b});
         }
-    // The skirt: a strip hanging from each edge, its top the edge's own vertices.
+    // The skirt: a strip hanging from each edge, its top the edge's own vertices, facing out of the
+    // chunk. Through a crack between two levels the eye sees a neighbour's skirt from outside that
+    // neighbour; seen from behind, a two-sided face is lit as if turned away and the crack shows dark.
     const auto hang = [&](const std::vector<std::uint32_t>& edge,
-                          const std::vector<std::pair<int, int>>& at) {
+                          const std::vector<std::pair<int, int>>& at, bool reversed) {
         std::vector<std::uint32_t> below;
         for (const auto& [x, z] : at)
             below.push_back(add(x, z, skirt));
-        for (std::size_t i = 0; i + 1 < edge.size(); ++i)
-            triangles.insert(triangles.end(),
-                             {edge[i], below[i], below[i + 1], edge[i], below[i + 1], edge[i + 1]});
+        for (std::size_t i = 0; i + 1 < edge.size(); ++i) {
+            if (reversed)
+                triangles.insert(triangles.end(),
+                                 {edge[i], below[i + 1], below[i], edge[i], edge[i + 1], below[i + 1]});
+            else
+                triangles.insert(triangles.end(),
+                                 {edge[i], below[i], below[i + 1], edge[i], below[i + 1], edge[i + 1]});
+        }
     };
     const auto rowsCount = static_cast<std::uint32_t>(zs.size());
     for (const std::uint32_t r : {0u, rowsCount - 1}) {
@@ -201,7 +208,7 @@ void TerrainChunkMesh::BuildDrawn(int level, const TerrainData& data) {
             edge.push_back(r * columns + x);
             at.emplace_back(xs[x], zs[r]);
         }
-        hang(edge, at);
+        hang(edge, at, r == 0);
     }
     for (const std::uint32_t c : {0u, columns - 1}) {
         std::vector<std::uint32_t> edge;
@@ -210,7 +217,7 @@ void TerrainChunkMesh::BuildDrawn(int level, const TerrainData& data) {
             edge.push_back(z * columns + c);
             at.emplace_back(xs[c], zs[z]);
         }
-        hang(edge, at);
+        hang(edge, at, c != 0);
     }
     mesh.SetVertices(std::move(vertices));
     mesh.SetNormals(std::move(normals));

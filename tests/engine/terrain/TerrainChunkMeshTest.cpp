@@ -163,3 +163,34 @@ TEST(TerrainChunkMeshTest, SkirtsCloseTheSeamBetweenNeighboursAtAnyTwoLevels) {
         }
     EXPECT_GT(higherSeen, 100) << "the levels' edges do differ on these hills";
 }
+
+TEST(TerrainChunkMeshTest, EverySkirtFacesOutOfItsChunk) {
+    // Through a crack between two levels the eye sees a neighbour's skirt from outside that
+    // neighbour; a face seen from behind is lit as if turned away, and the crack shows dark. So at
+    // every level each skirt triangle's front (clockwise corners) looks away from the chunk.
+    const TerrainData data = MakeData(129, Steep);
+    TerrainChunkMesh chunk(0, 0, 64);
+    chunk.Build(data);
+    const Vector3 centre(32, 0, 32);
+    for (int level = 0; level < TerrainChunkMesh::kLevels; ++level) {
+        const Mesh& mesh = chunk.MeshAt(level, data);
+        const auto& v = mesh.vertices();
+        const std::vector<std::uint32_t> t = mesh.triangles();
+        int skirts = 0;
+        for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+            const Vector3 a = v[t[i]], b = v[t[i + 1]], c = v[t[i + 2]];
+            const auto hangs = [&](const Vector3& p) {
+                return p.y < data.GetHeight(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.z))) - 1e-4f;
+            };
+            if (!hangs(a) && !hangs(b) && !hangs(c)) continue;  // the surface itself
+            Vector3 facing = Vector3::Cross(b - a, c - a);
+            facing.y = 0;
+            const Vector3 mid = (a + b + c) / 3.0f;
+            Vector3 out = mid - centre;
+            out.y = 0;
+            ++skirts;
+            EXPECT_GT(Vector3::Dot(facing, out), 0) << "level " << level << " triangle " << i / 3;
+        }
+        EXPECT_GT(skirts, 0) << "level " << level;
+    }
+}
