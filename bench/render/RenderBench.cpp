@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/OffscreenGl.h"
 #include "content/gardens/Gardens.h"
 #include "content/testscenes/RenderTestScene.h"
 #include "engine/app/SdlPlatform.h"
@@ -25,25 +26,7 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-// One offscreen window and GL device for every GL benchmark of the run.
-struct GlSetup {
-    std::unique_ptr<eng::SdlPlatform> platform;
-    std::shared_ptr<eng::Renderer> renderer;
-    std::string error;
-
-    static GlSetup& Get() {
-        static GlSetup setup = [] {
-            GlSetup s;
-            if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-            s.platform = eng::SdlPlatform::Create(kWidth, kHeight, "render bench", s.error);
-            if (!s.platform) return s;
-            auto device = eng::GlDevice::Create(s.platform->contextAlive(), s.error);
-            if (device) s.renderer = std::make_shared<eng::Renderer>(std::move(device));
-            return s;
-        }();
-        return setup;
-    }
-};
+bench::OffscreenGl& Gl() { return bench::OffscreenGl::Shared("render bench", kWidth, kHeight); }
 
 std::unique_ptr<eng::Texture2D> MakePattern(int size) {
     auto texture = std::make_unique<eng::Texture2D>(size, size, false);
@@ -54,7 +37,7 @@ std::unique_ptr<eng::Texture2D> MakePattern(int size) {
 }
 
 void BM_RenderTestSceneFrame2000Instances(benchmark::State& state) {
-    GlSetup& gl = GlSetup::Get();
+    bench::OffscreenGl& gl = Gl();
     if (!gl.renderer) {
         state.SkipWithError(gl.error.c_str());
         return;
@@ -78,7 +61,7 @@ BENCHMARK(BM_RenderTestSceneFrame2000Instances)->Unit(benchmark::kMillisecond)->
 // Old Sycamore from its own camera, drawn with one quality option at each of its levels and the
 // others at the desktop defaults (shadows off while the shader level is measured).
 void GardenFrame(benchmark::State& state, int (*option)(int, int)) {
-    GlSetup& gl = GlSetup::Get();
+    bench::OffscreenGl& gl = Gl();
     if (!gl.renderer) {
         state.SkipWithError(gl.error.c_str());
         return;
@@ -113,7 +96,7 @@ void BM_GardenFrameByShaderLevel(benchmark::State& state) {
 BENCHMARK(BM_GardenFrameByShaderLevel)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TextureApplyAndUpload256(benchmark::State& state) {
-    GlSetup& gl = GlSetup::Get();
+    bench::OffscreenGl& gl = Gl();
     if (!gl.renderer) {
         state.SkipWithError(gl.error.c_str());
         return;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/OffscreenGl.h"
 #include "content/gardens/Gardens.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/core/GameObject.h"
@@ -33,24 +34,7 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-struct GlSetup {
-    std::unique_ptr<eng::SdlPlatform> platform;
-    std::shared_ptr<eng::Renderer> renderer;
-    std::string error;
-
-    static GlSetup& Get() {
-        static GlSetup setup = [] {
-            GlSetup s;
-            if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-            s.platform = eng::SdlPlatform::Create(kWidth, kHeight, "shadow map bench", s.error);
-            if (!s.platform) return s;
-            auto device = eng::GlDevice::Create(s.platform->contextAlive(), s.error);
-            if (device) s.renderer = std::make_shared<eng::Renderer>(std::move(device));
-            return s;
-        }();
-        return setup;
-    }
-};
+bench::OffscreenGl& Gl() { return bench::OffscreenGl::Shared("shadow map bench", kWidth, kHeight); }
 
 double CpuSeconds() {
     rusage usage{};
@@ -93,7 +77,7 @@ double Median(std::vector<double> v) {
 }
 
 void GardenShadows(benchmark::State& state, void (*build)(eng::World&)) {
-    GlSetup& gl = GlSetup::Get();
+    bench::OffscreenGl& gl = Gl();
     if (!gl.renderer) {
         state.SkipWithError(gl.error.c_str());
         return;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/OffscreenGl.h"
 #include "content/testscenes/PhysicsTestScene.h"
 #include "engine/app/SdlPlatform.h"
 #include "engine/core/GameObject.h"
@@ -24,24 +25,7 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kPlants = 5000;
 
-struct GlSetup {
-    std::unique_ptr<eng::SdlPlatform> platform;
-    std::shared_ptr<eng::Renderer> renderer;
-    std::string error;
-
-    static GlSetup& Get() {
-        static GlSetup setup = [] {
-            GlSetup s;
-            if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-            s.platform = eng::SdlPlatform::Create(kWidth, kHeight, "terrain bench", s.error);
-            if (!s.platform) return s;
-            auto device = eng::GlDevice::Create(s.platform->contextAlive(), s.error);
-            if (device) s.renderer = std::make_shared<eng::Renderer>(std::move(device));
-            return s;
-        }();
-        return setup;
-    }
-};
+bench::OffscreenGl& Gl() { return bench::OffscreenGl::Shared("terrain bench", kWidth, kHeight); }
 
 enum Mode { kEverything, kGroundOnly, kNoGrass, kNoBillboards };
 
@@ -60,7 +44,7 @@ eng::TerrainRenderer* BuildScene(Mode mode) {
 
 // Arg: 0 everything, 1 ground only, 2 without grass, 3 without far plants.
 void BM_PhysicsTestSceneFrame5000Plants(benchmark::State& state) {
-    GlSetup& gl = GlSetup::Get();
+    bench::OffscreenGl& gl = Gl();
     if (!gl.renderer) {
         state.SkipWithError(gl.error.c_str());
         return;
