@@ -74,6 +74,12 @@ double ThreadCpuSeconds() {
 
 double ThreadCpuMs() { return ThreadCpuSeconds() * 1e3; }
 
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     const auto at = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1));
@@ -224,6 +230,7 @@ std::filesystem::path KeptFramePath() {
 
 const DrawnVariant kDrawnVariants[] = {
     {"as built", [](eng::Renderer&, bool) {}},
+    {"one scene program", [](eng::Renderer&, bool on) { eng::RenderTuning::fixedScenePrograms = !on; }},
     {"no view culling", [](eng::Renderer&, bool on) { eng::RenderTuning::viewCulling = !on; }},
     {"no far meshes", [](eng::Renderer&, bool on) { eng::RenderTuning::farMeshes = !on; }},
     {"no pictures", [](eng::Renderer&, bool on) { eng::RenderTuning::impostors = !on; }},
@@ -252,7 +259,13 @@ const DrawnVariant kDrawnVariants[] = {
          r.KeepLastFrame(on ? std::optional(KeptFramePath()) : std::nullopt);
      }},
 };
-constexpr int kDrawnVariantCount = static_cast<int>(std::size(kDrawnVariants));
+// LUMIWING_BENCH_VARIANTS=N times only the first N variants (1: the renderer as built), for a quick run.
+const int kDrawnVariantCount = [] {
+    const int all = static_cast<int>(std::size(kDrawnVariants));
+    const char* text = std::getenv("LUMIWING_BENCH_VARIANTS");
+    const int n = text ? std::atoi(text) : all;
+    return n >= 1 && n < all ? n : all;
+}();
 constexpr int kDrawnBlock = 8;   // frames per block of one variant
 constexpr int kDrawnSettle = 2;  // first frames of a block not timed (the switch's own cost)
 constexpr int kDrawnFramesPerVariant = 100;
@@ -271,6 +284,10 @@ class DrawnFrameProbe : public eng::Component {
         const double cpu = ThreadCpuSeconds();  // this (the main) thread's CPU, Update to Update
         const double frameCpuMs = (cpu - lastCpu_) * 1000;
         lastCpu_ = cpu;
+        // The whole process: with a software rasteriser, its threads' fragment work is most of it.
+        const double processCpu = ProcessCpuSeconds();
+        const double frameProcessCpuMs = (processCpu - lastProcessCpu_) * 1000;
+        lastProcessCpu_ = processCpu;
         if (game::GameScript::gState != "Play" || !game::GoodyScript::gThis) return;
         if (++frame_ <= kWarmFrames) return;
         // The frame that just ended ran under the variant set a frame earlier.
@@ -279,6 +296,7 @@ class DrawnFrameProbe : public eng::Component {
             const eng::RenderStats& stats = renderer_.stats();
             f.ms.push_back(frameMs);
             f.mainCpuMs.push_back(frameCpuMs);
+            f.processCpuMs.push_back(frameProcessCpuMs);
             f.triangles += static_cast<double>(stats.triangles);
             f.vertices += static_cast<double>(stats.vertices);
             f.shadowTriangles += static_cast<double>(stats.shadowTriangles);
@@ -312,6 +330,7 @@ class DrawnFrameProbe : public eng::Component {
                                 {"p99Ms", Percentile(f.ms, 0.99)},
                                 {"slowestMs", *std::max_element(f.ms.begin(), f.ms.end())},
                                 {"mainCpuMs", Median(f.mainCpuMs)},
+                                {"processCpuMs", Median(f.processCpuMs)},
                                 {"triangles", f.triangles / n},
                                 {"vertices", f.vertices / n},
                                 {"shadowTriangles", f.shadowTriangles / n},
@@ -329,7 +348,7 @@ class DrawnFrameProbe : public eng::Component {
 
   private:
     struct Figures {
-        std::vector<double> ms, mainCpuMs;
+        std::vector<double> ms, mainCpuMs, processCpuMs;
         double triangles = 0, vertices = 0, shadowTriangles = 0, drawCalls = 0, instances = 0, culled = 0;
         double groundTriangles = 0, wholeTriangles = 0, copyTriangles = 0, pictureTriangles = 0;
     };
@@ -340,6 +359,7 @@ class DrawnFrameProbe : public eng::Component {
     int frame_ = 0;
     int timing_ = -1;
     double lastCpu_ = ThreadCpuSeconds();
+    double lastProcessCpu_ = ProcessCpuSeconds();
     std::vector<Figures> figures_ = std::vector<Figures>(kDrawnVariantCount);
 };
 
@@ -355,6 +375,11 @@ nlohmann::json PlayGarden(int room, bool window, const std::filesystem::path& da
                                      "1280x720",           "--data-dir", data.string(), "--seed",
                                      seed ? seed : "1"};
     if (!window) args.push_back("--headless");
+    // LUMIWING_BENCH_SCREENSHOT=FILE keeps the drawn run's last frame there, to see what was timed.
+    if (const char* shot = std::getenv("LUMIWING_BENCH_SCREENSHOT"); shot && window) {
+        args.push_back("--screenshot");
+        args.push_back(shot);
+    }
     const auto parsed = eng::CommandLine::Parse(args);
     if (!parsed.ok()) return out;
     eng::Log::SetQuiet(true);
@@ -448,7 +473,8 @@ BENCHMARK(BM_FullRoomClientFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(b
 // is found), playing alone in that garden. Counters: the median, 99th percentile and slowest frame as
 // built and their frame rates; per frame what went to the device (view triangles and vertices, shadow
 // triangles, draw calls, instances, renderers culled), and the main thread's median CPU per frame
-// (main_cpu_ms); and for every other variant its median over the built one's ("<variant>_x": above 1
+// (main_cpu_ms) and the whole process's (process_cpu_ms: with a software rasteriser its threads' fragment work);
+// and for every other variant its median over the built one's ("<variant>_x": above 1
 // means the saving it switches off helps; "<variant>_main_cpu_x" the same for the main thread's CPU).
 void BM_SoftwareGlGardenFrame(benchmark::State& state) {
     nlohmann::json figures;
@@ -468,6 +494,7 @@ void BM_SoftwareGlGardenFrame(benchmark::State& state) {
     state.counters["p99_fps"] = p99 > 0 ? 1000 / p99 : 0;
     state.counters["triangles"] = built["triangles"].get<double>();
     state.counters["main_cpu_ms"] = built["mainCpuMs"].get<double>();
+    state.counters["process_cpu_ms"] = built["processCpuMs"].get<double>();
     state.counters["vertices"] = built["vertices"].get<double>();
     state.counters["shadow_triangles"] = built["shadowTriangles"].get<double>();
     // The view's triangles by what they belong to.
@@ -478,7 +505,6 @@ void BM_SoftwareGlGardenFrame(benchmark::State& state) {
     state.counters["draw_calls"] = built["drawCalls"].get<double>();
     state.counters["instances"] = built["instances"].get<double>();
     state.counters["culled"] = built["culled"].get<double>();
-    state.counters["main_cpu_ms"] = built["mainCpuMs"].get<double>();
     for (std::size_t i = 1; i < figures["variants"].size(); ++i) {
         const nlohmann::json& v = figures["variants"][i];
         std::string name = v["name"];
@@ -488,6 +514,8 @@ void BM_SoftwareGlGardenFrame(benchmark::State& state) {
         const double cpu = built["mainCpuMs"].get<double>();
         state.counters[name + "_main_cpu_x"] = cpu > 0 ? v["mainCpuMs"].get<double>() / cpu : 0;
         state.counters[name + "_main_cpu_ms"] = v["mainCpuMs"].get<double>();
+        const double process = built["processCpuMs"].get<double>();
+        state.counters[name + "_process_cpu_x"] = process > 0 ? v["processCpuMs"].get<double>() / process : 0;
     }
     double load[1] = {0};
     if (::getloadavg(load, 1) == 1) state.counters["load"] = load[0];

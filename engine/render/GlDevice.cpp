@@ -1,5 +1,6 @@
 // GlDevice: shaders, lazy uploads of meshes and textures, instanced drawing, the interface pass and
-// frame read-back. One shader program serves every 3D kind; uniforms switch lighting and fog.
+// frame read-back. The scene shader comes as one program per kind of draw (its switches built in) and
+// a general one whose uniforms switch lighting and fog.
 #include "engine/render/GlDevice.h"
 
 #include <epoxy/gl.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -64,9 +66,24 @@ in vec4 vColor;
 in float vEyeDistance;
 uniform sampler2D uMainTex;
 uniform float uCutoff;  // alpha below it is cut out (0: nothing is)
+// A program made for one kind of draw (FIXED, see SceneFeatures) has its switches built in as
+// constants, so the compiler leaves out what that kind never uses: a software rasteriser runs every
+// branch of a shader for every pixel, a uniform branch included.
+#ifdef FIXED
+const bool uSplat = SPLAT;
+const bool uLit = LIT;
+const bool uAdditive = ADDITIVE;
+const int uFogMode = FOG_MODE;
+const bool uShadowSoft = SHADOWS == 2;  // SHADOWS: 0 none, 1 hard, 2 soft
+#else
+uniform bool uShadowSoft;
+uniform bool uSplat;
+uniform bool uLit;
+uniform bool uAdditive;
+uniform int uFogMode;  // 0 none, 1 linear, 2 exponential, 3 exponential squared
+#endif
 // Terrain splat blend: the control map holds four layers' weights, each layer is tiled by its
 // scale (xy) and offset (zw) over the terrain's 0..1 coordinates.
-uniform bool uSplat;
 uniform sampler2D uControl;
 uniform sampler2D uSplat0;
 uniform sampler2D uSplat1;
@@ -74,8 +91,6 @@ uniform sampler2D uSplat2;
 uniform sampler2D uSplat3;
 uniform vec4 uSplatST[4];
 uniform vec4 uColor;
-uniform bool uLit;
-uniform bool uAdditive;
 uniform vec3 uAmbient;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -83,12 +98,10 @@ uniform int uPointCount;
 uniform vec3 uPointPosition[MAX_POINT_LIGHTS];
 uniform vec3 uPointColor[MAX_POINT_LIGHTS];
 uniform float uPointRange[MAX_POINT_LIGHTS];
-uniform int uFogMode;  // 0 none, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFog;  // density, start, end
 // Sun shadows: cascades picked by camera depth, each with its map layer, far depth and texel size.
 uniform int uShadowCount;
-uniform bool uShadowSoft;
 uniform sampler2DArrayShadow uShadowMap;
 uniform mat4 uWorldToShadow[4];
 uniform float uShadowFar[4];
@@ -102,6 +115,9 @@ out vec4 fragColor;
 const float kShadowAmbient = 0.35;
 
 float SunShadow(vec3 n) {
+#if defined(FIXED) && !SHADOWS
+    return 1.0;
+#else
     if (uShadowCount == 0) return 1.0;
     float depth = dot(vWorldPosition - uCameraPosition, uCameraForward);
     float last = uShadowEnd;
@@ -124,6 +140,7 @@ float SunShadow(vec3 n) {
     }
     // Shadows fade out over the last tenth of the distance instead of ending at a line.
     return mix(lit, 1.0, clamp((depth - 0.9 * last) / (0.1 * last), 0.0, 1.0));
+#endif
 }
 
 float FogFactor() {
@@ -185,7 +202,10 @@ vec4 SplatBlend() {
 
 void main() {
     vec4 base = (uSplat ? SplatBlend() : texture(uMainTex, vUv)) * vColor * uColor;
+    // Without a discard the rasteriser can test depth before it runs the shader.
+#if !defined(FIXED) || CUTOFF
     if (base.a < uCutoff) discard;
+#endif
     vec3 rgb = base.rgb;
     if (uLit) {
         // Thin double-sided surfaces (petals, leaves) are lit on the side facing the viewer.
@@ -226,11 +246,33 @@ void main() { fragColor = texture(uTexture, vUv) * vColor; }
 constexpr int kDefaultDetail = 2;
 constexpr int kShadowUnit = 6;  // units 0..5 hold the main texture and the terrain's splat maps
 
-std::string SceneFragmentSource(int detail) {
+// What a scene program is made for, as a key of its variants: the shader level (DetailFor) in the
+// low two bits, then whether its switches are built in (kFixed) and, if so, their values.
+namespace SceneFeatures {
+constexpr unsigned kDetailMask = 3;
+constexpr unsigned kFixed = 1u << 2;
+constexpr unsigned kSplat = 1u << 3;
+constexpr unsigned kLit = 1u << 4;
+constexpr unsigned kAdditive = 1u << 5;
+constexpr unsigned kCutoff = 1u << 6;
+constexpr unsigned kShadowShift = 7;  // 2 bits: 0 none, 1 hard, 2 soft
+constexpr unsigned kFogShift = 9;     // 2 bits: the fog mode
+}  // namespace SceneFeatures
+
+std::string SceneFragmentSource(unsigned key) {
+    using namespace SceneFeatures;
+    std::string defines = "#define DETAIL " + std::to_string(key & kDetailMask) + "\n#define MAX_POINT_LIGHTS " +
+                          std::to_string(kMaxPointLights) + "\n";
+    if (key & kFixed) {
+        const auto flag = [&](unsigned bit) { return (key & bit) ? std::string("true") : std::string("false"); };
+        defines += "#define FIXED 1\n#define SPLAT " + flag(kSplat) + "\n#define LIT " + flag(kLit) +
+                   "\n#define ADDITIVE " + flag(kAdditive) + "\n#define CUTOFF " +
+                   std::to_string((key & kCutoff) ? 1 : 0) + "\n#define SHADOWS " +
+                   std::to_string((key >> kShadowShift) & 3) + "\n#define FOG_MODE " +
+                   std::to_string((key >> kFogShift) & 3) + "\n";
+    }
     std::string source = kSceneFragmentShader;
-    source.insert(source.find('\n') + 1, "#define DETAIL " + std::to_string(detail) +
-                                             "\n#define MAX_POINT_LIGHTS " + std::to_string(kMaxPointLights) +
-                                             "\n");
+    source.insert(source.find('\n') + 1, defines);
     return source;
 }
 
@@ -359,10 +401,7 @@ void ApplySampling(const Texture2D& texture, float maxAnisotropy, bool softwareR
 
 struct GlDevice::State {
     std::shared_ptr<const bool> alive;
-    GLuint sceneProgram = 0, interfaceProgram = 0;
-    // The lit shader's detail variants, linked when first used; sceneProgram and u are the current one.
-    static constexpr int kDetailLevels = 4;
-    GLuint detailPrograms[kDetailLevels] = {};
+    GLuint interfaceProgram = 0;
     std::unique_ptr<GlShadowMaps> shadowMaps;
     bool shadowMapsFailed = false;
     // Water surfaces: their program, made when the first one is drawn, and the view they are drawn in.
@@ -377,19 +416,30 @@ struct GlDevice::State {
     GLuint whiteTexture = 0;
     int frameWidth = 1, frameHeight = 1;
     bool cullingBackFaces = false;  // GL_CULL_FACE as last set by SetCulling
-    struct {
+    struct SceneUniforms {
         GLint view, projection, tiling, mainTex, color, lit, additive, ambient, sunDirection, sunColor,
             pointCount, pointPosition, pointColor, pointRange, fogMode, fogColor, fog, cutoff, splat, control,
             splatLayer[4], splatST, shadowCount, shadowSoft, shadowMap, worldToShadow, shadowFar, shadowTexel,
             cameraPosition, cameraForward, shadowEnd;
-    } u{};
-    decltype(u) detailUniforms[kDetailLevels] = {};
+    } u{};  // the scene program in use
+    // The scene programs by SceneFeatures key, linked when first asked for: the general one of each
+    // shader level (switches as uniforms) and one per kind of draw with its switches built in. A
+    // program carries the view it last had its view uniforms for.
+    struct SceneProgram {
+        GLuint id = 0;  // 0: failed to link
+        SceneUniforms u{};
+        std::uint64_t viewSerial = 0;
+    };
+    std::unordered_map<unsigned, SceneProgram> scenePrograms;
+    GLuint currentProgram = 0;  // the program last used, 0 after any other program of the device
+    std::uint64_t viewSerial = 0;  // counts BeginView calls
+    unsigned detail = kDefaultDetail;  // of the current view
     // GPU memory of every uploaded texture; shared with the textures, which may outlive the device.
     std::shared_ptr<std::size_t> textureMemory = std::make_shared<std::size_t>(0);
     std::shared_ptr<std::size_t> mipmapMemory = std::make_shared<std::size_t>(0);
     GLint uScreen = -1, uInterfaceTexture = -1;
 
-    decltype(u) LookUpSceneUniforms(GLuint p) const {
+    SceneUniforms LookUpSceneUniforms(GLuint p) const {
         return {glGetUniformLocation(p, "uView"),
                 glGetUniformLocation(p, "uProjection"),
                 glGetUniformLocation(p, "uTiling"),
@@ -424,22 +474,89 @@ struct GlDevice::State {
                 glGetUniformLocation(p, "uShadowEnd")};
     }
 
-    // The variant of the lit shader for the engine's shader level, linked on first use; a variant
-    // that fails to link leaves the one in use.
-    void SelectDetail(int level) {
-        level = std::clamp(level, 0, kDetailLevels - 1);
-        if (!detailPrograms[level]) {
+    // The scene program for `key`, linked on first use. A fixed variant that fails to link falls back
+    // to its level's general program, and a level that fails to the default level's.
+    SceneProgram& Program(unsigned key) {
+        auto found = scenePrograms.find(key);
+        if (found == scenePrograms.end()) {
+            SceneProgram program;
             std::string error;
-            detailPrograms[level] =
-                LinkGlProgram(kSceneVertexShader, SceneFragmentSource(level).c_str(), "shader", error);
-            if (!detailPrograms[level]) {
-                Log::Error("shader detail " + std::to_string(level) + ": " + error);
-                return;
-            }
-            detailUniforms[level] = LookUpSceneUniforms(detailPrograms[level]);
+            program.id = LinkGlProgram(kSceneVertexShader, SceneFragmentSource(key).c_str(), "shader", error);
+            if (program.id)
+                program.u = LookUpSceneUniforms(program.id);
+            else
+                Log::Error("scene shader variant " + std::to_string(key) + ": " + error);
+            found = scenePrograms.emplace(key, program).first;
         }
-        sceneProgram = detailPrograms[level];
-        u = detailUniforms[level];
+        if (found->second.id) return found->second;
+        const unsigned general = key & SceneFeatures::kDetailMask;
+        return key != general ? Program(general) : scenePrograms.at(kDefaultDetail);
+    }
+
+    // Makes the program for `key` current, with the current view's uniforms.
+    void UseScene(unsigned key) {
+        SceneProgram& program = Program(key);
+        if (program.id != currentProgram) {
+            glUseProgram(program.id);
+            currentProgram = program.id;
+        }
+        u = program.u;
+        if (program.viewSerial != viewSerial) {
+            program.viewSerial = viewSerial;
+            SetViewUniforms();
+        }
+    }
+
+    // The key of a draw of `kind` in the current view (the general program when fixed ones are off).
+    unsigned KeyFor(ShaderKind kind, bool splat, float cutoff) const {
+        using namespace SceneFeatures;
+        if (!RenderTuning::fixedScenePrograms) return detail;
+        const bool lit = kind == ShaderKind::Lit || kind == ShaderKind::Transparent || kind == ShaderKind::Terrain;
+        const int cascades = shadowMaps ? std::clamp(view.shadowCascadeCount, 0, kMaxShadowCascades) : 0;
+        const unsigned shadows = !lit || cascades == 0 ? 0 : view.sunShadows == LightShadows::Soft ? 2 : 1;
+        return detail | kFixed | (splat ? kSplat : 0) | (lit ? kLit : 0) |
+               (kind == ShaderKind::Additive ? kAdditive : 0) | (cutoff > 0 ? kCutoff : 0) |
+               (shadows << kShadowShift) | (static_cast<unsigned>(FogModeIndex()) << kFogShift);
+    }
+
+    int FogModeIndex() const {
+        return !view.fog                              ? 0
+               : view.fogMode == FogMode::Linear      ? 1
+               : view.fogMode == FogMode::Exponential ? 2
+                                                      : 3;
+    }
+
+    // The current view's camera, lights, fog and shadows, into the program in use.
+    void SetViewUniforms() {
+        glUniformMatrix4fv(u.view, 1, GL_FALSE, view.view.data());
+        SetShadowUniforms(view);
+        glUniformMatrix4fv(u.projection, 1, GL_FALSE, view.projection.data());
+        glUniform1i(u.mainTex, 0);
+        glUniform1i(u.control, 1);
+        for (int i = 0; i < 4; ++i)
+            glUniform1i(u.splatLayer[i], 2 + i);
+        glUniform3f(u.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
+        const Vector3 sun = view.hasSun ? view.sunDirection.normalized() : Vector3(0, -1, 0);
+        const Color sunColor = view.hasSun ? view.sunColor : Color(0, 0, 0, 1);
+        glUniform3f(u.sunDirection, sun.x, sun.y, sun.z);
+        glUniform3f(u.sunColor, sunColor.r, sunColor.g, sunColor.b);
+        std::array<float, 3 * kMaxPointLights> positions{}, colors{};
+        std::array<float, kMaxPointLights> ranges{};
+        for (int i = 0; i < view.pointLightCount; ++i) {
+            const PointLightData& light = view.pointLights[i];
+            std::memcpy(&positions[3 * i], &light.position, sizeof(float) * 3);
+            colors[3 * i] = light.color.r;
+            colors[3 * i + 1] = light.color.g;
+            colors[3 * i + 2] = light.color.b;
+            ranges[i] = light.range;
+        }
+        glUniform1i(u.pointCount, view.pointLightCount);
+        glUniform3fv(u.pointPosition, kMaxPointLights, positions.data());
+        glUniform3fv(u.pointColor, kMaxPointLights, colors.data());
+        glUniform1fv(u.pointRange, kMaxPointLights, ranges.data());
+        glUniform1i(u.fogMode, FogModeIndex());
+        glUniform3f(u.fogColor, view.fogColor.r, view.fogColor.g, view.fogColor.b);
+        glUniform3f(u.fog, view.fogDensity, view.fogStart, view.fogEnd);
     }
 
     // Uploads the texture if it changed since the last upload and binds it to `unit`.
@@ -657,18 +774,16 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::shared_ptr<const bool> contextAl
     }
     auto s = std::make_unique<State>();
     s->alive = std::move(contextAlive);
-    s->sceneProgram =
+    // The default level's general program must link: every other one falls back to it.
+    const GLuint general =
         LinkGlProgram(kSceneVertexShader, SceneFragmentSource(kDefaultDetail).c_str(), "shader", error);
     s->interfaceProgram =
-        s->sceneProgram ? LinkGlProgram(kInterfaceVertexShader, kInterfaceFragmentShader, "shader", error)
-                        : 0;
+        general ? LinkGlProgram(kInterfaceVertexShader, kInterfaceFragmentShader, "shader", error) : 0;
     if (!s->interfaceProgram) {
-        if (s->sceneProgram) glDeleteProgram(s->sceneProgram);
+        if (general) glDeleteProgram(general);
         return nullptr;
     }
-    s->detailPrograms[kDefaultDetail] = s->sceneProgram;
-    s->detailUniforms[kDefaultDetail] = s->LookUpSceneUniforms(s->sceneProgram);
-    s->u = s->detailUniforms[kDefaultDetail];
+    s->scenePrograms[kDefaultDetail] = {general, s->LookUpSceneUniforms(general), 0};
     s->uScreen = glGetUniformLocation(s->interfaceProgram, "uScreen");
     s->uInterfaceTexture = glGetUniformLocation(s->interfaceProgram, "uTexture");
 
@@ -718,8 +833,8 @@ GlDevice::GlDevice(std::unique_ptr<State> state) : state_(std::move(state)) {}
 GlDevice::~GlDevice() {
     if (!*state_->alive) return;
     state_->shadowMaps.reset();
-    for (GLuint program : state_->detailPrograms)
-        if (program) glDeleteProgram(program);
+    for (const auto& [key, program] : state_->scenePrograms)
+        if (program.id) glDeleteProgram(program.id);
     glDeleteProgram(state_->interfaceProgram);
     glDeleteBuffers(1, &state_->instanceBuffer);
     glDeleteVertexArrays(1, &state_->interfaceVao);
@@ -760,41 +875,8 @@ void GlDevice::BeginView(const ViewData& view) {
     glFrontFace(GL_CW);  // clockwise triangles face the viewer in our left-handed world
     glCullFace(GL_BACK);
 
-    s.SelectDetail(DetailFor(QualitySettings::globalMaximumLOD));
-    glUseProgram(s.sceneProgram);
-    glUniformMatrix4fv(s.u.view, 1, GL_FALSE, view.view.data());
-    s.SetShadowUniforms(view);
-    glUniformMatrix4fv(s.u.projection, 1, GL_FALSE, view.projection.data());
-    glUniform1i(s.u.mainTex, 0);
-    glUniform1i(s.u.control, 1);
-    for (int i = 0; i < 4; ++i)
-        glUniform1i(s.u.splatLayer[i], 2 + i);
-    glUniform3f(s.u.ambient, view.ambient.r, view.ambient.g, view.ambient.b);
-    const Vector3 sun = view.hasSun ? view.sunDirection.normalized() : Vector3(0, -1, 0);
-    const Color sunColor = view.hasSun ? view.sunColor : Color(0, 0, 0, 1);
-    glUniform3f(s.u.sunDirection, sun.x, sun.y, sun.z);
-    glUniform3f(s.u.sunColor, sunColor.r, sunColor.g, sunColor.b);
-    std::array<float, 3 * kMaxPointLights> positions{}, colors{};
-    std::array<float, kMaxPointLights> ranges{};
-    for (int i = 0; i < view.pointLightCount; ++i) {
-        const PointLightData& light = view.pointLights[i];
-        std::memcpy(&positions[3 * i], &light.position, sizeof(float) * 3);
-        colors[3 * i] = light.color.r;
-        colors[3 * i + 1] = light.color.g;
-        colors[3 * i + 2] = light.color.b;
-        ranges[i] = light.range;
-    }
-    glUniform1i(s.u.pointCount, view.pointLightCount);
-    glUniform3fv(s.u.pointPosition, kMaxPointLights, positions.data());
-    glUniform3fv(s.u.pointColor, kMaxPointLights, colors.data());
-    glUniform1fv(s.u.pointRange, kMaxPointLights, ranges.data());
-    const int fogMode = !view.fog                              ? 0
-                        : view.fogMode == FogMode::Linear      ? 1
-                        : view.fogMode == FogMode::Exponential ? 2
-                                                               : 3;
-    glUniform1i(s.u.fogMode, fogMode);
-    glUniform3f(s.u.fogColor, view.fogColor.r, view.fogColor.g, view.fogColor.b);
-    glUniform3f(s.u.fog, view.fogDensity, view.fogStart, view.fogEnd);
+    s.detail = static_cast<unsigned>(DetailFor(QualitySettings::globalMaximumLOD));
+    ++s.viewSerial;  // every program takes this view's uniforms when it is next used
 }
 
 void GlDevice::DrawMesh(const Mesh& mesh, int submesh, const Material& material,
@@ -810,7 +892,9 @@ void GlDevice::DrawMesh(const Mesh& mesh, int submesh, const Material& material,
         DrawWater(mesh, submesh, material, models);
         return;
     }
-    glUseProgram(s.sceneProgram);
+    const bool splat = kind == ShaderKind::Terrain && material.HasTexture("_Control");
+    const float cutoff = material.GetFloat("_Cutoff");
+    s.UseScene(s.KeyFor(kind, splat, cutoff));
     const bool additive = kind == ShaderKind::Additive;
     const Color tint = additive ? material.GetColor("_TintColor") : material.color();
     glUniform4f(s.u.color, tint.r, tint.g, tint.b, tint.a);
@@ -819,10 +903,9 @@ void GlDevice::DrawMesh(const Mesh& mesh, int submesh, const Material& material,
     glUniform1i(s.u.additive, additive);
     const float tiling = kind == ShaderKind::Terrain ? material.GetFloat("_Tiling") : 0.0f;
     glUniform1f(s.u.tiling, tiling > 0 ? tiling : 1.0f);
-    glUniform1f(s.u.cutoff, material.GetFloat("_Cutoff"));
+    glUniform1f(s.u.cutoff, cutoff);
     s.SetBlend(kind);
     s.SetCulling(CullsBackFaces(material, models));
-    const bool splat = kind == ShaderKind::Terrain && material.HasTexture("_Control");
     glUniform1i(s.u.splat, splat);
     if (splat) s.BindSplat(material);
     s.BindTexture(material.mainTexture().get());
@@ -850,7 +933,7 @@ void GlDevice::DrawWater(const Mesh& mesh, int submesh, const Material& material
         s.water->Use(s.view, material, static_cast<float>(Time::time));
         s.BindTexture(material.GetTexture("_DepthMap").get(), GlWater::kDepthUnit);
     } else {
-        glUseProgram(s.sceneProgram);
+        s.UseScene(s.detail);  // the general program: the one a plain transparent surface fits
         const Color c = material.color();
         glUniform4f(s.u.color, c.r, c.g, c.b, c.a);
         glUniform1i(s.u.lit, 1);
@@ -861,8 +944,7 @@ void GlDevice::DrawWater(const Mesh& mesh, int submesh, const Material& material
         s.BindTexture(nullptr);
     }
     DrawInstanced(s.instanceBuffer, gpu, offset, count, models);
-    // The scene program is what the other kinds expect in use.
-    glUseProgram(s.sceneProgram);
+    if (s.water) s.currentProgram = 0;  // the water's own program is in use now
 }
 
 int GlDevice::ShadowMapSize() const {
@@ -881,6 +963,7 @@ int GlDevice::ShadowMapSize() const {
 bool GlDevice::BeginShadowCascade(int cascade, const Matrix4x4& worldToShadow) {
     if (!state_->shadowMaps || cascade < 0 || cascade >= GlShadowMaps::kLayers) return false;
     state_->shadowMaps->Begin(cascade, worldToShadow);
+    state_->currentProgram = 0;  // the maps use programs of their own
     state_->cullingBackFaces = false;  // the maps draw both sides
     return true;
 }
@@ -918,6 +1001,7 @@ void GlDevice::DrawInterface(const DrawList2D& list, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(s.interfaceProgram);
+    s.currentProgram = 0;
     glUniform2f(s.uScreen, static_cast<float>(std::max(1, width)), static_cast<float>(std::max(1, height)));
     glUniform1i(s.uInterfaceTexture, 0);
 

@@ -43,6 +43,10 @@ struct RenderTuning {
     // A run that keeps its last frame for the end (--screenshot) copies each frame on the device
     // instead of reading it back.
     static inline bool keepFrameOnDevice = true;
+    // Each kind of scene draw (ground, lit, unlit, additive, cut-out; the view's shadows and fog) gets
+    // a program with its switches built in, so a pixel runs only what its kind uses; off, one program
+    // serves every kind through uniforms.
+    static inline bool fixedScenePrograms = true;
     // On a software rasteriser (llvmpipe, softpipe) mipmapped pictures are filtered within the nearer
     // mip level instead of between two (GL_LINEAR_MIPMAP_NEAREST for GL_LINEAR_MIPMAP_LINEAR).
     static inline bool nearestMipOnSoftware = true;
