@@ -231,6 +231,7 @@ std::filesystem::path KeptFramePath() {
 const DrawnVariant kDrawnVariants[] = {
     {"as built", [](eng::Renderer&, bool) {}},
     {"one scene program", [](eng::Renderer&, bool on) { eng::RenderTuning::fixedScenePrograms = !on; }},
+    {"material order", [](eng::Renderer&, bool on) { eng::RenderTuning::nearFirst = !on; }},
     {"no view culling", [](eng::Renderer&, bool on) { eng::RenderTuning::viewCulling = !on; }},
     {"no far meshes", [](eng::Renderer&, bool on) { eng::RenderTuning::farMeshes = !on; }},
     {"no pictures", [](eng::Renderer&, bool on) { eng::RenderTuning::impostors = !on; }},

@@ -47,6 +47,9 @@ struct RenderTuning {
     // a program with its switches built in, so a pixel runs only what its kind uses; off, one program
     // serves every kind through uniforms.
     static inline bool fixedScenePrograms = true;
+    // Opaque batches go down nearest first (instances too), the ground after what stands on it, so
+    // hidden surfaces fail the depth test before they are shaded; off, in material order.
+    static inline bool nearFirst = true;
     // On a software rasteriser (llvmpipe, softpipe) mipmapped pictures are filtered within the nearer
     // mip level instead of between two (GL_LINEAR_MIPMAP_NEAREST for GL_LINEAR_MIPMAP_LINEAR).
     static inline bool nearestMipOnSoftware = true;

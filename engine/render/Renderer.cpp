@@ -320,6 +320,38 @@ void Renderer::UseImpostors(const Camera& camera, std::vector<Item>& opaque) {
     });
 }
 
+void Renderer::OrderNearFirst(std::vector<Item>& opaque) {
+    if (!RenderTuning::nearFirst || opaque.size() < 2) return;
+    // The batches as they are grouped (same queue, material, mesh and submesh), each with its
+    // instances nearest first; then the batches by queue, the ground after everything standing on
+    // it, and nearest instance first. A surface drawn behind what is already there fails the depth
+    // test before its shader runs (the programs without a discard let the rasteriser test first),
+    // and the ground's shader is the dearest of all.
+    batchRanges_.clear();
+    for (std::size_t i = 0; i < opaque.size();) {
+        std::size_t j = i + 1;
+        while (j < opaque.size() && opaque[j].mesh == opaque[i].mesh && opaque[j].submesh == opaque[i].submesh &&
+               opaque[j].material == opaque[i].material)
+            ++j;
+        std::sort(opaque.begin() + static_cast<std::ptrdiff_t>(i), opaque.begin() + static_cast<std::ptrdiff_t>(j),
+                  [](const Item& a, const Item& b) { return a.distance2 < b.distance2; });
+        batchRanges_.emplace_back(i, j);
+        i = j;
+    }
+    const auto key = [&](const std::pair<std::size_t, std::size_t>& range) {
+        const Item& first = opaque[range.first];
+        return std::tuple(first.material->renderQueue(), first.material->shader() == ShaderKind::Terrain,
+                          first.distance2);
+    };
+    std::stable_sort(batchRanges_.begin(), batchRanges_.end(),
+                     [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    ordered_.clear();
+    for (const auto& [from, to] : batchRanges_)
+        ordered_.insert(ordered_.end(), opaque.begin() + static_cast<std::ptrdiff_t>(from),
+                        opaque.begin() + static_cast<std::ptrdiff_t>(to));
+    opaque.swap(ordered_);
+}
+
 void Renderer::DrawItems(std::vector<Item>& items) {
     // Neighbours with the same mesh, submesh and material go down as one call; the sort order stays.
     for (std::size_t i = 0; i < items.size();) {
@@ -477,6 +509,7 @@ void Renderer::RenderCamera(const Camera& camera) {
     DrawShadows(camera, view, opaque);
     std::erase_if(opaque, [](const Item& item) { return !item.inView; });  // keeps the batching order
     UseImpostors(camera, opaque);
+    OrderNearFirst(opaque);
     device_->BeginView(view);
     DrawItems(opaque);
     DrawItems(transparent);

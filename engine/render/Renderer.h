@@ -84,6 +84,8 @@ class Renderer : public System {
     void DrawItems(std::vector<Item>& items);
     // Swaps the view's items of objects small on screen for their pictures (Impostor).
     void UseImpostors(const Camera& camera, std::vector<Item>& opaque);
+    // Reorders the opaque list, already grouped into batches, for the depth test to spare pixels.
+    void OrderNearFirst(std::vector<Item>& opaque);
     // The sun's cascaded shadow maps of this view, from the camera's opaque items.
     void DrawShadows(const Camera& camera, ViewData& view, const std::vector<Item>& casters);
     bool WriteFrame(const std::filesystem::path& path, int width, int height,
@@ -106,6 +108,8 @@ class Renderer : public System {
     };
     std::unordered_map<const MeshRenderer*, PictureUse> pictureUse_;  // this view's, reused
     std::vector<Matrix4x4> batch_;  // reused between frames: no allocation per frame once warm
+    std::vector<Item> ordered_;
+    std::vector<std::pair<std::size_t, std::size_t>> batchRanges_;
     std::vector<std::pair<Vector3, float>> spheres_;  // the shadow casters' world bounding spheres
     std::vector<char> inside_;                        // per caster: inside the cascade being drawn
     struct KeptCascade {

@@ -132,6 +132,38 @@ TEST_F(RendererTest, OpaqueBatchesFirstThenTransparentBackToFront) {
     EXPECT_EQ(renderer_->stats().objects, 6);
 }
 
+// Opaque batches go down nearest first, each batch's instances nearest first, and the ground after
+// everything else of its queue however near it is; the switch off keeps the material order.
+TEST_F(RendererTest, OpaqueBatchesNearestFirstWithTheGroundLast) {
+    auto bark = std::make_shared<Material>(ShaderKind::Lit, "Bark");
+    auto leaf = std::make_shared<Material>(ShaderKind::Lit, "Leaf");
+    auto ground = std::make_shared<Material>(ShaderKind::Terrain, "Ground");
+    auto late = std::make_shared<Material>(ShaderKind::Lit, "Late");
+    late->SetRenderQueue(Material::kQueueGeometry + 50);
+    Add(Vector3(0, 0, 40), bark);
+    Add(Vector3(0, 0, 3), late);  // nearest of all, but in a later queue
+    Add(Vector3(0, 0, 12), bark);
+    Add(Vector3(0, 0, -9), ground);  // under the camera
+    Add(Vector3(0, 0, 20), leaf);
+    Add(Vector3(0, 0, 25), ground);
+
+    renderer_->Render();
+    std::vector<std::pair<const Material*, std::vector<float>>> drawn;  // material, instance depths
+    for (const Draw& d : device_->draws) {
+        drawn.emplace_back(d.material, std::vector<float>{});
+        for (const Vector3& p : d.positions)
+            drawn.back().second.push_back(p.z);
+    }
+    const std::vector<std::pair<const Material*, std::vector<float>>> expected = {
+        {bark.get(), {12, 40}}, {leaf.get(), {20}}, {ground.get(), {-9, 25}}, {late.get(), {3}}};
+    EXPECT_EQ(drawn, expected);
+    // Off: the same batches in the material order (which sorts by the materials' addresses).
+    RenderTuning::nearFirst = false;
+    renderer_->Render();
+    RenderTuning::nearFirst = true;
+    EXPECT_EQ(device_->draws.size(), 4u);
+}
+
 // Closed solids are drawn with their back faces left out; thin two-sided surfaces, a batch with a
 // mirrored instance (its winding is turned round) and, with the switch off, everything are not. A
 // renderer's own copy of a one-sided material stays one-sided.
