@@ -273,7 +273,7 @@ void TerrainRenderer::State::AddGround(const CameraView& view, RenderSink& sink,
     cornerModel = Matrix4x4::Translate(view.corner);
     stats.chunks = static_cast<int>(chunks.size());
     // Each chunk takes the coarsest level whose height error, seen from the chunk's nearest point,
-    // stays under a few pixels: the gardens' ground is wide gentle or flat land whose coarse
+    // stays under a couple of pixels: the gardens' ground is wide gentle or flat land whose coarse
     // levels differ from the full grid by an 8-bit height step at most, and the ground is most of a
     // garden's triangles. The level-of-detail bias shrinks the allowance (a bias of 2 halves it). The older rule, by distance alone, takes
     // every second sample from kHalfDetailCells and every fourth from kQuarterDetailCells.

@@ -20,10 +20,9 @@ class TerrainRenderer : public RenderSource {
     // A chunk is drawn at the coarsest of its levels whose height error, seen from the chunk's
     // nearest point, covers at most this many pixels (over the quality's level-of-detail bias). The
     // error is taken as if seen side-on, which the ground seldom is, and on the gardens' slopes it is
-    // the 8-bit steps of the stored heights that a coarser level smooths over: at 4 the near ground
-    // still looks the same, with half the triangles of an allowance of 2. A software rasteriser's
-    // drawing thread pays for every triangle of the view.
-    static constexpr float kMaxErrorPixels = 4.0f;
+    // the 8-bit steps of the stored heights that a coarser level smooths over. A software
+    // rasteriser's drawing thread pays for every triangle of the view.
+    static constexpr float kMaxErrorPixels = 2.0f;
     // With RenderTuning::groundLevelsByError off, the level goes by distance alone: chunks this many
     // grid cells or more from the camera (times the bias) are drawn with every second sample, and
     // from the second distance with every fourth.
