@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -36,21 +37,30 @@ struct Frame {
     float u0 = 0, u1 = 0, y0 = 0, y1 = 0;  // the picture's extent, margin included
 };
 
-bool Drawable(const Mesh& mesh, std::span<const Material* const> materials) {
-    if (!mesh.IsDrawable() || mesh.isDynamic() || mesh.vertices().empty()) return false;
-    if (static_cast<int>(materials.size()) < mesh.subMeshCount()) return false;
+// The kind of the picture's material (Lit or Unlit: that of every submesh drawn), or nullopt when the
+// object cannot be pictured. An object mixing lit and glowing parts keeps its meshes: one picture
+// could not be both, and two quads would cost a second cut-out over the same pixels.
+std::optional<ShaderKind> PictureKind(const Mesh& mesh, std::span<const Material* const> materials) {
+    if (!mesh.IsDrawable() || mesh.isDynamic() || mesh.vertices().empty()) return std::nullopt;
+    if (static_cast<int>(materials.size()) < mesh.subMeshCount()) return std::nullopt;
     std::size_t triangles = 0;
+    std::optional<ShaderKind> kind;
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
         const Material* m = materials[static_cast<std::size_t>(s)];
         if (!m || mesh.GetTriangles(s).empty()) continue;
-        if (m->shader() != ShaderKind::Lit || m->IsTransparent() || m->GetFloat("_Cutoff") > 0) return false;
+        const ShaderKind shader = m->shader();
+        if ((shader != ShaderKind::Lit && shader != ShaderKind::Unlit) || m->IsTransparent() ||
+            m->GetFloat("_Cutoff") > 0 || (kind && *kind != shader))
+            return std::nullopt;
+        kind = shader;
         triangles += mesh.GetTriangles(s).size() / 3;
     }
     // A few triangles cost less than a quad of cut-out texels.
-    return triangles >= MeshLod::kMinTriangles;
+    if (triangles < MeshLod::kMinTriangles) return std::nullopt;
+    return kind;
 }
 
-Frame FrameFor(const Mesh& mesh, int angle) {
+Frame FrameFor(const Mesh& mesh, int angle, int n) {
     Frame f;
     const float theta = 2.0f * Mathf::PI * static_cast<float>(angle) / Impostor::kAngles;
     f.toward = Vector3(std::sin(theta), 0, std::cos(theta));
@@ -67,7 +77,7 @@ Frame FrameFor(const Mesh& mesh, int angle) {
     }
     // Square texels over the larger side would waste the picture on a tall stem; each side keeps its
     // own scale instead, and the quad carries the same extent.
-    const float inner = static_cast<float>(Impostor::kPicture - 2 * kMargin);
+    const float inner = static_cast<float>(n - 2 * kMargin);
     const float du = std::max(f.u1 - f.u0, 1e-4f) / inner * kMargin;
     const float dy = std::max(f.y1 - f.y0, 1e-4f) / inner * kMargin;
     f.u0 -= du;
@@ -77,10 +87,10 @@ Frame FrameFor(const Mesh& mesh, int angle) {
     return f;
 }
 
-// Draws the mesh as seen from `f.toward` into the picture's block at column `x0`.
-void DrawPicture(const Mesh& mesh, std::span<const Material* const> materials, const Frame& f, int x0,
-                 int width, std::vector<Color>& colour, std::vector<char>& covered) {
-    const int n = Impostor::kPicture;
+// Draws the mesh as seen from `f.toward` into the picture's block of n × n texels at column `x0`;
+// `lit`: shaded by the mesh's normals against the quad's, otherwise the surfaces' own colours.
+void DrawPicture(const Mesh& mesh, std::span<const Material* const> materials, const Frame& f, int x0, int n,
+                 bool lit, int width, std::vector<Color>& colour, std::vector<char>& covered) {
     const Vector3 c = mesh.bounds().center;
     std::vector<float> depth(static_cast<std::size_t>(n * n), -1e30f);
     const auto& vertices = mesh.vertices();
@@ -137,7 +147,7 @@ void DrawPicture(const Mesh& mesh, std::span<const Material* const> materials, c
                     // picture keeps the mesh's shading (undersides and sides turned away darker), the
                     // quad's own light then falls on all of it alike.
                     float shade = 1.0f;
-                    if (!normals.empty()) {
+                    if (lit && !normals.empty()) {
                         Vector3 nrm = (normals[i[0]] * w0 + normals[i[1]] * w1 + normals[i[2]] * w2).normalized();
                         if (Vector3::Dot(nrm, f.toward) < 0) nrm = nrm * -1.0f;  // a thin sheet's far side
                         shade = std::clamp((kAmbient + std::max(0.0f, Vector3::Dot(nrm, light))) / quadLight,
@@ -154,7 +164,7 @@ void DrawPicture(const Mesh& mesh, std::span<const Material* const> materials, c
 // Uncovered texels next to covered ones take their neighbours' average colour (alpha stays 0), a
 // ring at a time: bilinear filtering at the cut-out's edge then mixes in the object's own colours,
 // not black.
-void SpreadColours(int width, int height, std::vector<Color>& colour, std::vector<char>& covered) {
+void SpreadColours(int width, int height, int n, std::vector<Color>& colour, std::vector<char>& covered) {
     for (int pass = 0; pass < kSpread; ++pass) {
         std::vector<char> next = covered;
         for (int y = 0; y < height; ++y)
@@ -168,7 +178,7 @@ void SpreadColours(int width, int height, std::vector<Color>& colour, std::vecto
                 for (int k = 0; k < 4; ++k) {
                     // Each direction's block spreads within itself.
                     if (nx[k] < 0 || nx[k] >= width || ny[k] < 0 || ny[k] >= height ||
-                        nx[k] / Impostor::kPicture != x / Impostor::kPicture)
+                        nx[k] / n != x / n)
                         continue;
                     const auto from = static_cast<std::size_t>(ny[k] * width + nx[k]);
                     if (!covered[from]) continue;
@@ -194,16 +204,21 @@ int Impostor::AngleFor(const Vector3& towardViewer) {
     return ((angle % kAngles) + kAngles) % kAngles;
 }
 
-std::unique_ptr<Impostor> Impostor::Bake(const Mesh& mesh, std::span<const Material* const> materials) {
-    if (!Drawable(mesh, materials)) return nullptr;
+std::unique_ptr<Impostor> Impostor::Bake(const Mesh& mesh, std::span<const Material* const> materials,
+                                         int texels) {
+    const std::optional<ShaderKind> kind = PictureKind(mesh, materials);
+    if (!kind || texels < 8) return nullptr;
+    const bool lit = *kind == ShaderKind::Lit;
     std::unique_ptr<Impostor> impostor(new Impostor());
-    const int width = kPicture * kAngles, height = kPicture;
+    impostor->texels_ = texels;
+    const int n = texels;
+    const int width = n * kAngles, height = n;
     std::vector<Color> colour(static_cast<std::size_t>(width * height), Color(0, 0, 0, 0));
     std::vector<char> covered(colour.size(), 0);
     const Vector3 c = mesh.bounds().center;
     for (int a = 0; a < kAngles; ++a) {
-        const Frame f = FrameFor(mesh, a);
-        DrawPicture(mesh, materials, f, a * kPicture, width, colour, covered);
+        const Frame f = FrameFor(mesh, a, n);
+        DrawPicture(mesh, materials, f, a * n, n, lit, width, colour, covered);
         const Vector3 normal = QuadNormal(f.toward);
         const float s0 = static_cast<float>(a) / kAngles, s1 = static_cast<float>(a + 1) / kAngles;
         auto quad = std::make_unique<Mesh>();
@@ -215,13 +230,13 @@ std::unique_ptr<Impostor> Impostor::Bake(const Mesh& mesh, std::span<const Mater
         quad->SetTriangles({0, 1, 2, 0, 2, 3});
         impostor->quads_[static_cast<std::size_t>(a)] = std::move(quad);
     }
-    SpreadColours(width, height, colour, covered);
+    SpreadColours(width, height, n, colour, covered);
     auto picture = std::make_shared<Texture2D>(width, height, true);
     picture->name = mesh.name + " (pictures)";
     picture->wrapMode = TextureWrapMode::Clamp;
     picture->SetPixels(colour);
     picture->Apply(true);
-    auto material = std::make_shared<Material>(ShaderKind::Lit, mesh.name + " (picture)");
+    auto material = std::make_shared<Material>(*kind, mesh.name + " (picture)");
     material->SetMainTexture(picture);
     material->SetFloat("_Cutoff", 0.5f);
     impostor->picture_ = std::move(picture);

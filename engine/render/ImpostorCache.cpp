@@ -42,7 +42,7 @@ struct ImpostorCache::Entry {
 ImpostorCache::ImpostorCache() = default;
 ImpostorCache::~ImpostorCache() = default;
 
-const Impostor* ImpostorCache::For(const MeshRenderer& renderer) {
+const Impostor* ImpostorCache::For(const MeshRenderer& renderer, int texels) {
     const auto* filter = renderer.gameObject().GetComponent<MeshFilter>();
     if (!filter || !filter->sharedMesh()) return nullptr;
     const std::shared_ptr<Mesh>& mesh = filter->sharedMesh();
@@ -53,7 +53,7 @@ const Impostor* ImpostorCache::For(const MeshRenderer& renderer) {
     for (int s = 0; s < mesh->subMeshCount(); ++s)
         materials.push_back(shared[std::min(static_cast<std::size_t>(s), shared.size() - 1)]);
 
-    std::vector<const void*> key{mesh.get()};
+    std::vector<const void*> key{mesh.get(), reinterpret_cast<const void*>(static_cast<std::intptr_t>(texels))};
     for (const auto& m : materials)
         key.push_back(m.get());
     auto found = entries_.find(key);
@@ -87,7 +87,7 @@ const Impostor* ImpostorCache::For(const MeshRenderer& renderer) {
                                               picture ? picture->contentVersion() : 0});
         raw.push_back(m.get());
     }
-    entry.impostor = Impostor::Bake(*mesh, raw);
+    entry.impostor = Impostor::Bake(*mesh, raw, texels);
     return entry.impostor.get();
 }
 
@@ -109,10 +109,10 @@ void ImpostorCache::NextFrame() {
     std::erase_if(borrowed_, [&](const auto& kv) { return kv.second->lastAsked + kKeepFrames < frame_; });
 }
 
-const Impostor* ImpostorCache::For(const Mesh& mesh, int submesh, const Material& material) {
+const Impostor* ImpostorCache::For(const Mesh& mesh, int submesh, const Material& material, int texels) {
     if (submesh < 0 || submesh >= mesh.subMeshCount()) return nullptr;
     std::vector<const void*> key{&mesh, reinterpret_cast<const void*>(static_cast<std::intptr_t>(submesh)),
-                                 &material};
+                                 &material, reinterpret_cast<const void*>(static_cast<std::intptr_t>(texels))};
     auto& slot = borrowed_[key];
     if (!slot) slot = std::make_unique<Borrowed>();
     Borrowed& b = *slot;
@@ -136,7 +136,7 @@ const Impostor* ImpostorCache::For(const Mesh& mesh, int submesh, const Material
     b.pictureVersion = pictureVersion;
     std::vector<const Material*> only(static_cast<std::size_t>(mesh.subMeshCount()), nullptr);
     only[static_cast<std::size_t>(submesh)] = &material;
-    b.impostor = Impostor::Bake(mesh, only);
+    b.impostor = Impostor::Bake(mesh, only, texels);
     return b.impostor.get();
 }
 

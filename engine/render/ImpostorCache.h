@@ -1,5 +1,5 @@
-// ImpostorCache: the pictures (Impostor) of the objects drawn far away, one per mesh and list of
-// materials, baked on first use and again when the mesh or a material's colour or picture changes.
+// ImpostorCache: the pictures (Impostor) of the objects drawn far away, one per mesh, list of
+// materials and picture size (Impostor::kPicture, kFinePicture), baked on first use and again when the mesh or a material's colour or picture changes.
 // Entries hold the mesh and materials weakly and go when they do.
 #pragma once
 
@@ -23,13 +23,13 @@ class ImpostorCache {
     ImpostorCache();
     ~ImpostorCache();
 
-    // The renderer's pictures, or nullptr when it cannot be drawn as one (Impostor::Bake) or its
-    // object keeps changing.
-    const Impostor* For(const MeshRenderer& renderer);
+    // The renderer's pictures of `texels` a side, or nullptr when it cannot be drawn as one
+    // (Impostor::Bake) or its object keeps changing.
+    const Impostor* For(const MeshRenderer& renderer, int texels);
     // The picture of one submesh drawn with `material` (a RenderSource's draw). The cache cannot hold
     // such a mesh: it tells it from one made later at the same address by its version, vertex count
     // and bounds.
-    const Impostor* For(const Mesh& mesh, int submesh, const Material& material);
+    const Impostor* For(const Mesh& mesh, int submesh, const Material& material, int texels);
     std::size_t size() const { return entries_.size() + borrowed_.size(); }
     // Called once a frame: pictures of a source's meshes not asked for in kKeepFrames frames go (the
     // cache cannot see such a mesh go away).

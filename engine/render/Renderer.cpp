@@ -146,11 +146,23 @@ float MinRadiusOverDistance(const Camera& camera) {
 // 2 × radius / cells = 4 pixels on screen.
 constexpr float kFarMeshRadius = 16.0f;
 
-// Objects whose bounding sphere covers fewer pixels than this radius are drawn as their picture
-// (Impostor), two triangles instead of the hundreds of their coarse copies; nearer ones keep the
-// finest copy or the mesh. A picture is 64 texels on a side, about what the object covers on screen
-// at this size. Only the view takes pictures: the shadow maps keep the copies.
+// Objects whose half size on screen (PictureHalfSize) is below this many pixels are drawn as their
+// picture (Impostor), two triangles instead of the hundreds of their coarse copies. A picture is
+// Impostor::kPicture (64) texels on a side, about what the object covers on screen at this size.
+// Only the view takes pictures: the shadow maps keep the copies.
 constexpr float kImpostorRadius = 32.0f;
+// Objects up to this half size on screen take the finer pictures, Impostor::kFinePicture (128)
+// texels a side (RenderTuning::finePictures): no picture is ever magnified more than a texel to
+// about a pixel. Nearer ones keep the finest copy or the mesh.
+constexpr float kFineImpostorRadius = 64.0f;
+
+// Half the larger side of any of an object's pictures, in its mesh's units: the quads stand upright,
+// as tall as the bounds and at most as wide as their horizontal diagonal. A thin tall stem measures
+// its height, not the sphere around it (never more than the bounding sphere's radius).
+float PictureHalfSize(const Bounds& bounds) {
+    const Vector3& e = bounds.extents;
+    return std::max(std::hypot(e.x, e.z), e.y);
+}
 
 // Far items take their mesh's coarse copy. Cut-out surfaces keep theirs: a copy's corners carry one
 // of their vertices' picture coordinates, which would tear the cut-out shape. The ground has its own
@@ -267,16 +279,26 @@ int Renderer::CollectItems(const Camera& camera, std::vector<Item>& opaque,
 void Renderer::UseImpostors(const Camera& camera, std::vector<Item>& opaque) {
     if (!RenderTuning::impostors) return;
     const float ratio2 = Square(MinRadiusOverDistance(camera) * kImpostorRadius / kMinScreenRadius);
+    const float fineRatio2 = ratio2 * Square(kFineImpostorRadius / kImpostorRadius);
     const Vector3 eye = camera.transform().position();
+    const auto shown = [](const Impostor* picture) {
+        return picture && (RenderTuning::unlitPictures || picture->material().shader() != ShaderKind::Unlit)
+                   ? picture
+                   : nullptr;
+    };
     pictureUse_.clear();
     bool swapped = false;
     for (Item& item : opaque) {
-        const float radius2 = Square(item.mesh->bounds().extents.magnitude() * MaxScale(*item.model));
-        if (radius2 >= ratio2 * item.distance2) continue;
+        const float size2 = Square(PictureHalfSize(item.mesh->bounds()) * MaxScale(*item.model));
+        int texels = Impostor::kPicture;
+        if (size2 >= ratio2 * item.distance2) {
+            if (!RenderTuning::finePictures || size2 >= fineRatio2 * item.distance2) continue;
+            texels = Impostor::kFinePicture;
+        }
         const Impostor* found = nullptr;
         if (item.renderer) {
             auto [use, first] = pictureUse_.try_emplace(item.renderer);
-            if (first) use->second.impostor = impostors_->For(*item.renderer);
+            if (first) use->second.impostor = shown(impostors_->For(*item.renderer, texels));
             if (!use->second.impostor) continue;
             // One quad for the whole object: its first item carries it, the others (further
             // submeshes) go.
@@ -291,7 +313,8 @@ void Renderer::UseImpostors(const Camera& camera, std::vector<Item>& opaque) {
             // A source's draw of one submesh: the picture of that submesh. Its coarse copy, if it took
             // one, stands for the same mesh.
             if (item.mesh->isDynamic()) continue;
-            found = impostors_->For(item.source ? *item.source : *item.mesh, item.submesh, *item.material);
+            found = shown(impostors_->For(item.source ? *item.source : *item.mesh, item.submesh,
+                                          *item.material, texels));
             if (!found) continue;
         }
         swapped = true;

@@ -2,6 +2,7 @@
 // size on screen, the quad it turns toward the camera, and the pictures' content.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -43,9 +44,9 @@ class PictureDevice : public RenderDevice {
     std::vector<Drawn> drawn;
 };
 
-// A closed tube of radius 1 and height 2 around the y axis, red below and green above; with
+// A closed tube of `radius` (1) and `height` (2) around the y axis, red below and green above; with
 // `submeshes` 2 its upper half is a second submesh.
-std::shared_ptr<Mesh> Tube(int submeshes = 1) {
+std::shared_ptr<Mesh> Tube(int submeshes = 1, float radius = 1, float height = 2) {
     constexpr int kSegments = 32, kRings = 16;
     auto mesh = std::make_shared<Mesh>();
     std::vector<Vector3> vertices;
@@ -53,7 +54,8 @@ std::shared_ptr<Mesh> Tube(int submeshes = 1) {
     for (int r = 0; r <= kRings; ++r)
         for (int s = 0; s < kSegments; ++s) {
             const float a = 6.2831853f * static_cast<float>(s) / kSegments;
-            vertices.emplace_back(std::cos(a), 2.0f * static_cast<float>(r) / kRings, std::sin(a));
+            vertices.emplace_back(radius * std::cos(a), height * static_cast<float>(r) / kRings,
+                                  radius * std::sin(a));
             colours.push_back(r * 2 < kRings ? Color32(200, 40, 40) : Color32(40, 200, 40));
         }
     std::vector<std::uint32_t> lower, upper;
@@ -75,6 +77,9 @@ std::shared_ptr<Mesh> Tube(int submeshes = 1) {
 std::shared_ptr<Material> Lit() {
     return std::make_shared<Material>(ShaderKind::Lit, "lit");
 }
+std::shared_ptr<Material> Glowing() {
+    return std::make_shared<Material>(ShaderKind::Unlit, "glowing");
+}
 
 class ImpostorTest : public ::testing::Test {
   protected:
@@ -95,6 +100,8 @@ class ImpostorTest : public ::testing::Test {
         QualitySettings::Reset();
         Screen::Reset();
         RenderTuning::impostors = true;
+        RenderTuning::unlitPictures = true;
+        RenderTuning::finePictures = true;
     }
 
     GameObject* Add(const std::shared_ptr<Mesh>& mesh, const Vector3& at,
@@ -115,34 +122,50 @@ class ImpostorTest : public ::testing::Test {
         return d.mesh->vertices().size() == 4 && d.material->GetFloat("_Cutoff") > 0 &&
                d.material->mainTexture() != nullptr;
     }
+    // Texels a side of the drawn picture, 0 when not a picture.
+    static int PictureTexels(const PictureDevice::Drawn& d) {
+        return IsPicture(d) ? d.material->mainTexture()->height() : 0;
+    }
 
     PictureDevice* device_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
 };
 
 // The camera at z = −10 looks along +z with a 60° view, 480 pixels high (about 416 pixels per unit
-// at a distance of 1). The tube's bounding radius is about 1.73: about 720 / distance pixels.
-TEST_F(ImpostorTest, ObjectsSmallOnScreenBecomePicturesOthersKeepTheirMeshes) {
+// at a distance of 1). The tube's pictures are at most 2 wide (its horizontal diagonal is 2.83) and 2
+// tall: its half size on screen is about 588 / distance pixels.
+TEST_F(ImpostorTest, ObjectsSmallOnScreenBecomePicturesOfTheirSizeOthersKeepTheirMeshes) {
     auto tube = Tube();
     auto transparent = std::make_shared<Material>(ShaderKind::Transparent, "glass");
+    auto additive = std::make_shared<Material>(ShaderKind::Additive, "glow added");
     auto cutOut = Lit();
     cutOut->SetFloat("_Cutoff", 0.5f);
     auto dynamic = Tube();
     dynamic->MarkDynamic();
+    // A stem 0.1 wide and 20 tall (a sphere of radius 10): its half size is its half height, 10.
+    auto stem = Tube(1, 0.05f, 20);
     const struct {
         std::shared_ptr<Mesh> mesh;
         std::shared_ptr<Material> material;
         float z;
-        bool picture;
+        int texels;  // 0: not a picture
         const char* why;
     } cases[] = {
-        {tube, Lit(), 0, false, "about 72 pixels: the mesh"},
-        {tube, Lit(), 10, false, "about 36 pixels: still a mesh (its finest copy)"},
-        {tube, Lit(), 20, true, "about 24 pixels"},
-        {tube, Lit(), 200, true, "about 3 pixels"},
-        {tube, transparent, 100, false, "transparent surfaces blend, a cut-out cannot stand for them"},
-        {tube, cutOut, 110, false, "cut-out surfaces have their own picture"},
-        {dynamic, Lit(), 120, false, "a mesh changed every frame"},
+        {tube, Lit(), -2, 0, "about 74 pixels: the mesh"},
+        {tube, Lit(), 0, Impostor::kFinePicture, "about 59 pixels: a fine picture"},
+        {tube, Lit(), 6, Impostor::kFinePicture, "about 37 pixels"},
+        {tube, Lit(), 20, Impostor::kPicture, "about 20 pixels: a picture"},
+        {tube, Lit(), 200, Impostor::kPicture, "about 3 pixels"},
+        {tube, Glowing(), 1, Impostor::kFinePicture, "glowing, about 53 pixels"},
+        {tube, Glowing(), 130, Impostor::kPicture, "glowing, about 4 pixels"},
+        {tube, transparent, 100, 0, "transparent surfaces blend, a cut-out cannot stand for them"},
+        {tube, additive, 105, 0, "added light blends too"},
+        {tube, cutOut, 110, 0, "cut-out surfaces have their own picture"},
+        {dynamic, Lit(), 120, 0, "a mesh changed every frame"},
+        // The stem's 20 units take 8,300 pixels at a distance of 1.
+        {stem, Lit(), 50, 0, "a stem 137 pixels high and under a pixel wide: the mesh"},
+        {stem, Lit(), 100, Impostor::kFinePicture, "a stem about 75 pixels high"},
+        {stem, Lit(), 300, Impostor::kPicture, "a stem about 27 pixels high"},
     };
     for (int x = 0; const auto& c : cases)
         Add(c.mesh, Vector3(static_cast<float>(x++) * 0.01f, 0, c.z), {c.material});
@@ -151,22 +174,56 @@ TEST_F(ImpostorTest, ObjectsSmallOnScreenBecomePicturesOthersKeepTheirMeshes) {
     for (int x = 0; const auto& c : cases) {
         const auto drawn = DrawnAt(Vector3(static_cast<float>(x++) * 0.01f, 0, c.z));
         ASSERT_EQ(drawn.size(), 1u) << c.why;
-        EXPECT_EQ(IsPicture(*drawn[0]), c.picture) << c.why;
-        if (!c.picture) {
+        EXPECT_EQ(PictureTexels(*drawn[0]), c.texels) << c.why;
+        if (c.texels == 0) {
             EXPECT_EQ(drawn[0]->material, c.material.get()) << c.why;
+        } else {
+            // A glowing object's picture glows; a lit one's is lit.
+            EXPECT_EQ(drawn[0]->material->shader(), c.material->shader()) << c.why;
         }
-        pictures += c.picture;
+        pictures += c.texels > 0;
     }
     EXPECT_EQ(renderer_->stats().impostors, pictures);
     EXPECT_EQ(renderer_->stats().impostorTriangles, 2 * pictures);
 
-    // Switched off, the far ones are drawn as their coarse copies again.
+    // Each switch off takes back its own pictures: the glowing ones, then the fine ones; with the
+    // pictures off the far ones are drawn as their coarse copies again.
+    const auto texelsAt = [&](int index) {
+        const auto drawn = DrawnAt(Vector3(static_cast<float>(index) * 0.01f, 0, cases[index].z));
+        return drawn.size() == 1 ? PictureTexels(*drawn[0]) : -1;
+    };
+    RenderTuning::unlitPictures = false;
+    renderer_->Render();
+    EXPECT_EQ(texelsAt(5), 0) << "glowing, fine";
+    EXPECT_EQ(texelsAt(6), 0) << "glowing, far";
+    EXPECT_EQ(texelsAt(4), Impostor::kPicture) << "lit, far";
+    EXPECT_EQ(texelsAt(1), Impostor::kFinePicture) << "lit, fine";
+    RenderTuning::unlitPictures = true;
+    RenderTuning::finePictures = false;
+    renderer_->Render();
+    EXPECT_EQ(texelsAt(1), 0);
+    EXPECT_EQ(texelsAt(5), 0);
+    EXPECT_EQ(texelsAt(12), 0) << "the stem about 75 pixels high";
+    EXPECT_EQ(texelsAt(6), Impostor::kPicture);
+    EXPECT_EQ(texelsAt(13), Impostor::kPicture);
     RenderTuning::impostors = false;
     renderer_->Render();
     EXPECT_EQ(renderer_->stats().impostors, 0);
-    const auto far = DrawnAt(Vector3(0.03f, 0, 200));
+    const auto far = DrawnAt(Vector3(0.04f, 0, 200));
     ASSERT_EQ(far.size(), 1u);
     EXPECT_EQ(far[0]->mesh, tube->farMesh(0));
+}
+
+// One picture cannot be lit and glow: an object of both kinds keeps its meshes.
+TEST_F(ImpostorTest, AnObjectMixingLitAndGlowingPartsKeepsItsMeshes) {
+    auto lit = Lit();
+    auto glowing = Glowing();
+    Add(Tube(2), Vector3(0, 0, 200), {lit, glowing});
+    renderer_->Render();
+    const auto drawn = DrawnAt(Vector3(0, 0, 200));
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_FALSE(IsPicture(*drawn[0]));
+    EXPECT_FALSE(IsPicture(*drawn[1]));
 }
 
 TEST_F(ImpostorTest, AnObjectOfSeveralSubmeshesBecomesOnePictureOfAllOfThem) {
@@ -216,20 +273,24 @@ TEST_F(ImpostorTest, TheQuadDrawnFacesTheCamera) {
 
 TEST(ImpostorBakeTest, PicturesCoverTheShapeAndCarryItsColourPastTheEdge) {
     auto tube = Tube();
-    auto material = Lit();
+    for (const auto& material : {Lit(), Glowing()})
+        for (const int n : {Impostor::kPicture, Impostor::kFinePicture}) {
     const Material* materials[] = {material.get()};
-    auto impostor = Impostor::Bake(*tube, materials);
+    auto impostor = Impostor::Bake(*tube, materials, n);
     ASSERT_NE(impostor, nullptr);
     const Texture2D& picture = impostor->picture();
-    ASSERT_EQ(picture.width(), Impostor::kPicture * Impostor::kAngles);
+    ASSERT_EQ(impostor->texels(), n);
+    ASSERT_EQ(picture.width(), n * Impostor::kAngles);
+    ASSERT_EQ(picture.height(), n);
+    EXPECT_EQ(impostor->material().shader(), material->shader());
     for (int a = 0; a < Impostor::kAngles; ++a) {
-        const int x0 = a * Impostor::kPicture;
+        const int x0 = a * n;
         // The tube fills its picture but for the margin: covered in the middle, uncovered at the rim,
         // and the uncovered texels beside the shape hold its colour, not black (no dark halo).
-        const Color middle = picture.GetPixel(x0 + Impostor::kPicture / 2, Impostor::kPicture / 4);
+        const Color middle = picture.GetPixel(x0 + n / 2, n / 4);
         EXPECT_FLOAT_EQ(middle.a, 1.0f) << "angle " << a;
         EXPECT_GT(middle.r, 0.3f) << "angle " << a;
-        const Color edge = picture.GetPixel(x0, Impostor::kPicture / 4);
+        const Color edge = picture.GetPixel(x0, n / 4);
         EXPECT_FLOAT_EQ(edge.a, 0.0f) << "angle " << a;
         EXPECT_GT(edge.r, 0.3f) << "angle " << a << ": the colour spreads past the outline";
         // The quad spans the tube's width and height.
@@ -243,9 +304,97 @@ TEST(ImpostorBakeTest, PicturesCoverTheShapeAndCarryItsColourPastTheEdge) {
         EXPECT_NEAR(quad.max().y, 2, 0.15f);
         EXPECT_NEAR(std::hypot(quad.size().x, quad.size().z), 2, 0.2f) << "angle " << a;
     }
+        }
 }
 
-TEST(ImpostorBakeTest, OnlyOpaqueLitSurfacesArePictured) {
+// A glowing object's picture holds its own colours unshaded (the mesh's vertex colours times the
+// material's), as the unlit mesh shows them; a lit one's is darker where the tube turns away.
+TEST(ImpostorBakeTest, GlowingPicturesKeepTheirColoursLitOnesTheirShading) {
+    auto tube = Tube();
+    auto glowing = Glowing();
+    glowing->SetColor(Color(1, 0.5f, 1));
+    auto lit = Lit();
+    const Material* glowingOnly[] = {glowing.get()};
+    const Material* litOnly[] = {lit.get()};
+    const auto unlitPicture = Impostor::Bake(*tube, glowingOnly, Impostor::kFinePicture);
+    const auto litPicture = Impostor::Bake(*tube, litOnly, Impostor::kFinePicture);
+    ASSERT_TRUE(unlitPicture && litPicture);
+    const int n = Impostor::kFinePicture;
+    // Across the lower (red, 200 / 255) half of the first direction's picture, well inside the outline.
+    float litLow = 1e9f, litHigh = 0;
+    for (int x = n / 8; x < n - n / 8; ++x) {
+        const Color u = unlitPicture->picture().GetPixel(x, n / 4);
+        ASSERT_FLOAT_EQ(u.a, 1.0f) << x;
+        EXPECT_NEAR(u.r, 200.0f / 255, 0.02f) << x;
+        EXPECT_NEAR(u.g, 20.0f / 255, 0.02f) << x << ": the material's half green";
+        const float l = lit->color().r * litPicture->picture().GetPixel(x, n / 4).r;
+        litLow = std::min(litLow, l);
+        litHigh = std::max(litHigh, l);
+    }
+    EXPECT_GT(litHigh - litLow, 0.05f) << "the lit picture is shaded across the tube";
+}
+
+// At the switch between the two sizes of picture the outline stays where it was: each texel of the
+// coarse picture, found on the fine one's quad at the same place, agrees on coverage but along the
+// outline.
+TEST(ImpostorBakeTest, TheTwoSizesOfPictureShowTheSameOutline) {
+    // An object whose outline curves and differs with the direction: a spindle and a thin tube beside
+    // it.
+    auto mesh = Tube();
+    {
+        auto side = Tube(1, 0.3f, 1.2f);
+        std::vector<Vector3> vertices = mesh->vertices();
+        for (Vector3& v : vertices) {
+            const float s = 0.3f + 0.7f * std::sin(1.5707963f * v.y);
+            v.x *= s;
+            v.z *= s;
+        }
+        std::vector<Color32> colours = mesh->colors32();
+        std::vector<std::uint32_t> triangles = mesh->GetTriangles(0);
+        const auto base = static_cast<std::uint32_t>(vertices.size());
+        for (const Vector3& v : side->vertices())
+            vertices.push_back(v + Vector3(2, 0, 0.5f));
+        colours.insert(colours.end(), side->colors32().begin(), side->colors32().end());
+        for (const std::uint32_t i : side->GetTriangles(0))
+            triangles.push_back(base + i);
+        mesh->SetVertices(std::move(vertices));
+        mesh->SetColors(std::move(colours));
+        mesh->SetTriangles(std::move(triangles));
+        mesh->RecalculateNormals();
+    }
+    auto lit = Lit();
+    const Material* materials[] = {lit.get()};
+    const auto coarse = Impostor::Bake(*mesh, materials, Impostor::kPicture);
+    const auto fine = Impostor::Bake(*mesh, materials, Impostor::kFinePicture);
+    ASSERT_TRUE(coarse && fine);
+    for (int a = 0; a < Impostor::kAngles; ++a) {
+        // A quad's corners: (u0, y0), (u1, y0), (u1, y1), (u0, y1).
+        const auto& cq = coarse->quad(a).vertices();
+        const auto& fq = fine->quad(a).vertices();
+        const int nc = Impostor::kPicture, nf = Impostor::kFinePicture;
+        int differ = 0, covered = 0;
+        for (int ty = 0; ty < nc; ++ty)
+            for (int tx = 0; tx < nc; ++tx) {
+                const float su = (tx + 0.5f) / nc, sy = (ty + 0.5f) / nc;
+                const Vector3 p = cq[0] + (cq[1] - cq[0]) * su + (cq[3] - cq[0]) * sy;
+                const float fu = Vector3::Dot(p - fq[0], fq[1] - fq[0]) / (fq[1] - fq[0]).sqrMagnitude();
+                const float fy = Vector3::Dot(p - fq[0], fq[3] - fq[0]) / (fq[3] - fq[0]).sqrMagnitude();
+                const bool inCoarse = coarse->picture().GetPixel(a * nc + tx, ty).a > 0.5f;
+                bool inFine = false;
+                if (fu >= 0 && fu < 1 && fy >= 0 && fy < 1)
+                    inFine = fine->picture().GetPixel(a * nf + static_cast<int>(fu * nf), static_cast<int>(fy * nf)).a >
+                             0.5f;
+                covered += inCoarse;
+                differ += inCoarse != inFine;
+            }
+        EXPECT_GT(covered, nc * nc / 4) << "angle " << a;
+        // The outline runs some 250 texels around; the two sizes round a few of them either way
+        // (9 to 20 here), a picture shifted or scaled by a texel would differ along all of it.
+        EXPECT_LT(differ, 40) << "angle " << a;
+    }
+}
+
+TEST(ImpostorBakeTest, OnlyOpaqueLitOrGlowingSurfacesArePictured) {
     auto tube = Tube();
     const auto with = [](ShaderKind shader, float cutoff) {
         auto m = std::make_shared<Material>(shader);
@@ -259,7 +408,8 @@ TEST(ImpostorBakeTest, OnlyOpaqueLitSurfacesArePictured) {
     } cases[] = {
         {with(ShaderKind::Lit, 0), true, "lit"},
         {with(ShaderKind::Lit, 0.5f), false, "cut out"},
-        {with(ShaderKind::Unlit, 0), false, "unlit: would be lit as a picture"},
+        {with(ShaderKind::Unlit, 0), true, "unlit: drawn unlit as a picture"},
+        {with(ShaderKind::Unlit, 0.5f), false, "unlit, cut out"},
         {with(ShaderKind::Transparent, 0), false, "transparent"},
         {with(ShaderKind::Additive, 0), false, "additive"},
         {nullptr, false, "no material"},
@@ -276,6 +426,13 @@ TEST(ImpostorBakeTest, OnlyOpaqueLitSurfacesArePictured) {
     const Material* materials[] = {lit.get()};
     EXPECT_EQ(Impostor::Bake(few, materials), nullptr);
     EXPECT_EQ(Impostor::Bake(Mesh(), materials), nullptr);
+    // One picture is either lit or not.
+    auto tube2 = Tube(2);
+    auto glowing = Glowing();
+    const Material* mixed[] = {lit.get(), glowing.get()};
+    EXPECT_EQ(Impostor::Bake(*tube2, mixed), nullptr) << "lit and glowing";
+    const Material* both[] = {glowing.get(), glowing.get()};
+    EXPECT_NE(Impostor::Bake(*tube2, both), nullptr) << "glowing throughout";
 }
 
 TEST_F(ImpostorTest, PicturesAreKeptUntilTheMeshOrAMaterialChanges) {
@@ -284,19 +441,25 @@ TEST_F(ImpostorTest, PicturesAreKeptUntilTheMeshOrAMaterialChanges) {
     GameObject* object = Add(tube, Vector3(0, 0, 200), {material});
     ImpostorCache cache;
     const MeshRenderer& renderer = *object->GetComponent<MeshRenderer>();
-    const Impostor* first = cache.For(renderer);
+    const Impostor* first = cache.For(renderer, Impostor::kPicture);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(cache.For(renderer), first) << "kept";
+    EXPECT_EQ(cache.For(renderer, Impostor::kPicture), first) << "kept";
+    const Impostor* fine = cache.For(renderer, Impostor::kFinePicture);
+    ASSERT_NE(fine, nullptr);
+    EXPECT_NE(fine, first);
+    EXPECT_EQ(fine->texels(), Impostor::kFinePicture);
+    EXPECT_EQ(cache.For(renderer, Impostor::kPicture), first) << "each size kept beside the other";
+    EXPECT_EQ(cache.For(renderer, Impostor::kFinePicture), fine);
     const auto colourAt = [&](const Impostor* impostor) {
         return impostor->picture().GetPixel(Impostor::kPicture / 2, Impostor::kPicture / 4);
     };
     material->SetColor(Color(0, 0, 0));
-    const Impostor* recoloured = cache.For(renderer);
+    const Impostor* recoloured = cache.For(renderer, Impostor::kPicture);
     ASSERT_NE(recoloured, nullptr);
     EXPECT_LT(colourAt(recoloured).r, 0.01f) << "the material's new colour";
     tube->SetColors(std::vector<Color32>(tube->vertices().size(), Color32(0, 0, 255)));
     material->SetColor(Color(1, 1, 1));
-    const Impostor* repainted = cache.For(renderer);
+    const Impostor* repainted = cache.For(renderer, Impostor::kPicture);
     ASSERT_NE(repainted, nullptr);
     EXPECT_GT(colourAt(repainted).b, 0.3f) << "the mesh's new colours";
     EXPECT_LT(colourAt(repainted).r, 0.05f);
@@ -304,9 +467,9 @@ TEST_F(ImpostorTest, PicturesAreKeptUntilTheMeshOrAMaterialChanges) {
     // One that keeps changing goes without a picture rather than drawing one every frame.
     for (int i = 0; i < 8; ++i) {
         tube->SetColors(std::vector<Color32>(tube->vertices().size(), Color32(i, 0, 0)));
-        cache.For(renderer);
+        cache.For(renderer, Impostor::kPicture);
     }
-    EXPECT_EQ(cache.For(renderer), nullptr);
+    EXPECT_EQ(cache.For(renderer, Impostor::kPicture), nullptr);
 }
 
 // A source's meshes are not owned by the cache: their pictures go once no longer asked for.
@@ -314,16 +477,16 @@ TEST(ImpostorCacheTest, PicturesOfASourcesMeshesGoWhenNoLongerAskedFor) {
     auto tube = Tube();
     auto material = Lit();
     ImpostorCache cache;
-    const Impostor* picture = cache.For(*tube, 0, *material);
+    const Impostor* picture = cache.For(*tube, 0, *material, Impostor::kPicture);
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(cache.For(*tube, 0, *material), picture);
-    EXPECT_EQ(cache.For(*tube, 1, *material), nullptr) << "no such submesh";
+    EXPECT_EQ(cache.For(*tube, 0, *material, Impostor::kPicture), picture);
+    EXPECT_EQ(cache.For(*tube, 1, *material, Impostor::kPicture), nullptr) << "no such submesh";
     for (std::uint64_t f = 0; f < ImpostorCache::kKeepFrames * 3; ++f) {
-        if (f < ImpostorCache::kKeepFrames) cache.For(*tube, 0, *material);
+        if (f < ImpostorCache::kKeepFrames) cache.For(*tube, 0, *material, Impostor::kPicture);
         cache.NextFrame();
     }
     EXPECT_EQ(cache.size(), 0u);
-    EXPECT_NE(cache.For(*tube, 0, *material), nullptr) << "asked again, drawn again";
+    EXPECT_NE(cache.For(*tube, 0, *material, Impostor::kPicture), nullptr) << "asked again, drawn again";
 }
 
 }  // namespace
