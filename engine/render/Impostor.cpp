@@ -33,8 +33,9 @@ Vector3 QuadNormal(const Vector3& toward) {
 
 struct Frame {
     Vector3 toward;  // from the object toward the viewer
-    Vector3 right;
-    float u0 = 0, u1 = 0, y0 = 0, y1 = 0;  // the picture's extent, margin included
+    Vector3 right;   // level
+    Vector3 up;      // the picture's upward side: the mesh's up axis tilted back by the view's elevation
+    float u0 = 0, u1 = 0, y0 = 0, y1 = 0;  // the picture's extent from the bounds' centre, margin included
 };
 
 // The kind of the picture's material (Lit or Unlit: that of every submesh drawn), or nullopt when the
@@ -60,20 +61,24 @@ std::optional<ShaderKind> PictureKind(const Mesh& mesh, std::span<const Material
     return kind;
 }
 
-Frame FrameFor(const Mesh& mesh, int angle, int n) {
+
+Frame FrameFor(const Mesh& mesh, int view, int n) {
     Frame f;
-    const float theta = 2.0f * Mathf::PI * static_cast<float>(angle) / Impostor::kAngles;
-    f.toward = Vector3(std::sin(theta), 0, std::cos(theta));
-    f.right = Vector3::Cross(Vector3::up(), f.toward);
+    const float theta = 2.0f * Mathf::PI * static_cast<float>(view % Impostor::kAngles) / Impostor::kAngles;
+    const float phi = Impostor::RowElevation(view / Impostor::kAngles);
+    const Vector3 level(std::sin(theta), 0, std::cos(theta));
+    f.toward = level * std::cos(phi) + Vector3::up() * std::sin(phi);
+    f.right = Vector3::Cross(Vector3::up(), level);
+    f.up = Vector3::Cross(f.toward, f.right);
     const Vector3 c = mesh.bounds().center;
     f.u0 = f.y0 = 1e30f;
     f.u1 = f.y1 = -1e30f;
     for (const Vector3& p : mesh.vertices()) {
-        const float u = Vector3::Dot(p - c, f.right);
+        const float u = Vector3::Dot(p - c, f.right), y = Vector3::Dot(p - c, f.up);
         f.u0 = std::min(f.u0, u);
         f.u1 = std::max(f.u1, u);
-        f.y0 = std::min(f.y0, p.y);
-        f.y1 = std::max(f.y1, p.y);
+        f.y0 = std::min(f.y0, y);
+        f.y1 = std::max(f.y1, y);
     }
     // Square texels over the larger side would waste the picture on a tall stem; each side keeps its
     // own scale instead, and the quad carries the same extent.
@@ -87,10 +92,12 @@ Frame FrameFor(const Mesh& mesh, int angle, int n) {
     return f;
 }
 
-// Draws the mesh as seen from `f.toward` into the picture's block of n × n texels at column `x0`;
-// `lit`: shaded by the mesh's normals against the quad's, otherwise the surfaces' own colours.
-void DrawPicture(const Mesh& mesh, std::span<const Material* const> materials, const Frame& f, int x0, int n,
-                 bool lit, int width, std::vector<Color>& colour, std::vector<char>& covered) {
+// Draws the mesh as seen from `f.toward` into the picture's block of n × n texels at (x0, y0);
+// `lit`: shaded by the mesh's normals against the quad's, otherwise the surfaces' own colours. Returns
+// how far in front of the bounds' centre, toward the viewer, the surfaces seen lie on average and at
+// most.
+std::pair<float, float> DrawPicture(const Mesh& mesh, std::span<const Material* const> materials, const Frame& f, int x0, int y0,
+                  int n, bool lit, int width, std::vector<Color>& colour, std::vector<char>& covered) {
     const Vector3 c = mesh.bounds().center;
     std::vector<float> depth(static_cast<std::size_t>(n * n), -1e30f);
     const auto& vertices = mesh.vertices();
@@ -106,7 +113,7 @@ void DrawPicture(const Mesh& mesh, std::span<const Material* const> materials, c
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         const Vector3 d = vertices[i] - c;
         corners[i] = {(Vector3::Dot(d, f.right) - f.u0) / (f.u1 - f.u0) * n,
-                      (vertices[i].y - f.y0) / (f.y1 - f.y0) * n, Vector3::Dot(d, f.toward)};
+                      (Vector3::Dot(d, f.up) - f.y0) / (f.y1 - f.y0) * n, Vector3::Dot(d, f.toward)};
     }
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
         if (!materials[static_cast<std::size_t>(s)]) continue;
@@ -153,12 +160,18 @@ void DrawPicture(const Mesh& mesh, std::span<const Material* const> materials, c
                         shade = std::clamp((kAmbient + std::max(0.0f, Vector3::Dot(nrm, light))) / quadLight,
                                            kDarkest, kBrightest);
                     }
-                    const auto at = static_cast<std::size_t>(py * width + x0 + px);
+                    const auto at = static_cast<std::size_t>((y0 + py) * width + x0 + px);
                     colour[at] = Color(texel.r * shade, texel.g * shade, texel.b * shade, 1);
                     covered[at] = 1;
                 }
         }
     }
+    double sum = 0;
+    float nearest = 0;
+    int seen = 0;
+    for (const float z : depth)
+        if (z > -1e29f) sum += z, nearest = seen++ ? std::max(nearest, z) : z;
+    return {seen > 0 ? static_cast<float>(sum / seen) : 0.0f, nearest};
 }
 
 // Uncovered texels next to covered ones take their neighbours' average colour (alpha stays 0), a
@@ -178,7 +191,7 @@ void SpreadColours(int width, int height, int n, std::vector<Color>& colour, std
                 for (int k = 0; k < 4; ++k) {
                     // Each direction's block spreads within itself.
                     if (nx[k] < 0 || nx[k] >= width || ny[k] < 0 || ny[k] >= height ||
-                        nx[k] / n != x / n)
+                        nx[k] / n != x / n || ny[k] / n != y / n)
                         continue;
                     const auto from = static_cast<std::size_t>(ny[k] * width + nx[k]);
                     if (!covered[from]) continue;
@@ -198,10 +211,25 @@ void SpreadColours(int width, int height, int n, std::vector<Color>& colour, std
 
 Impostor::~Impostor() = default;
 
-int Impostor::AngleFor(const Vector3& towardViewer) {
+float Impostor::RowElevation(int row) {
+    return (10.0f + 20.0f * static_cast<float>(row)) * Mathf::Deg2Rad;
+}
+
+int Impostor::ViewFor(const Vector3& towardViewer) {
     const float theta = std::atan2(towardViewer.x, towardViewer.z);  // 0 along +z, as FrameFor
     const int angle = static_cast<int>(std::lround(theta / (2.0f * Mathf::PI) * kAngles));
-    return ((angle % kAngles) + kAngles) % kAngles;
+    const float phi = std::atan2(towardViewer.y, std::hypot(towardViewer.x, towardViewer.z));
+    const int row =
+        std::clamp(static_cast<int>(std::lround((phi - RowElevation(0)) / (RowElevation(1) - RowElevation(0)))), 0,
+                   kRows - 1);
+    return row * kAngles + ((angle % kAngles) + kAngles) % kAngles;
+}
+
+float Impostor::HalfSize(const Bounds& bounds, int view) {
+    const Vector3& e = bounds.extents;
+    const float across = std::hypot(e.x, e.z);  // any level direction's reach, at most
+    const float phi = RowElevation(std::clamp(view, 0, kViews - 1) / kAngles);
+    return std::max(across, e.y * std::cos(phi) + across * std::sin(phi));
 }
 
 std::unique_ptr<Impostor> Impostor::Bake(const Mesh& mesh, std::span<const Material* const> materials,
@@ -212,23 +240,32 @@ std::unique_ptr<Impostor> Impostor::Bake(const Mesh& mesh, std::span<const Mater
     std::unique_ptr<Impostor> impostor(new Impostor());
     impostor->texels_ = texels;
     const int n = texels;
-    const int width = n * kAngles, height = n;
+    const int width = n * kAngles, height = n * kRows;
     std::vector<Color> colour(static_cast<std::size_t>(width * height), Color(0, 0, 0, 0));
     std::vector<char> covered(colour.size(), 0);
     const Vector3 c = mesh.bounds().center;
-    for (int a = 0; a < kAngles; ++a) {
-        const Frame f = FrameFor(mesh, a, n);
-        DrawPicture(mesh, materials, f, a * n, n, lit, width, colour, covered);
+    for (int v = 0; v < kViews; ++v) {
+        const int a = v % kAngles, row = v / kAngles;
+        const Frame f = FrameFor(mesh, v, n);
+        const auto [mean, nearest] = DrawPicture(mesh, materials, f, a * n, row * n, n, lit, width, colour, covered);
+        // In front of all of its surfaces: a lit picture looks up the sun's shadows on its quad, and
+        // within the object it would lie in the object's own shadow, in blotches. Not where only a
+        // thin part reaches out so far (a stem's leaf): the stem's picture would stand in front of
+        // its flower head, the stem across the petals.
+        impostor->front_[static_cast<std::size_t>(v)] = std::max(mean, std::min(nearest, 2 * mean));
         const Vector3 normal = QuadNormal(f.toward);
         const float s0 = static_cast<float>(a) / kAngles, s1 = static_cast<float>(a + 1) / kAngles;
+        const float t0 = static_cast<float>(row) / kRows, t1 = static_cast<float>(row + 1) / kRows;
         auto quad = std::make_unique<Mesh>();
         quad->name = mesh.name + " (picture)";
-        const auto corner = [&](float u, float y) { return c + f.right * u + Vector3::up() * (y - c.y); };
+        const auto corner = [&](float u, float y) {
+            return c + f.right * u + f.up * y;
+        };
         quad->SetVertices({corner(f.u0, f.y0), corner(f.u1, f.y0), corner(f.u1, f.y1), corner(f.u0, f.y1)});
         quad->SetNormals({normal, normal, normal, normal});
-        quad->SetUVs({Vector2(s0, 0), Vector2(s1, 0), Vector2(s1, 1), Vector2(s0, 1)});
+        quad->SetUVs({Vector2(s0, t0), Vector2(s1, t0), Vector2(s1, t1), Vector2(s0, t1)});
         quad->SetTriangles({0, 1, 2, 0, 2, 3});
-        impostor->quads_[static_cast<std::size_t>(a)] = std::move(quad);
+        impostor->quads_[static_cast<std::size_t>(v)] = std::move(quad);
     }
     SpreadColours(width, height, n, colour, covered);
     auto picture = std::make_shared<Texture2D>(width, height, true);

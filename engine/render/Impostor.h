@@ -1,12 +1,15 @@
 // Impostor: a far object drawn as a picture of itself. The object's mesh, with the materials of its
-// submeshes, is drawn once on the CPU into a picture from kAngles directions around its up axis
-// (its colours, vertex colours and pictures; coverage in alpha, the colours spread a few texels past
-// the edge so filtering shows no dark rim), each `texels` on a side. Each direction has a quad of two
-// triangles upright in the mesh's own space, facing that direction through the bounds' centre,
-// textured with its picture and cut out at half coverage ("_Cutoff"). A lit object's picture keeps
-// its shading against the quad's and is drawn Lit, so the scene's lights and fog fall on it as on a
-// surface facing the viewer and tilted up; an unlit (glowing) object's picture holds its own colours
-// and is drawn Unlit, so it glows as the object does.
+// submeshes, is drawn once on the CPU into a picture from kViews directions: kAngles around its up
+// axis at each of kRows elevations above its horizon (its colours, vertex colours and pictures; coverage
+// in alpha, the colours spread a few texels past the edge so filtering shows no dark rim), each
+// `texels` on a side. Each direction has a quad of two triangles in the mesh's own space, level from
+// side to side and square to that direction through the bounds' centre, to be drawn front(view)
+// nearer the viewer (Renderer: scaled about the eye, so it covers the same pixels), textured with its
+// picture and cut out at half coverage
+// ("_Cutoff"). A lit object's picture keeps its shading against the quad's and is drawn Lit, so the
+// scene's lights and fog fall on it as on a surface facing the viewer and tilted up; an unlit
+// (glowing) object's picture holds its own colours and is drawn Unlit, so it glows as the object
+// does.
 #pragma once
 
 #include <array>
@@ -14,6 +17,7 @@
 #include <span>
 
 #include "engine/math/Vector3.h"
+#include "engine/render/Bounds.h"
 
 namespace eng {
 
@@ -23,9 +27,14 @@ class Texture2D;
 
 class Impostor {
   public:
-    // 22.5° between neighbouring directions: turning past one, a picture shifts by less than a tenth
-    // of its width at the object's outline.
+    // 22.5° between neighbouring directions around the object, 20° between the rows of views from
+    // 10° up to 70° above its horizon: going past one, a picture's outline moves by under a tenth of
+    // its width. A flower head seen from above shows its face, as the mesh does; the lowest row is
+    // a little above level, where the camera mostly is, so the cups of petals seen from just above
+    // show their insides, not their undersides.
     static constexpr int kAngles = 16;
+    static constexpr int kRows = 4;
+    static constexpr int kViews = kAngles * kRows;
     static constexpr int kPicture = 64;       // texels along each side of one direction's picture
     static constexpr int kFinePicture = 128;  // the same for objects nearer the camera
 
@@ -38,11 +47,24 @@ class Impostor {
                                           int texels = kPicture);
     ~Impostor();
 
-    // The direction (0 .. kAngles−1) whose picture is nearest the view from `towardViewer`, a
-    // direction in the mesh's own space from the object toward the camera.
-    static int AngleFor(const Vector3& towardViewer);
-    // The quad of direction `angle`, in the mesh's own space.
-    const Mesh& quad(int angle) const { return *quads_[static_cast<std::size_t>(angle)]; }
+    // The view (row × kAngles + angle) whose picture is nearest the view from `towardViewer`, a
+    // direction in the mesh's own space from the object toward the camera; views from below the
+    // object's horizon take the lowest row.
+    static int ViewFor(const Vector3& towardViewer);
+    // The elevation of row `row`'s views above the object's horizon, in radians.
+    static float RowElevation(int row);
+    // The quad of view `view`, in the mesh's own space.
+    const Mesh& quad(int view) const { return *quads_[static_cast<std::size_t>(view)]; }
+    // How far toward the viewer, in the mesh's units, view `view`'s quad is drawn: in front of all
+    // the surfaces its picture shows (sun shadows are looked up on the quad: within the object it
+    // would lie in the object's own shadow), but at most twice as far as they lie on average, so a
+    // stem's leaf reaching toward the viewer does not bring the stem's picture in front of its
+    // flower head.
+    float front(int view) const { return front_[static_cast<std::size_t>(view)]; }
+    // Half the larger side of view `view`'s quad for a mesh of these bounds, at most: a thin tall
+    // stem measures half its height seen from the side, less from above; never more than the
+    // bounding sphere's radius.
+    static float HalfSize(const Bounds& bounds, int view);
     const Material& material() const { return *material_; }
     const Texture2D& picture() const { return *picture_; }
     // Texels along each side of one direction's picture.
@@ -51,9 +73,10 @@ class Impostor {
   private:
     Impostor() = default;
 
-    std::shared_ptr<Texture2D> picture_;  // the kAngles pictures side by side
+    std::shared_ptr<Texture2D> picture_;  // the views' pictures, a row of kAngles for each elevation
     std::shared_ptr<Material> material_;
-    std::array<std::unique_ptr<Mesh>, kAngles> quads_;
+    std::array<std::unique_ptr<Mesh>, kViews> quads_;
+    std::array<float, kViews> front_{};
     int texels_ = kPicture;
 };
 

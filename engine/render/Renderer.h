@@ -83,7 +83,7 @@ class Renderer : public System {
     int CollectItems(const Camera& camera, std::vector<Item>& opaque, std::vector<Item>& transparent) const;
     void DrawItems(std::vector<Item>& items);
     // Swaps the view's items of objects small on screen for their pictures (Impostor).
-    void UseImpostors(const Camera& camera, std::vector<Item>& opaque);
+    void UseImpostors(const Camera& camera, const ViewData& view, std::vector<Item>& opaque);
     // The sun's cascaded shadow maps of this view, from the camera's opaque items.
     void DrawShadows(const Camera& camera, ViewData& view, const std::vector<Item>& casters);
     bool WriteFrame(const std::filesystem::path& path, int width, int height,
@@ -105,6 +105,7 @@ class Renderer : public System {
         bool placed = false;  // the object's quad has taken one of its items' places
     };
     std::unordered_map<const MeshRenderer*, PictureUse> pictureUse_;  // this view's, reused
+    std::vector<Matrix4x4> pictureModels_;  // this view's pictures' places (nearer the eye), reused
     std::vector<Matrix4x4> batch_;  // reused between frames: no allocation per frame once warm
     std::vector<std::pair<Vector3, float>> spheres_;  // the shadow casters' world bounding spheres
     std::vector<char> inside_;                        // per caster: inside the cascade being drawn

@@ -9,8 +9,10 @@
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/math/Quaternion.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Impostor.h"
 #include "engine/render/ImpostorCache.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
@@ -74,6 +76,10 @@ std::shared_ptr<Mesh> Tube(int submeshes = 1, float radius = 1, float height = 2
     return mesh;
 }
 
+float Square(float x) {
+    return x * x;
+}
+
 std::shared_ptr<Material> Lit() {
     return std::make_shared<Material>(ShaderKind::Lit, "lit");
 }
@@ -112,10 +118,18 @@ class ImpostorTest : public ::testing::Test {
         object->AddComponent<MeshRenderer>()->SetSharedMaterials(std::move(materials));
         return object;
     }
+    // What was drawn of the object at `at`: its meshes there, its picture a little nearer on the way
+    // from the eye.
     std::vector<const PictureDevice::Drawn*> DrawnAt(const Vector3& at) const {
+        const Vector3 eye = Camera::main()->transform().position();
         std::vector<const PictureDevice::Drawn*> found;
-        for (const auto& d : device_->drawn)
-            if ((d.model.GetPosition() - at).sqrMagnitude() < 1e-6f) found.push_back(&d);
+        for (const auto& d : device_->drawn) {
+            const Vector3 p = d.model.GetPosition();
+            const bool there = (p - at).sqrMagnitude() < 1e-6f;
+            const bool onTheWay = IsPicture(d) && ((p - eye).normalized() - (at - eye).normalized()).magnitude() < 1e-4f &&
+                                  (p - eye).magnitude() < (at - eye).magnitude() && (p - eye).magnitude() > 0.5f * (at - eye).magnitude();
+            if (there || onTheWay) found.push_back(&d);
+        }
         return found;
     }
     static bool IsPicture(const PictureDevice::Drawn& d) {
@@ -124,7 +138,7 @@ class ImpostorTest : public ::testing::Test {
     }
     // Texels a side of the drawn picture, 0 when not a picture.
     static int PictureTexels(const PictureDevice::Drawn& d) {
-        return IsPicture(d) ? d.material->mainTexture()->height() : 0;
+        return IsPicture(d) ? d.material->mainTexture()->height() / Impostor::kRows : 0;
     }
 
     PictureDevice* device_ = nullptr;
@@ -142,7 +156,7 @@ TEST_F(ImpostorTest, ObjectsSmallOnScreenBecomePicturesOfTheirSizeOthersKeepThei
     cutOut->SetFloat("_Cutoff", 0.5f);
     auto dynamic = Tube();
     dynamic->MarkDynamic();
-    // A stem 0.1 wide and 20 tall (a sphere of radius 10): its half size is its half height, 10.
+    // A stem 0.1 wide and 20 tall (a sphere of radius 10): its half size is about its half height.
     auto stem = Tube(1, 0.05f, 20);
     const struct {
         std::shared_ptr<Mesh> mesh;
@@ -168,11 +182,11 @@ TEST_F(ImpostorTest, ObjectsSmallOnScreenBecomePicturesOfTheirSizeOthersKeepThei
         {stem, Lit(), 300, Impostor::kPicture, "a stem about 27 pixels high"},
     };
     for (int x = 0; const auto& c : cases)
-        Add(c.mesh, Vector3(static_cast<float>(x++) * 0.01f, 0, c.z), {c.material});
+        Add(c.mesh, Vector3(static_cast<float>(x++) * 0.5f, 0, c.z), {c.material});
     renderer_->Render();
     int pictures = 0;
     for (int x = 0; const auto& c : cases) {
-        const auto drawn = DrawnAt(Vector3(static_cast<float>(x++) * 0.01f, 0, c.z));
+        const auto drawn = DrawnAt(Vector3(static_cast<float>(x++) * 0.5f, 0, c.z));
         ASSERT_EQ(drawn.size(), 1u) << c.why;
         EXPECT_EQ(PictureTexels(*drawn[0]), c.texels) << c.why;
         if (c.texels == 0) {
@@ -189,7 +203,7 @@ TEST_F(ImpostorTest, ObjectsSmallOnScreenBecomePicturesOfTheirSizeOthersKeepThei
     // Each switch off takes back its own pictures: the glowing ones, then the fine ones; with the
     // pictures off the far ones are drawn as their coarse copies again.
     const auto texelsAt = [&](int index) {
-        const auto drawn = DrawnAt(Vector3(static_cast<float>(index) * 0.01f, 0, cases[index].z));
+        const auto drawn = DrawnAt(Vector3(static_cast<float>(index) * 0.5f, 0, cases[index].z));
         return drawn.size() == 1 ? PictureTexels(*drawn[0]) : -1;
     };
     RenderTuning::unlitPictures = false;
@@ -209,7 +223,7 @@ TEST_F(ImpostorTest, ObjectsSmallOnScreenBecomePicturesOfTheirSizeOthersKeepThei
     RenderTuning::impostors = false;
     renderer_->Render();
     EXPECT_EQ(renderer_->stats().impostors, 0);
-    const auto far = DrawnAt(Vector3(0.04f, 0, 200));
+    const auto far = DrawnAt(Vector3(2, 0, 200));
     ASSERT_EQ(far.size(), 1u);
     EXPECT_EQ(far[0]->mesh, tube->farMesh(0));
 }
@@ -248,27 +262,146 @@ TEST_F(ImpostorTest, AnObjectOfSeveralSubmeshesBecomesOnePictureOfAllOfThem) {
     EXPECT_FLOAT_EQ(upper.a, 1.0f);
 }
 
-// Whatever the object's turn, the quad drawn faces the camera within half a step of the directions
-// its pictures were drawn from.
-TEST_F(ImpostorTest, TheQuadDrawnFacesTheCamera) {
-    const float turns[] = {0, 30, 95, 180, 250, 333};
-    auto tube = Tube();
-    for (int i = 0; const float yaw : turns) {
-        GameObject* object = Add(tube, Vector3(static_cast<float>(i++) * 6 - 15, 0, 200), {Lit()});
-        object->transform().SetRotation(Quaternion::Euler(0, yaw, 0));
-    }
+// A flower head around the top of its stem, both far: the head's picture stands in front of the
+// stem's, as its surfaces are in front of the stem, so the stem does not show across it.
+TEST_F(ImpostorTest, APictureStandsWhereItsSurfacesAreNotAtItsCentre) {
+    auto stem = Tube(1, 0.2f, 20);
+    auto head = Tube(1, 3, 6);
+    Add(stem, Vector3(0, 0, 300), {Lit()});
+    Add(head, Vector3(0, 14, 300), {Glowing()});
     renderer_->Render();
+    const auto stemDrawn = DrawnAt(Vector3(0, 0, 300));
+    const auto headDrawn = DrawnAt(Vector3(0, 14, 300));
+    ASSERT_EQ(stemDrawn.size(), 1u);
+    ASSERT_EQ(headDrawn.size(), 1u);
+    ASSERT_TRUE(IsPicture(*stemDrawn[0]) && IsPicture(*headDrawn[0]));
     const Vector3 eye(0, 1, -10);
-    const float halfStep = 180.0f / Impostor::kAngles;
-    ASSERT_EQ(device_->drawn.size(), std::size(turns));
-    for (const auto& d : device_->drawn) {
-        ASSERT_TRUE(IsPicture(d));
-        const Vector3 normal = d.model.MultiplyVector(d.mesh->normals()[0]);
-        const Vector3 flat = Vector3(normal.x, 0, normal.z).normalized();
-        const Vector3 at = d.model.GetPosition();
-        const Vector3 toward = Vector3(eye.x - at.x, 0, eye.z - at.z).normalized();
-        EXPECT_GT(Vector3::Dot(flat, toward), std::cos((halfStep + 0.5f) * 3.14159265f / 180)) << "at x " << at.x;
+    // How much nearer the eye than the object's centre the quad's centre is drawn.
+    const auto nearer = [&](const PictureDevice::Drawn& d, const Vector3& centre) {
+        const auto& v = d.mesh->vertices();
+        return (centre - eye).magnitude() - (d.model.MultiplyPoint3x4((v[0] + v[2]) * 0.5f) - eye).magnitude();
+    };
+    // Seen from the lowest row's 10° above: the head's picture stands in front of all it shows (its
+    // top rim, 3 × sin 10° + 3 × cos 10° = 3.5 toward the viewer). The stem's nearest surface is its
+    // top rim too, far out for so thin a thing: its picture stands at twice the average instead.
+    const float stemNearer = nearer(*stemDrawn[0], Vector3(0, 10, 300));
+    EXPECT_NEAR(nearer(*headDrawn[0], Vector3(0, 17, 300)), 3.48f, 0.1f);
+    EXPECT_GT(stemNearer, 0.15f);
+    EXPECT_LT(stemNearer, 0.6f);
+    // Each covers the pixels it would at the object: its corners lie on the eye's rays through the
+    // corners of the quad standing at the object.
+    for (const auto* d : {stemDrawn[0], headDrawn[0]}) {
+        const Vector3 at = d == stemDrawn[0] ? Vector3(0, 0, 300) : Vector3(0, 14, 300);
+        for (const Vector3& corner : d->mesh->vertices()) {
+            const Vector3 drawn = d->model.MultiplyPoint3x4(corner) - eye;
+            const Vector3 there = at + corner - eye;
+            EXPECT_LT((drawn.normalized() - there.normalized()).magnitude(), 1e-5f);
+        }
     }
+}
+
+// A point light at an object (a candle's flame over its wax) would light a flat picture facing the
+// viewer far more than the object's own sides: such objects keep their meshes.
+TEST_F(ImpostorTest, AnObjectWithAPointLightAtItKeepsItsMesh) {
+    auto tube = Tube();
+    const Vector3 at(0, 0, 100);
+    Add(tube, at, {Lit()});
+    GameObject* lamp = World::Get().CreateObject("Lamp");
+    auto* light = lamp->AddComponent<Light>();
+    light->type = LightType::Point;
+    light->range = 60;
+    const struct {
+        Vector3 light;
+        bool picture;
+    } cases[] = {
+        {at + Vector3(0, 2.4f, 0), false},  // just above its top
+        {at + Vector3(2, 0.5f, 0), false},  // beside it
+        {at + Vector3(30, 0, 0), true},     // lighting it from afar
+    };
+    for (const auto& c : cases) {
+        lamp->transform().SetPosition(c.light);
+        renderer_->Render();
+        const auto drawn = DrawnAt(at);
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(IsPicture(*drawn[0]), c.picture) << "light at x " << c.light.x << ", y " << c.light.y;
+    }
+}
+
+// Whatever the object's turn and however far below the camera it stands, the quad drawn faces the
+// camera within half a step of the directions its pictures were drawn from, around it and above it.
+TEST_F(ImpostorTest, TheQuadDrawnFacesTheCamera) {
+    const struct {
+        float yaw, below;  // the object's turn; degrees below the camera's level it is seen at
+    } cases[] = {{0, 0}, {30, 0}, {95, 5}, {180, 20}, {250, 35}, {333, 50}, {10, 62}, {200, 75}};
+    auto tube = Tube();
+    const Vector3 eye(0, 1, -10);
+    std::vector<Vector3> places;
+    for (int i = 0; const auto& c : cases) {
+        const float across = static_cast<float>(i++) * 4 - 14, down = c.below * 3.14159265f / 180;
+        const Vector3 dir = Vector3(across / 200, 0, 1).normalized() * std::cos(down) + Vector3(0, -std::sin(down), 0);
+        places.push_back(eye + dir * 200 - Vector3(0, 1, 0));
+        GameObject* object = Add(tube, places.back(), {Lit()});
+        object->transform().SetRotation(Quaternion::Euler(0, c.yaw, 0));
+    }
+    const float halfStep = 180.0f / Impostor::kAngles;  // 11.25° around, 10° up
+    // Half a step around and half a step up at once.
+    const float worst = std::acos(Square(std::cos(halfStep * 3.14159265f / 180)));
+    Transform& camera = Camera::main()->transform();
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        camera.SetRotation(Quaternion::LookRotation(places[i] - eye, Vector3::up()));
+        renderer_->Render();
+        const auto drawn = DrawnAt(places[i]);
+        ASSERT_EQ(drawn.size(), 1u) << i;
+        const PictureDevice::Drawn& d = *drawn[0];
+        ASSERT_TRUE(IsPicture(d));
+        const auto& v = d.mesh->vertices();
+        const Vector3 facing = d.model.MultiplyVector(Vector3::Cross(v[1] - v[0], v[3] - v[0])).normalized();
+        const Vector3 centre = d.model.MultiplyPoint3x4((v[0] + v[2]) * 0.5f);
+        const Vector3 toward = (eye - centre).normalized();
+        EXPECT_GT(std::abs(Vector3::Dot(facing, toward)), std::cos(worst + 0.02f))
+            << "seen from " << std::asin(toward.y) * 180 / 3.14159265f << "° above, turned " << cases[i].yaw;
+    }
+}
+
+// A flat flower head seen from above shows its face, not the thin edge a picture from near its level
+// would show.
+TEST(ImpostorBakeTest, PicturesFromAboveShowTheTopOfTheObject) {
+    Mesh disc;
+    std::vector<Vector3> vertices{Vector3(0, 0, 0)};
+    std::vector<std::uint32_t> triangles;
+    for (int i = 0; i < 64; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / 64;
+        vertices.emplace_back(3 * std::cos(a), 0.1f * std::sin(3 * a), 3 * std::sin(a));
+        triangles.insert(triangles.end(), {0u, static_cast<std::uint32_t>(1 + i), static_cast<std::uint32_t>(1 + (i + 1) % 64)});
+    }
+    disc.SetVertices(std::move(vertices));
+    disc.SetTriangles(std::move(triangles));
+    disc.RecalculateNormals();
+    auto glowing = Glowing();
+    const Material* materials[] = {glowing.get()};
+    const auto impostor = Impostor::Bake(disc, materials, Impostor::kFinePicture);
+    ASSERT_NE(impostor, nullptr);
+    const int n = Impostor::kFinePicture;
+    // The quad's area in the mesh's units times its picture's coverage: what the view shows.
+    const auto shown = [&](int view) {
+        int covered = 0;
+        const int x0 = (view % Impostor::kAngles) * n, y0 = (view / Impostor::kAngles) * n;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                covered += impostor->picture().GetPixel(x0 + x, y0 + y).a > 0.5f;
+        const auto& q = impostor->quad(view).vertices();
+        return Vector3::Cross(q[1] - q[0], q[3] - q[0]).magnitude() * static_cast<float>(covered) / (n * n);
+    };
+    const float face = 3.14159265f * 9;  // the disc's area
+    for (int a = 0; a < Impostor::kAngles; a += 5) {
+        EXPECT_LT(shown(a), 0.25f * face) << "from just above level, angle " << a;
+        const int top = (Impostor::kRows - 1) * Impostor::kAngles + a;
+        EXPECT_NEAR(shown(top), face * std::sin(Impostor::RowElevation(Impostor::kRows - 1)), 0.1f * face)
+            << "from above, angle " << a;
+    }
+    // Seen from 60° above, the renderer's choice is the top row.
+    EXPECT_EQ(Impostor::ViewFor(Vector3(0, std::sqrt(3.0f), 1)) / Impostor::kAngles, Impostor::kRows - 1);
+    EXPECT_EQ(Impostor::ViewFor(Vector3(1, -1, 0)) / Impostor::kAngles, 0) << "from below: the lowest row";
 }
 
 TEST(ImpostorBakeTest, PicturesCoverTheShapeAndCarryItsColourPastTheEdge) {
@@ -281,7 +414,7 @@ TEST(ImpostorBakeTest, PicturesCoverTheShapeAndCarryItsColourPastTheEdge) {
     const Texture2D& picture = impostor->picture();
     ASSERT_EQ(impostor->texels(), n);
     ASSERT_EQ(picture.width(), n * Impostor::kAngles);
-    ASSERT_EQ(picture.height(), n);
+    ASSERT_EQ(picture.height(), n * Impostor::kRows);
     EXPECT_EQ(impostor->material().shader(), material->shader());
     for (int a = 0; a < Impostor::kAngles; ++a) {
         const int x0 = a * n;
@@ -293,16 +426,13 @@ TEST(ImpostorBakeTest, PicturesCoverTheShapeAndCarryItsColourPastTheEdge) {
         const Color edge = picture.GetPixel(x0, n / 4);
         EXPECT_FLOAT_EQ(edge.a, 0.0f) << "angle " << a;
         EXPECT_GT(edge.r, 0.3f) << "angle " << a << ": the colour spreads past the outline";
-        // The quad spans the tube's width and height.
-        const Bounds quad = [&] {
-            Bounds b(impostor->quad(a).vertices()[0], Vector3::zero());
-            for (const Vector3& v : impostor->quad(a).vertices())
-                b.Encapsulate(v);
-            return b;
-        }();
-        EXPECT_NEAR(quad.min().y, 0, 0.15f);
-        EXPECT_NEAR(quad.max().y, 2, 0.15f);
-        EXPECT_NEAR(std::hypot(quad.size().x, quad.size().z), 2, 0.2f) << "angle " << a;
+        // The quad spans the tube's width and its height seen from the row's elevation (the tube's
+        // side foreshortened, its top and bottom discs added), and the margins.
+        const auto& q = impostor->quad(a).vertices();
+        const float phi = Impostor::RowElevation(0), margins = static_cast<float>(n) / static_cast<float>(n - 4);
+        EXPECT_NEAR((q[1] - q[0]).magnitude(), 2 * margins, 0.05f) << "angle " << a;
+        EXPECT_NEAR((q[3] - q[0]).magnitude(), (2 * std::cos(phi) + 2 * std::sin(phi)) * margins, 0.05f)
+            << "angle " << a;
     }
         }
 }
