@@ -94,9 +94,12 @@ Frame FrameFor(const Mesh& mesh, int view, int n) {
 
 // Draws the mesh as seen from `f.toward` into the picture's block of n × n texels at (x0, y0);
 // `lit`: shaded by the mesh's normals against the quad's, otherwise the surfaces' own colours. Returns
-// how far in front of the bounds' centre, toward the viewer, the surfaces seen lie on average and at
-// most.
-std::pair<float, float> DrawPicture(const Mesh& mesh, std::span<const Material* const> materials, const Frame& f, int x0, int y0,
+// how far in front of the bounds' centre, toward the viewer, the quad should stand: in front of the
+// surfaces seen but for the nearest tenth of them. A lit picture looks up the sun's shadows on its
+// quad, and within the object it would lie in the object's own shadow, in blotches; the few texels
+// of a thin part reaching far out (a stem's leaf pointing at the viewer) do not count, or the stem's
+// picture would stand in front of its flower head, the stem across the petals.
+float DrawPicture(const Mesh& mesh, std::span<const Material* const> materials, const Frame& f, int x0, int y0,
                   int n, bool lit, int width, std::vector<Color>& colour, std::vector<char>& covered) {
     const Vector3 c = mesh.bounds().center;
     std::vector<float> depth(static_cast<std::size_t>(n * n), -1e30f);
@@ -166,12 +169,11 @@ std::pair<float, float> DrawPicture(const Mesh& mesh, std::span<const Material* 
                 }
         }
     }
-    double sum = 0;
-    float nearest = 0;
-    int seen = 0;
-    for (const float z : depth)
-        if (z > -1e29f) sum += z, nearest = seen++ ? std::max(nearest, z) : z;
-    return {seen > 0 ? static_cast<float>(sum / seen) : 0.0f, nearest};
+    std::erase_if(depth, [](float z) { return z < -1e29f; });
+    if (depth.empty()) return 0;
+    const auto tenth = depth.begin() + static_cast<std::ptrdiff_t>(depth.size() * 9 / 10);
+    std::nth_element(depth.begin(), tenth, depth.end());
+    return *tenth;
 }
 
 // Uncovered texels next to covered ones take their neighbours' average colour (alpha stays 0), a
@@ -247,12 +249,8 @@ std::unique_ptr<Impostor> Impostor::Bake(const Mesh& mesh, std::span<const Mater
     for (int v = 0; v < kViews; ++v) {
         const int a = v % kAngles, row = v / kAngles;
         const Frame f = FrameFor(mesh, v, n);
-        const auto [mean, nearest] = DrawPicture(mesh, materials, f, a * n, row * n, n, lit, width, colour, covered);
-        // In front of all of its surfaces: a lit picture looks up the sun's shadows on its quad, and
-        // within the object it would lie in the object's own shadow, in blotches. Not where only a
-        // thin part reaches out so far (a stem's leaf): the stem's picture would stand in front of
-        // its flower head, the stem across the petals.
-        impostor->front_[static_cast<std::size_t>(v)] = std::max(mean, std::min(nearest, 2 * mean));
+        impostor->front_[static_cast<std::size_t>(v)] =
+            DrawPicture(mesh, materials, f, a * n, row * n, n, lit, width, colour, covered);
         const Vector3 normal = QuadNormal(f.toward);
         const float s0 = static_cast<float>(a) / kAngles, s1 = static_cast<float>(a + 1) / kAngles;
         const float t0 = static_cast<float>(row) / kRows, t1 = static_cast<float>(row + 1) / kRows;

@@ -55,11 +55,10 @@ class Impostor {
     static float RowElevation(int row);
     // The quad of view `view`, in the mesh's own space.
     const Mesh& quad(int view) const { return *quads_[static_cast<std::size_t>(view)]; }
-    // How far toward the viewer, in the mesh's units, view `view`'s quad is drawn: in front of all
-    // the surfaces its picture shows (sun shadows are looked up on the quad: within the object it
-    // would lie in the object's own shadow), but at most twice as far as they lie on average, so a
-    // stem's leaf reaching toward the viewer does not bring the stem's picture in front of its
-    // flower head.
+    // How far toward the viewer, in the mesh's units, view `view`'s quad is drawn: in front of the
+    // surfaces its picture shows but for the nearest tenth (sun shadows are looked up on the quad:
+    // within the object it would lie in the object's own shadow; a stem's leaf reaching toward the
+    // viewer does not bring the stem's picture in front of its flower head).
     float front(int view) const { return front_[static_cast<std::size_t>(view)]; }
     // Half the larger side of view `view`'s quad for a mesh of these bounds, at most: a thin tall
     // stem measures half its height seen from the side, less from above; never more than the

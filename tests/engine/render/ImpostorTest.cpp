@@ -281,13 +281,16 @@ TEST_F(ImpostorTest, APictureStandsWhereItsSurfacesAreNotAtItsCentre) {
         const auto& v = d.mesh->vertices();
         return (centre - eye).magnitude() - (d.model.MultiplyPoint3x4((v[0] + v[2]) * 0.5f) - eye).magnitude();
     };
-    // Seen from the lowest row's 10° above: the head's picture stands in front of all it shows (its
-    // top rim, 3 × sin 10° + 3 × cos 10° = 3.5 toward the viewer). The stem's nearest surface is its
-    // top rim too, far out for so thin a thing: its picture stands at twice the average instead.
+    // Seen from the lowest row's 10° above, each picture stands in front of all but the nearest
+    // tenth of what it shows: the head's at most 3 × sin 10° + 3 × cos 10° = 3.5 toward the viewer,
+    // the stem's at most 10 × sin 10° + 0.2 × cos 10° = 1.9 (its top seen from above).
+    const float headNearer = nearer(*headDrawn[0], Vector3(0, 17, 300));
     const float stemNearer = nearer(*stemDrawn[0], Vector3(0, 10, 300));
-    EXPECT_NEAR(nearer(*headDrawn[0], Vector3(0, 17, 300)), 3.48f, 0.1f);
-    EXPECT_GT(stemNearer, 0.15f);
-    EXPECT_LT(stemNearer, 0.6f);
+    EXPECT_GT(headNearer, 2.8f);
+    EXPECT_LT(headNearer, 3.5f);
+    EXPECT_GT(stemNearer, 1.2f);
+    EXPECT_LT(stemNearer, 1.9f);
+    EXPECT_GT(headNearer, stemNearer + 1);
     // Each covers the pixels it would at the object: its corners lie on the eye's rays through the
     // corners of the quad standing at the object.
     for (const auto* d : {stemDrawn[0], headDrawn[0]}) {
