@@ -21,14 +21,28 @@ namespace {
 constexpr int kMargin = 2;
 // Passes spreading the covered texels' colours into the uncovered ones around them.
 constexpr int kSpread = 3;
-// The picture's shading: the ambient share of the light it assumes, and the bounds of what it makes
-// of a surface's light against the quad's.
+// Without a sun given: the ambient share of the light the picture assumes, and the bounds of what it
+// makes of a surface's light against the quad's.
 constexpr float kAmbient = 0.3f;
 constexpr float kDarkest = 0.4f, kBrightest = 1.2f;
 
-// Lit as a surface facing the viewer, tilted up a little toward the sky.
+// Without a sun given: lit as a surface facing the viewer, tilted up a little toward the sky.
 Vector3 QuadNormal(const Vector3& toward) {
     return (toward + Vector3::up() * 0.5f).normalized();
+}
+
+// The light a picture is shaded for, from view `toward`: toward the sun and the ambient share, and
+// the quad's normal. Under a sun the quad faces it, so the scene lights it fully and its picture
+// holds each texel's light against that: the mesh's own light, whichever side the viewer is on.
+struct Shading {
+    Vector3 light, normal;
+    float ambient = kAmbient, darkest = kDarkest, brightest = kBrightest;
+};
+
+Shading ShadingFor(const Vector3& toward, const PictureLight* sun) {
+    if (sun && sun->toSun.sqrMagnitude() > 1e-8f)
+        return {sun->toSun.normalized(), sun->toSun.normalized(), std::max(0.0f, sun->ambient), 0.0f, 1.0f};
+    return {(Vector3::up() * 2.0f + toward).normalized(), QuadNormal(toward)};
 }
 
 struct Frame {
@@ -100,15 +114,15 @@ Frame FrameFor(const Mesh& mesh, int view, int n) {
 // of a thin part reaching far out (a stem's leaf pointing at the viewer) do not count, or the stem's
 // picture would stand in front of its flower head, the stem across the petals.
 float DrawPicture(const Mesh& mesh, std::span<const Material* const> materials, const Frame& f, int x0, int y0,
-                  int n, bool lit, int width, std::vector<Color>& colour, std::vector<char>& covered) {
+                  int n, const Shading* lit, int width, std::vector<Color>& colour, std::vector<char>& covered) {
     const Vector3 c = mesh.bounds().center;
     std::vector<float> depth(static_cast<std::size_t>(n * n), -1e30f);
     const auto& vertices = mesh.vertices();
     const auto& colours = mesh.colors32();
     const auto& uvs = mesh.uv();
     const auto& normals = mesh.normals();
-    const Vector3 light = (Vector3::up() * 2.0f + f.toward).normalized();
-    const float quadLight = kAmbient + std::max(0.0f, Vector3::Dot(QuadNormal(f.toward), light));
+    const Vector3 light = lit ? lit->light : Vector3::up();
+    const float quadLight = lit ? std::max(1e-4f, lit->ambient + std::max(0.0f, Vector3::Dot(lit->normal, light))) : 1;
     struct Corner {
         float x, y, z;
     };
@@ -160,8 +174,8 @@ float DrawPicture(const Mesh& mesh, std::span<const Material* const> materials, 
                     if (lit && !normals.empty()) {
                         Vector3 nrm = (normals[i[0]] * w0 + normals[i[1]] * w1 + normals[i[2]] * w2).normalized();
                         if (Vector3::Dot(nrm, f.toward) < 0) nrm = nrm * -1.0f;  // a thin sheet's far side
-                        shade = std::clamp((kAmbient + std::max(0.0f, Vector3::Dot(nrm, light))) / quadLight,
-                                           kDarkest, kBrightest);
+                        shade = std::clamp((lit->ambient + std::max(0.0f, Vector3::Dot(nrm, light))) / quadLight,
+                                           lit->darkest, lit->brightest);
                     }
                     const auto at = static_cast<std::size_t>((y0 + py) * width + x0 + px);
                     colour[at] = Color(texel.r * shade, texel.g * shade, texel.b * shade, 1);
@@ -235,7 +249,7 @@ float Impostor::HalfSize(const Bounds& bounds, int view) {
 }
 
 std::unique_ptr<Impostor> Impostor::Bake(const Mesh& mesh, std::span<const Material* const> materials,
-                                         int texels) {
+                                         int texels, const PictureLight* sun) {
     const std::optional<ShaderKind> kind = PictureKind(mesh, materials);
     if (!kind || texels < 8) return nullptr;
     const bool lit = *kind == ShaderKind::Lit;
@@ -249,9 +263,10 @@ std::unique_ptr<Impostor> Impostor::Bake(const Mesh& mesh, std::span<const Mater
     for (int v = 0; v < kViews; ++v) {
         const int a = v % kAngles, row = v / kAngles;
         const Frame f = FrameFor(mesh, v, n);
+        const Shading shading = ShadingFor(f.toward, sun);
         impostor->front_[static_cast<std::size_t>(v)] =
-            DrawPicture(mesh, materials, f, a * n, row * n, n, lit, width, colour, covered);
-        const Vector3 normal = QuadNormal(f.toward);
+            DrawPicture(mesh, materials, f, a * n, row * n, n, lit ? &shading : nullptr, width, colour, covered);
+        const Vector3 normal = shading.normal;
         const float s0 = static_cast<float>(a) / kAngles, s1 = static_cast<float>(a + 1) / kAngles;
         const float t0 = static_cast<float>(row) / kRows, t1 = static_cast<float>(row + 1) / kRows;
         auto quad = std::make_unique<Mesh>();

@@ -6,10 +6,10 @@
 // side to side and square to that direction through the bounds' centre, to be drawn front(view)
 // nearer the viewer (Renderer: scaled about the eye, so it covers the same pixels), textured with its
 // picture and cut out at half coverage
-// ("_Cutoff"). A lit object's picture keeps its shading against the quad's and is drawn Lit, so the
-// scene's lights and fog fall on it as on a surface facing the viewer and tilted up; an unlit
-// (glowing) object's picture holds its own colours and is drawn Unlit, so it glows as the object
-// does.
+// ("_Cutoff"). A lit object's picture holds its shading under the sun against the quad's and is drawn
+// Lit, its normal toward the sun, so the scene's sun, shadows, point lights and fog fall on it; an
+// unlit (glowing) object's picture holds its own colours and is drawn Unlit, so it glows as the
+// object does.
 #pragma once
 
 #include <array>
@@ -24,6 +24,13 @@ namespace eng {
 class Material;
 class Mesh;
 class Texture2D;
+
+// The light a lit picture is shaded for: the direction toward the sun in the mesh's own space, and
+// the ambient light's strength against the sun's.
+struct PictureLight {
+    Vector3 toSun;
+    float ambient = 0.3f;
+};
 
 class Impostor {
   public:
@@ -42,9 +49,11 @@ class Impostor {
     // materials of more than one kind or of a kind other than opaque Lit or Unlit, a cut-out, or
     // fewer triangles than MeshLod::kMinTriangles. Submeshes whose material is nullptr are left out
     // of the picture (a draw of one submesh passes only its own). `texels`: kPicture or kFinePicture
-    // (any size from 8 up).
+    // (any size from 8 up). `sun`: a lit picture is shaded for it (the quad faces the sun and the
+    // picture holds each texel's light against the quad's); without one, for a light high behind the
+    // viewer (the quad faces the viewer tilted up).
     static std::unique_ptr<Impostor> Bake(const Mesh& mesh, std::span<const Material* const> materials,
-                                          int texels = kPicture);
+                                          int texels = kPicture, const PictureLight* sun = nullptr);
     ~Impostor();
 
     // The view (row × kAngles + angle) whose picture is nearest the view from `towardViewer`, a

@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/math/Color.h"
+#include "engine/render/Impostor.h"
 
 namespace eng {
 
-class Impostor;
 class Material;
 class Mesh;
 class MeshRenderer;
@@ -31,6 +32,10 @@ class ImpostorCache {
     // and bounds.
     const Impostor* For(const Mesh& mesh, int submesh, const Material& material, int texels);
     std::size_t size() const { return entries_.size() + borrowed_.size(); }
+    // The light lit pictures are shaded for (nullptr: none, Impostor::Bake's default). Pictures made
+    // under a light that differs by more than a few degrees or a tenth of its ambient share are made
+    // again when next asked for; that does not count as their object changing.
+    void SetLight(const PictureLight* light);
     // Called once a frame: pictures of a source's meshes not asked for in kKeepFrames frames go (the
     // cache cannot see such a mesh go away).
     void NextFrame();
@@ -45,6 +50,8 @@ class ImpostorCache {
     std::size_t pruneAt_ = 64;
     std::map<std::vector<const void*>, std::unique_ptr<Borrowed>> borrowed_;
     std::uint64_t frame_ = 0;
+    std::optional<PictureLight> light_;
+    std::uint64_t lightVersion_ = 0;
 };
 
 }  // namespace eng

@@ -291,6 +291,16 @@ void Renderer::UseImpostors(const Camera& camera, const ViewData& view, std::vec
                    ? picture
                    : nullptr;
     };
+    // Lit pictures are shaded for the view's sun (the gardens' plants stand unturned: their own axes
+    // are the world's).
+    if (view.hasSun) {
+        const auto luminance = [](const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+        const PictureLight light{view.sunDirection * -1.0f,
+                                 luminance(view.ambient) / std::max(1e-3f, luminance(view.sunColor))};
+        impostors_->SetLight(&light);
+    } else {
+        impostors_->SetLight(nullptr);
+    }
     pictureUse_.clear();
     pictureModels_.clear();
     pictureModels_.reserve(opaque.size());  // items point into it: no reallocation

@@ -467,6 +467,51 @@ TEST(ImpostorBakeTest, GlowingPicturesKeepTheirColoursLitOnesTheirShading) {
     EXPECT_GT(litHigh - litLow, 0.05f) << "the lit picture is shaded across the tube";
 }
 
+// Under a sun from one side, a lit picture holds each texel's light against the quad's, and the quad
+// faces the sun, so the scene lights it fully: the side toward the sun is bright, the other dark, as
+// the mesh is, from whichever side it is seen.
+TEST(ImpostorBakeTest, LitPicturesAreShadedForTheSunGiven) {
+    auto tube = Tube();
+    auto lit = Lit();
+    const Material* materials[] = {lit.get()};
+    const PictureLight sun{Vector3(1, 0.2f, 0), 0.25f};
+    const auto impostor = Impostor::Bake(*tube, materials, Impostor::kFinePicture, &sun);
+    ASSERT_NE(impostor, nullptr);
+    const int n = Impostor::kFinePicture;
+    for (const int view : {0, Impostor::kAngles / 2}) {  // seen from +z, then from −z
+        EXPECT_GT(Vector3::Dot(impostor->quad(view).normals()[0], sun.toSun.normalized()), 0.999f);
+        // The picture's u runs along Cross(up, toward): +x seen from +z, −x seen from −z.
+        const int x0 = view * n;
+        const Color plusX = impostor->picture().GetPixel(x0 + (view == 0 ? n * 7 / 8 : n / 8), n / 4);
+        const Color minusX = impostor->picture().GetPixel(x0 + (view == 0 ? n / 8 : n * 7 / 8), n / 4);
+        EXPECT_GT(plusX.r, 0.45f) << "view " << view << ": the sun's side";
+        EXPECT_LT(minusX.r, 0.25f) << "view " << view << ": the far side, lit by the ambient share";
+    }
+}
+
+// A new sun makes the lit pictures again, however often: that is not their object changing.
+TEST_F(ImpostorTest, PicturesAreMadeAgainForANewSun) {
+    auto tube = Tube();
+    GameObject* object = Add(tube, Vector3(0, 0, 200), {Lit()});
+    const MeshRenderer& renderer = *object->GetComponent<MeshRenderer>();
+    ImpostorCache cache;
+    const int n = Impostor::kPicture;
+    const auto sideColour = [&](const Impostor* impostor) {
+        return impostor->picture().GetPixel(n * 7 / 8, n / 4).r;  // the +x side seen from +z
+    };
+    for (int i = 0; i < 6; ++i) {
+        const PictureLight sun{Vector3(i % 2 ? 1.0f : -1.0f, 0.2f, 0), 0.25f};
+        cache.SetLight(&sun);
+        const Impostor* picture = cache.For(renderer, n);
+        ASSERT_NE(picture, nullptr) << i;
+        if (i % 2)
+            EXPECT_GT(sideColour(picture), 0.45f) << i;
+        else
+            EXPECT_LT(sideColour(picture), 0.25f) << i;
+        EXPECT_EQ(cache.For(renderer, n), picture) << "kept while the sun stays";
+    }
+}
+
 // At the switch between the two sizes of picture the outline stays where it was: each texel of the
 // coarse picture, found on the fine one's quad at the same place, agrees on coverage but along the
 // outline.
