@@ -132,57 +132,109 @@ float DrawPicture(const Mesh& mesh, std::span<const Material* const> materials, 
         corners[i] = {(Vector3::Dot(d, f.right) - f.u0) / (f.u1 - f.u0) * n,
                       (Vector3::Dot(d, f.up) - f.y0) / (f.y1 - f.y0) * n, Vector3::Dot(d, f.toward)};
     }
+    // Depth first, keeping for each texel the nearest triangle and where on it; then each covered
+    // texel is coloured once, not once for every triangle drawn over it.
+    struct Hit {
+        int submesh = -1;
+        std::uint32_t first = 0;  // the triangle's first index in its submesh
+        float w0 = 0, w1 = 0;
+    };
+    std::vector<Hit> hits(depth.size());
+    struct Surface {
+        Color tint;
+        std::shared_ptr<Texture2D> texture;
+    };
+    std::vector<Surface> surfaces(static_cast<std::size_t>(mesh.subMeshCount()));
+    for (int s = 0; s < mesh.subMeshCount(); ++s)
+        if (const Material* m = materials[static_cast<std::size_t>(s)])
+            surfaces[static_cast<std::size_t>(s)] = {m->color(), m->mainTexture()};
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
         if (!materials[static_cast<std::size_t>(s)]) continue;
-        const Material& material = *materials[static_cast<std::size_t>(s)];
-        const Color tint = material.color();
-        const auto texture = material.mainTexture();
         const auto& tris = mesh.GetTriangles(s);
         for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
-            const std::uint32_t i[3] = {tris[t], tris[t + 1], tris[t + 2]};
-            const Corner &a = corners[i[0]], &b = corners[i[1]], &k = corners[i[2]];
+            const Corner &a = corners[tris[t]], &b = corners[tris[t + 1]], &k = corners[tris[t + 2]];
             const float area = (b.x - a.x) * (k.y - a.y) - (b.y - a.y) * (k.x - a.x);
             if (std::abs(area) < 1e-12f) continue;
             const int xs = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, k.x}))));
             const int xe = std::min(n - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, k.x}))));
             const int ys = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, k.y}))));
             const int ye = std::min(n - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, k.y}))));
-            for (int py = ys; py <= ye; ++py)
-                for (int px = xs; px <= xe; ++px) {
-                    const float x = px + 0.5f, y = py + 0.5f;
+            for (int py = ys; py <= ye; ++py) {
+                const float y = py + 0.5f;
+                // Along the row each weight is linear in x: the texels inside lie between the
+                // bounds the three give, so thin triangles cost their length, not their bounding box.
+                const auto weights = [&](float x) {
+                    const float w0 = ((b.x - x) * (k.y - y) - (b.y - y) * (k.x - x)) / area;
+                    const float w1 = ((k.x - x) * (a.y - y) - (k.y - y) * (a.x - x)) / area;
+                    return std::array<float, 3>{w0, w1, 1.0f - w0 - w1};
+                };
+                const auto at0 = weights(0), at1 = weights(1);
+                float lo = static_cast<float>(xs), hi = static_cast<float>(xe) + 1;
+                bool empty = false;
+                for (int e = 0; e < 3; ++e) {
+                    const float slope = at1[static_cast<std::size_t>(e)] - at0[static_cast<std::size_t>(e)];
+                    const float start = at0[static_cast<std::size_t>(e)];
+                    if (std::abs(slope) < 1e-12f) {
+                        empty |= start < -1e-6f;
+                    } else if (slope > 0) {
+                        lo = std::max(lo, -start / slope - 1);
+                    } else {
+                        hi = std::min(hi, -start / slope + 1);
+                    }
+                }
+                if (empty) continue;
+                const int from = std::max(xs, static_cast<int>(std::floor(lo)));
+                const int to = std::min(xe, static_cast<int>(std::ceil(hi)));
+                for (int px = from; px <= to; ++px) {
+                    const float x = px + 0.5f;
                     const float w0 = ((b.x - x) * (k.y - y) - (b.y - y) * (k.x - x)) / area;
                     const float w1 = ((k.x - x) * (a.y - y) - (k.y - y) * (a.x - x)) / area;
                     const float w2 = 1.0f - w0 - w1;
                     if (w0 < 0 || w1 < 0 || w2 < 0) continue;
                     const float z = w0 * a.z + w1 * b.z + w2 * k.z;
-                    float& held = depth[static_cast<std::size_t>(py * n + px)];
-                    if (z <= held) continue;
-                    held = z;
-                    Color texel = tint;
-                    if (!colours.empty())
-                        texel = texel * (Color(colours[i[0]]) * w0 + Color(colours[i[1]]) * w1 +
-                                         Color(colours[i[2]]) * w2);
-                    if (texture) {
-                        Vector2 uv(0, 0);
-                        if (!uvs.empty()) uv = uvs[i[0]] * w0 + uvs[i[1]] * w1 + uvs[i[2]] * w2;
-                        texel = texel * texture->GetPixelBilinear(uv.x, uv.y);
-                    }
-                    // The mesh's light against the quad's under a sun high behind the viewer: the
-                    // picture keeps the mesh's shading (undersides and sides turned away darker), the
-                    // quad's own light then falls on all of it alike.
-                    float shade = 1.0f;
-                    if (lit && !normals.empty()) {
-                        Vector3 nrm = (normals[i[0]] * w0 + normals[i[1]] * w1 + normals[i[2]] * w2).normalized();
-                        if (Vector3::Dot(nrm, f.toward) < 0) nrm = nrm * -1.0f;  // a thin sheet's far side
-                        shade = std::clamp((lit->ambient + std::max(0.0f, Vector3::Dot(nrm, light))) / quadLight,
-                                           lit->darkest, lit->brightest);
-                    }
-                    const auto at = static_cast<std::size_t>((y0 + py) * width + x0 + px);
-                    colour[at] = Color(texel.r * shade, texel.g * shade, texel.b * shade, 1);
-                    covered[at] = 1;
+                    const auto at = static_cast<std::size_t>(py * n + px);
+                    if (z <= depth[at]) continue;
+                    depth[at] = z;
+                    hits[at] = Hit{s, static_cast<std::uint32_t>(t), w0, w1};
                 }
+            }
         }
     }
+    for (int py = 0; py < n; ++py)
+        for (int px = 0; px < n; ++px) {
+            const Hit& hit = hits[static_cast<std::size_t>(py * n + px)];
+            if (hit.submesh < 0) continue;
+            const Surface& surface = surfaces[static_cast<std::size_t>(hit.submesh)];
+            const auto& tris = mesh.GetTriangles(hit.submesh);
+            const std::uint32_t i[3] = {tris[hit.first], tris[hit.first + 1], tris[hit.first + 2]};
+            const float w0 = hit.w0, w1 = hit.w1, w2 = 1.0f - w0 - w1;
+            Color texel = surface.tint;
+            if (!colours.empty())
+                texel = texel * (Color(colours[i[0]]) * w0 + Color(colours[i[1]]) * w1 + Color(colours[i[2]]) * w2);
+            if (const Texture2D* texture = surface.texture.get()) {
+                Vector2 uv(0, 0);
+                if (!uvs.empty()) uv = uvs[i[0]] * w0 + uvs[i[1]] * w1 + uvs[i[2]] * w2;
+                // The nearest texel: a picture is seen from afar, and filtered by its own mipmaps.
+                const auto index = [&](float t, int size) {
+                    if (!std::isfinite(t)) return 0;
+                    t = texture->wrapMode == TextureWrapMode::Repeat ? t - std::floor(t) : std::clamp(t, 0.0f, 1.0f);
+                    return std::min(size - 1, static_cast<int>(t * static_cast<float>(size)));
+                };
+                texel = texel * texture->GetPixel(index(uv.x, texture->width()), index(uv.y, texture->height()));
+            }
+            // The mesh's light against the quad's: the picture keeps the mesh's shading (sides
+            // turned away from the light darker), the quad's own light then falls on all of it alike.
+            float shade = 1.0f;
+            if (lit && !normals.empty()) {
+                Vector3 nrm = (normals[i[0]] * w0 + normals[i[1]] * w1 + normals[i[2]] * w2).normalized();
+                if (Vector3::Dot(nrm, f.toward) < 0) nrm = nrm * -1.0f;  // a thin sheet's far side
+                shade = std::clamp((lit->ambient + std::max(0.0f, Vector3::Dot(nrm, light))) / quadLight,
+                                   lit->darkest, lit->brightest);
+            }
+            const auto at = static_cast<std::size_t>((y0 + py) * width + x0 + px);
+            colour[at] = Color(texel.r * shade, texel.g * shade, texel.b * shade, 1);
+            covered[at] = 1;
+        }
     std::erase_if(depth, [](float z) { return z < -1e29f; });
     if (depth.empty()) return 0;
     const auto tenth = depth.begin() + static_cast<std::ptrdiff_t>(depth.size() * 9 / 10);
@@ -196,19 +248,22 @@ float DrawPicture(const Mesh& mesh, std::span<const Material* const> materials, 
 void SpreadColours(int width, int height, int n, std::vector<Color>& colour, std::vector<char>& covered) {
     for (int pass = 0; pass < kSpread; ++pass) {
         std::vector<char> next = covered;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
+        // Block by block: each view's picture spreads within itself, neighbours across its sides
+        // do not count.
+        for (int y0 = 0; y0 < height; y0 += n)
+            for (int x0 = 0; x0 < width; x0 += n)
+                for (int by = 0; by < n; ++by)
+                    for (int bx = 0; bx < n; ++bx) {
+                const int x = x0 + bx, y = y0 + by;
                 const auto at = static_cast<std::size_t>(y * width + x);
                 if (covered[at]) continue;
                 Color sum(0, 0, 0, 0);
                 int count = 0;
                 const int nx[4] = {x - 1, x + 1, x, x};
                 const int ny[4] = {y, y, y - 1, y + 1};
+                const bool inside[4] = {bx > 0, bx < n - 1, by > 0, by < n - 1};
                 for (int k = 0; k < 4; ++k) {
-                    // Each direction's block spreads within itself.
-                    if (nx[k] < 0 || nx[k] >= width || ny[k] < 0 || ny[k] >= height ||
-                        nx[k] / n != x / n || ny[k] / n != y / n)
-                        continue;
+                    if (!inside[k]) continue;
                     const auto from = static_cast<std::size_t>(ny[k] * width + nx[k]);
                     if (!covered[from]) continue;
                     sum += colour[from];
