@@ -303,50 +303,88 @@ float Impostor::HalfSize(const Bounds& bounds, int view) {
     return std::max(across, e.y * std::cos(phi) + across * std::sin(phi));
 }
 
-std::unique_ptr<Impostor> Impostor::Bake(const Mesh& mesh, std::span<const Material* const> materials,
+std::unique_ptr<Impostor> Impostor::Make(const Mesh& mesh, std::span<const Material* const> materials,
                                          int texels, const PictureLight* sun) {
     const std::optional<ShaderKind> kind = PictureKind(mesh, materials);
     if (!kind || texels < 8) return nullptr;
-    const bool lit = *kind == ShaderKind::Lit;
     std::unique_ptr<Impostor> impostor(new Impostor());
     impostor->texels_ = texels;
+    impostor->lit_ = *kind == ShaderKind::Lit;
+    if (sun) impostor->sun_ = *sun;
+    // What the views are drawn from later, kept apart from the mesh and materials, which may change
+    // or go meanwhile.
+    auto source = std::make_unique<Mesh>();
+    source->SetVertices(mesh.vertices());
+    source->SetNormals(mesh.normals());
+    source->SetUVs(mesh.uv());
+    source->SetColors(mesh.colors32());
+    for (int s = 0; s < mesh.subMeshCount(); ++s)
+        source->SetTriangles(mesh.GetTriangles(s), s);
+    for (int s = 0; s < mesh.subMeshCount(); ++s) {
+        const Material* m = materials[static_cast<std::size_t>(s)];
+        impostor->materials_.push_back(m ? m->Clone() : nullptr);
+    }
     const int n = texels;
-    const int width = n * kAngles, height = n * kRows;
-    std::vector<Color> colour(static_cast<std::size_t>(width * height), Color(0, 0, 0, 0));
-    std::vector<char> covered(colour.size(), 0);
-    const Vector3 c = mesh.bounds().center;
+    const Vector3 c = source->bounds().center;
     for (int v = 0; v < kViews; ++v) {
         const int a = v % kAngles, row = v / kAngles;
-        const Frame f = FrameFor(mesh, v, n);
-        const Shading shading = ShadingFor(f.toward, sun);
-        impostor->front_[static_cast<std::size_t>(v)] =
-            DrawPicture(mesh, materials, f, a * n, row * n, n, lit ? &shading : nullptr, width, colour, covered);
-        const Vector3 normal = shading.normal;
+        const Frame f = FrameFor(*source, v, n);
+        const Vector3 normal = ShadingFor(f.toward, sun ? &*impostor->sun_ : nullptr).normal;
         const float s0 = static_cast<float>(a) / kAngles, s1 = static_cast<float>(a + 1) / kAngles;
         const float t0 = static_cast<float>(row) / kRows, t1 = static_cast<float>(row + 1) / kRows;
         auto quad = std::make_unique<Mesh>();
         quad->name = mesh.name + " (picture)";
-        const auto corner = [&](float u, float y) {
-            return c + f.right * u + f.up * y;
-        };
+        const auto corner = [&](float u, float y) { return c + f.right * u + f.up * y; };
         quad->SetVertices({corner(f.u0, f.y0), corner(f.u1, f.y0), corner(f.u1, f.y1), corner(f.u0, f.y1)});
         quad->SetNormals({normal, normal, normal, normal});
         quad->SetUVs({Vector2(s0, t0), Vector2(s1, t0), Vector2(s1, t1), Vector2(s0, t1)});
         quad->SetTriangles({0, 1, 2, 0, 2, 3});
         impostor->quads_[static_cast<std::size_t>(v)] = std::move(quad);
     }
-    SpreadColours(width, height, n, colour, covered);
-    auto picture = std::make_shared<Texture2D>(width, height, true);
+    impostor->source_ = std::move(source);
+    auto picture = std::make_shared<Texture2D>(n * kAngles, n * kRows, true);
     picture->name = mesh.name + " (pictures)";
     picture->wrapMode = TextureWrapMode::Clamp;
-    picture->SetPixels(colour);
-    picture->Apply(true);
     auto material = std::make_shared<Material>(*kind, mesh.name + " (picture)");
     material->SetMainTexture(picture);
     material->SetFloat("_Cutoff", 0.5f);
     impostor->picture_ = std::move(picture);
     impostor->material_ = std::move(material);
     return impostor;
+}
+
+std::unique_ptr<Impostor> Impostor::Bake(const Mesh& mesh, std::span<const Material* const> materials,
+                                         int texels, const PictureLight* sun) {
+    auto impostor = Make(mesh, materials, texels, sun);
+    if (!impostor) return nullptr;
+    for (int v = 0; v < kViews; ++v)
+        impostor->DrawView(v);
+    impostor->Upload();
+    return impostor;
+}
+
+void Impostor::DrawView(int view) {
+    if (view < 0 || view >= kViews || drawn_[static_cast<std::size_t>(view)]) return;
+    const int n = texels_;
+    const Frame f = FrameFor(*source_, view, n);
+    const Shading shading = ShadingFor(f.toward, sun_ ? &*sun_ : nullptr);
+    std::vector<const Material*> materials;
+    for (const auto& m : materials_)
+        materials.push_back(m.get());
+    std::vector<Color> colour(static_cast<std::size_t>(n * n), Color(0, 0, 0, 0));
+    std::vector<char> covered(colour.size(), 0);
+    front_[static_cast<std::size_t>(view)] =
+        DrawPicture(*source_, materials, f, 0, 0, n, lit_ ? &shading : nullptr, n, colour, covered);
+    SpreadColours(n, n, n, colour, covered);
+    picture_->SetPixels((view % kAngles) * n, (view / kAngles) * n, n, n, colour);
+    drawn_[static_cast<std::size_t>(view)] = true;
+    changed_ = true;
+}
+
+void Impostor::Upload() {
+    if (!changed_) return;
+    picture_->Apply(true);
+    changed_ = false;
 }
 
 }  // namespace eng

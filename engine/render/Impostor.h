@@ -14,7 +14,9 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "engine/math/Vector3.h"
 #include "engine/render/Bounds.h"
@@ -54,6 +56,15 @@ class Impostor {
     // viewer (the quad faces the viewer tilted up).
     static std::unique_ptr<Impostor> Bake(const Mesh& mesh, std::span<const Material* const> materials,
                                           int texels = kPicture, const PictureLight* sun = nullptr);
+    // The same with no view drawn yet (a copy of the mesh and materials kept to draw them from):
+    // DrawView draws them one at a time as they are wanted, Upload hands the picture to the device.
+    // A view's picture costs as much to draw as a frame's worth of small draws; an object is seen
+    // from few of them at a time.
+    static std::unique_ptr<Impostor> Make(const Mesh& mesh, std::span<const Material* const> materials,
+                                          int texels = kPicture, const PictureLight* sun = nullptr);
+    bool Drawn(int view) const { return view >= 0 && view < kViews && drawn_[static_cast<std::size_t>(view)]; }
+    void DrawView(int view);
+    void Upload();
     ~Impostor();
 
     // The view (row × kAngles + angle) whose picture is nearest the view from `towardViewer`, a
@@ -85,6 +96,12 @@ class Impostor {
     std::shared_ptr<Material> material_;
     std::array<std::unique_ptr<Mesh>, kViews> quads_;
     std::array<float, kViews> front_{};
+    std::array<bool, kViews> drawn_{};
+    bool changed_ = false;  // views drawn since the last Upload
+    bool lit_ = true;
+    std::optional<PictureLight> sun_;
+    std::unique_ptr<Mesh> source_;
+    std::vector<std::shared_ptr<Material>> materials_;
     int texels_ = kPicture;
 };
 

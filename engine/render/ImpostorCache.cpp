@@ -45,7 +45,7 @@ struct ImpostorCache::Entry {
 ImpostorCache::ImpostorCache() = default;
 ImpostorCache::~ImpostorCache() = default;
 
-const Impostor* ImpostorCache::For(const MeshRenderer& renderer, int texels) {
+Impostor* ImpostorCache::For(const MeshRenderer& renderer, int texels) {
     const auto* filter = renderer.gameObject().GetComponent<MeshFilter>();
     if (!filter || !filter->sharedMesh()) return nullptr;
     const std::shared_ptr<Mesh>& mesh = filter->sharedMesh();
@@ -93,7 +93,7 @@ const Impostor* ImpostorCache::For(const MeshRenderer& renderer, int texels) {
                                               picture ? picture->contentVersion() : 0});
         raw.push_back(m.get());
     }
-    entry.impostor = Impostor::Bake(*mesh, raw, texels, light_ ? &*light_ : nullptr);
+    entry.impostor = Impostor::Make(*mesh, raw, texels, light_ ? &*light_ : nullptr);
     return entry.impostor.get();
 }
 
@@ -126,7 +126,7 @@ void ImpostorCache::NextFrame() {
     std::erase_if(borrowed_, [&](const auto& kv) { return kv.second->lastAsked + kKeepFrames < frame_; });
 }
 
-const Impostor* ImpostorCache::For(const Mesh& mesh, int submesh, const Material& material, int texels) {
+Impostor* ImpostorCache::For(const Mesh& mesh, int submesh, const Material& material, int texels) {
     if (submesh < 0 || submesh >= mesh.subMeshCount()) return nullptr;
     std::vector<const void*> key{&mesh, reinterpret_cast<const void*>(static_cast<std::intptr_t>(submesh)),
                                  &material, reinterpret_cast<const void*>(static_cast<std::intptr_t>(texels))};
@@ -156,7 +156,7 @@ const Impostor* ImpostorCache::For(const Mesh& mesh, int submesh, const Material
     b.pictureVersion = pictureVersion;
     std::vector<const Material*> only(static_cast<std::size_t>(mesh.subMeshCount()), nullptr);
     only[static_cast<std::size_t>(submesh)] = &material;
-    b.impostor = Impostor::Bake(mesh, only, texels, light_ ? &*light_ : nullptr);
+    b.impostor = Impostor::Make(mesh, only, texels, light_ ? &*light_ : nullptr);
     return b.impostor.get();
 }
 

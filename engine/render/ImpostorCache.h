@@ -24,13 +24,14 @@ class ImpostorCache {
     ImpostorCache();
     ~ImpostorCache();
 
+    // Pictures come with no view drawn (Impostor::Make): the caller draws the views it wants.
     // The renderer's pictures of `texels` a side, or nullptr when it cannot be drawn as one
     // (Impostor::Bake) or its object keeps changing.
-    const Impostor* For(const MeshRenderer& renderer, int texels);
+    Impostor* For(const MeshRenderer& renderer, int texels);
     // The picture of one submesh drawn with `material` (a RenderSource's draw). The cache cannot hold
     // such a mesh: it tells it from one made later at the same address by its version, vertex count
     // and bounds.
-    const Impostor* For(const Mesh& mesh, int submesh, const Material& material, int texels);
+    Impostor* For(const Mesh& mesh, int submesh, const Material& material, int texels);
     std::size_t size() const { return entries_.size() + borrowed_.size(); }
     // The light lit pictures are shaded for (nullptr: none, Impostor::Bake's default). Pictures made
     // under a light that differs by more than a few degrees or a tenth of its ambient share are made

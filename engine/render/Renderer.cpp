@@ -155,6 +155,9 @@ constexpr float kImpostorRadius = 32.0f;
 // texels a side (RenderTuning::finePictures): no picture is ever magnified more than a texel to
 // about a pixel. Nearer ones keep the finest copy or the mesh.
 constexpr float kFineImpostorRadius = 64.0f;
+// Views of pictures drawn in one camera's view at most (a 128-texel view costs about a millisecond
+// on the CPU): entering a garden, its pictures fill in over the first frames.
+constexpr int kPictureViewsPerFrame = 12;
 
 // An object with one of the view's point lights at it (a candle under its flame, a plant beside it)
 // keeps its mesh: a flat picture facing the viewer cannot show how a light this near falls on each
@@ -286,10 +289,23 @@ void Renderer::UseImpostors(const Camera& camera, const ViewData& view, std::vec
     const float ratio2 = Square(MinRadiusOverDistance(camera) * kImpostorRadius / kMinScreenRadius);
     const float fineRatio2 = ratio2 * Square(kFineImpostorRadius / kImpostorRadius);
     const Vector3 eye = camera.transform().position();
-    const auto shown = [](const Impostor* picture) {
-        return picture && (RenderTuning::unlitPictures || picture->material().shader() != ShaderKind::Unlit)
-                   ? picture
-                   : nullptr;
+    // A picture whose view is not drawn yet is drawn now while this view's share lasts; past it,
+    // the object keeps its mesh until a later frame.
+    int viewsLeft = kPictureViewsPerFrame;
+    drawnPictures_.clear();
+    const auto shown = [&](Impostor* picture, int pictureView) -> Impostor* {
+        if (!picture || (!RenderTuning::unlitPictures && picture->material().shader() == ShaderKind::Unlit))
+            return nullptr;
+        if (!picture->Drawn(pictureView)) {
+            if (viewsLeft == 0) {
+                ++stats_.impostorsWaiting;
+                return nullptr;
+            }
+            --viewsLeft;
+            picture->DrawView(pictureView);
+            drawnPictures_.push_back(picture);
+        }
+        return picture;
     };
     // Lit pictures are shaded for the view's sun (the gardens' plants stand unturned: their own axes
     // are the world's).
@@ -331,7 +347,7 @@ void Renderer::UseImpostors(const Camera& camera, const ViewData& view, std::vec
         const Impostor* found = nullptr;
         if (item.renderer) {
             auto [use, first] = pictureUse_.try_emplace(item.renderer);
-            if (first) use->second.impostor = shown(impostors_->For(*item.renderer, texels));
+            if (first) use->second.impostor = shown(impostors_->For(*item.renderer, texels), pictureView);
             if (!use->second.impostor) continue;
             // One quad for the whole object: its first item carries it, the others (further
             // submeshes) go.
@@ -347,7 +363,8 @@ void Renderer::UseImpostors(const Camera& camera, const ViewData& view, std::vec
             // one, stands for the same mesh.
             if (item.mesh->isDynamic()) continue;
             found = shown(impostors_->For(item.source ? *item.source : *item.mesh, item.submesh,
-                                          *item.material, texels));
+                                          *item.material, texels),
+                          pictureView);
             if (!found) continue;
         }
         swapped = true;
@@ -371,6 +388,8 @@ void Renderer::UseImpostors(const Camera& camera, const ViewData& view, std::vec
         item.source = nullptr;
         item.picture = true;
     }
+    for (Impostor* picture : drawnPictures_)
+        picture->Upload();
     if (!swapped) return;
     std::erase_if(opaque, [](const Item& item) { return item.mesh == nullptr; });
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {

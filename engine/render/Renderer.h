@@ -41,6 +41,7 @@ struct RenderStats {
     long long farTriangles[kFarLevels] = {};
     long long impostorTriangles = 0;  // objects drawn as pictures of themselves (Impostor)
     int impostors = 0;
+    int impostorsWaiting = 0;  // objects kept as meshes until their picture's view is drawn
     int culled = 0;
     int shadowCascadesReused = 0;  // cascades whose map was kept from an earlier frame
 };
@@ -101,11 +102,12 @@ class Renderer : public System {
     bool frameKeptOnDevice_ = false;  // the last frame waits on the device (RenderDevice::KeepFrame)
     std::unique_ptr<ImpostorCache> impostors_;
     struct PictureUse {
-        const Impostor* impostor = nullptr;
+        Impostor* impostor = nullptr;
         bool placed = false;  // the object's quad has taken one of its items' places
     };
     std::unordered_map<const MeshRenderer*, PictureUse> pictureUse_;  // this view's, reused
-    std::vector<Matrix4x4> pictureModels_;  // this view's pictures' places (nearer the eye), reused
+    std::vector<Matrix4x4> pictureModels_;
+    std::vector<Impostor*> drawnPictures_;  // pictures with views drawn in this view  // this view's pictures' places (nearer the eye), reused
     std::vector<Matrix4x4> batch_;  // reused between frames: no allocation per frame once warm
     std::vector<std::pair<Vector3, float>> spheres_;  // the shadow casters' world bounding spheres
     std::vector<char> inside_;                        // per caster: inside the cascade being drawn

@@ -228,6 +228,28 @@ TEST_F(ImpostorTest, ObjectsSmallOnScreenBecomePicturesOfTheirSizeOthersKeepThei
     EXPECT_EQ(far[0]->mesh, tube->farMesh(0));
 }
 
+// A picture's views are drawn as they are first wanted, a few a frame: objects past that share keep
+// their meshes (copies) until a later frame has drawn theirs, and none is left out for good.
+TEST_F(ImpostorTest, PicturesFillInOverTheFirstFramesAndAllArrive) {
+    constexpr int kObjects = 30;  // each its own mesh, so each wants a view of its own
+    for (int i = 0; i < kObjects; ++i)
+        Add(Tube(), Vector3(static_cast<float>(i) * 4 - 60, 0, 200), {Lit()});
+    renderer_->Render();
+    const int first = renderer_->stats().impostors;
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, kObjects);
+    EXPECT_EQ(renderer_->stats().impostorsWaiting, kObjects - first);
+    EXPECT_EQ(static_cast<int>(device_->drawn.size()), kObjects) << "the others drawn as meshes meanwhile";
+    int frames = 1;
+    while (renderer_->stats().impostorsWaiting > 0 && frames < kObjects) {
+        renderer_->Render();
+        ++frames;
+    }
+    EXPECT_EQ(renderer_->stats().impostorsWaiting, 0);
+    EXPECT_EQ(renderer_->stats().impostors, kObjects);
+    EXPECT_GT(frames, 1);
+}
+
 // One picture cannot be lit and glow: an object of both kinds keeps its meshes.
 TEST_F(ImpostorTest, AnObjectMixingLitAndGlowingPartsKeepsItsMeshes) {
     auto lit = Lit();
@@ -252,8 +274,12 @@ TEST_F(ImpostorTest, AnObjectOfSeveralSubmeshesBecomesOnePictureOfAllOfThem) {
     // The lower half of the picture is the white material on red vertices, the upper half the blue
     // material on green vertices (40, 200, 40): blue alone is left.
     const Texture2D& picture = *drawn[0]->material->mainTexture();
-    const Color lower = picture.GetPixel(Impostor::kPicture / 2, Impostor::kPicture / 4);
-    const Color upper = picture.GetPixel(Impostor::kPicture / 2, Impostor::kPicture * 3 / 4);
+    // The view drawn is the one the quad shows: its block starts at the quad's first corner.
+    const Vector2 corner = drawn[0]->mesh->uv()[0];
+    const int x0 = static_cast<int>(std::lround(corner.x * static_cast<float>(picture.width())));
+    const int y0 = static_cast<int>(std::lround(corner.y * static_cast<float>(picture.height())));
+    const Color lower = picture.GetPixel(x0 + Impostor::kPicture / 2, y0 + Impostor::kPicture / 4);
+    const Color upper = picture.GetPixel(x0 + Impostor::kPicture / 2, y0 + Impostor::kPicture * 3 / 4);
     EXPECT_GT(lower.r, 0.3f);
     EXPECT_GT(lower.r, 3 * lower.b);
     EXPECT_LT(upper.r, 0.01f);
@@ -496,13 +522,14 @@ TEST_F(ImpostorTest, PicturesAreMadeAgainForANewSun) {
     const MeshRenderer& renderer = *object->GetComponent<MeshRenderer>();
     ImpostorCache cache;
     const int n = Impostor::kPicture;
-    const auto sideColour = [&](const Impostor* impostor) {
+    const auto sideColour = [&](Impostor* impostor) {
+        impostor->DrawView(0);
         return impostor->picture().GetPixel(n * 7 / 8, n / 4).r;  // the +x side seen from +z
     };
     for (int i = 0; i < 6; ++i) {
         const PictureLight sun{Vector3(i % 2 ? 1.0f : -1.0f, 0.2f, 0), 0.25f};
         cache.SetLight(&sun);
-        const Impostor* picture = cache.For(renderer, n);
+        Impostor* picture = cache.For(renderer, n);
         ASSERT_NE(picture, nullptr) << i;
         if (i % 2)
             EXPECT_GT(sideColour(picture), 0.45f) << i;
@@ -628,16 +655,17 @@ TEST_F(ImpostorTest, PicturesAreKeptUntilTheMeshOrAMaterialChanges) {
     EXPECT_EQ(fine->texels(), Impostor::kFinePicture);
     EXPECT_EQ(cache.For(renderer, Impostor::kPicture), first) << "each size kept beside the other";
     EXPECT_EQ(cache.For(renderer, Impostor::kFinePicture), fine);
-    const auto colourAt = [&](const Impostor* impostor) {
+    const auto colourAt = [&](Impostor* impostor) {
+        impostor->DrawView(0);
         return impostor->picture().GetPixel(Impostor::kPicture / 2, Impostor::kPicture / 4);
     };
     material->SetColor(Color(0, 0, 0));
-    const Impostor* recoloured = cache.For(renderer, Impostor::kPicture);
+    Impostor* recoloured = cache.For(renderer, Impostor::kPicture);
     ASSERT_NE(recoloured, nullptr);
     EXPECT_LT(colourAt(recoloured).r, 0.01f) << "the material's new colour";
     tube->SetColors(std::vector<Color32>(tube->vertices().size(), Color32(0, 0, 255)));
     material->SetColor(Color(1, 1, 1));
-    const Impostor* repainted = cache.For(renderer, Impostor::kPicture);
+    Impostor* repainted = cache.For(renderer, Impostor::kPicture);
     ASSERT_NE(repainted, nullptr);
     EXPECT_GT(colourAt(repainted).b, 0.3f) << "the mesh's new colours";
     EXPECT_LT(colourAt(repainted).r, 0.05f);
