@@ -146,10 +146,10 @@ float MinRadiusOverDistance(const Camera& camera) {
 // 2 × radius / cells = 4 pixels on screen.
 constexpr float kFarMeshRadius = 16.0f;
 
-// Objects whose picture's half size on screen (Impostor::HalfSize) is below this many pixels are drawn as their
-// picture (Impostor), two triangles instead of the hundreds of their coarse copies. A picture is
-// Impostor::kPicture (64) texels on a side, about what the object covers on screen at this size.
-// Only the view takes pictures: the shadow maps keep the copies.
+// Objects whose picture's half size on screen (Impostor::HalfSize) is below this many pixels are
+// drawn as their picture (Impostor), two triangles instead of the hundreds of their coarse copies. A
+// picture is Impostor::kPicture (64) texels on a side, about what the object covers on screen at
+// this size. Only the view takes pictures: the shadow maps keep the copies.
 constexpr float kImpostorRadius = 32.0f;
 // Objects up to this half size on screen take the finer pictures, Impostor::kFinePicture (128)
 // texels a side (RenderTuning::finePictures): no picture is ever magnified more than a texel to
