@@ -75,7 +75,6 @@ std::optional<ShaderKind> PictureKind(const Mesh& mesh, std::span<const Material
     return kind;
 }
 
-
 Frame FrameFor(const Mesh& mesh, int view, int n) {
     Frame f;
     const float theta = 2.0f * Mathf::PI * static_cast<float>(view % Impostor::kAngles) / Impostor::kAngles;
@@ -113,8 +112,9 @@ Frame FrameFor(const Mesh& mesh, int view, int n) {
 // quad, and within the object it would lie in the object's own shadow, in blotches; the few texels
 // of a thin part reaching far out (a stem's leaf pointing at the viewer) do not count, or the stem's
 // picture would stand in front of its flower head, the stem across the petals.
-float DrawPicture(const Mesh& mesh, std::span<const Material* const> materials, const Frame& f, int x0, int y0,
-                  int n, const Shading* lit, int width, std::vector<Color>& colour, std::vector<char>& covered) {
+float DrawPicture(const Mesh& mesh, std::span<const Material* const> materials, const Frame& f, int x0,
+                  int y0, int n, const Shading* lit, int width, std::vector<Color>& colour,
+                  std::vector<char>& covered) {
     const Vector3 c = mesh.bounds().center;
     std::vector<float> depth(static_cast<std::size_t>(n * n), -1e30f);
     const auto& vertices = mesh.vertices();
@@ -122,7 +122,8 @@ float DrawPicture(const Mesh& mesh, std::span<const Material* const> materials, 
     const auto& uvs = mesh.uv();
     const auto& normals = mesh.normals();
     const Vector3 light = lit ? lit->light : Vector3::up();
-    const float quadLight = lit ? std::max(1e-4f, lit->ambient + std::max(0.0f, Vector3::Dot(lit->normal, light))) : 1;
+    const float quadLight =
+        lit ? std::max(1e-4f, lit->ambient + std::max(0.0f, Vector3::Dot(lit->normal, light))) : 1;
     struct Corner {
         float x, y, z;
     };
@@ -210,17 +211,20 @@ float DrawPicture(const Mesh& mesh, std::span<const Material* const> materials, 
             const float w0 = hit.w0, w1 = hit.w1, w2 = 1.0f - w0 - w1;
             Color texel = surface.tint;
             if (!colours.empty())
-                texel = texel * (Color(colours[i[0]]) * w0 + Color(colours[i[1]]) * w1 + Color(colours[i[2]]) * w2);
+                texel = texel *
+                        (Color(colours[i[0]]) * w0 + Color(colours[i[1]]) * w1 + Color(colours[i[2]]) * w2);
             if (const Texture2D* texture = surface.texture.get()) {
                 Vector2 uv(0, 0);
                 if (!uvs.empty()) uv = uvs[i[0]] * w0 + uvs[i[1]] * w1 + uvs[i[2]] * w2;
                 // The nearest texel: a picture is seen from afar, and filtered by its own mipmaps.
                 const auto index = [&](float t, int size) {
                     if (!std::isfinite(t)) return 0;
-                    t = texture->wrapMode == TextureWrapMode::Repeat ? t - std::floor(t) : std::clamp(t, 0.0f, 1.0f);
+                    t = texture->wrapMode == TextureWrapMode::Repeat ? t - std::floor(t)
+                                                                     : std::clamp(t, 0.0f, 1.0f);
                     return std::min(size - 1, static_cast<int>(t * static_cast<float>(size)));
                 };
-                texel = texel * texture->GetPixel(index(uv.x, texture->width()), index(uv.y, texture->height()));
+                texel =
+                    texel * texture->GetPixel(index(uv.x, texture->width()), index(uv.y, texture->height()));
             }
             // The mesh's light against the quad's: the picture keeps the mesh's shading (sides
             // turned away from the light darker), the quad's own light then falls on all of it alike.
@@ -254,26 +258,26 @@ void SpreadColours(int width, int height, int n, std::vector<Color>& colour, std
             for (int x0 = 0; x0 < width; x0 += n)
                 for (int by = 0; by < n; ++by)
                     for (int bx = 0; bx < n; ++bx) {
-                const int x = x0 + bx, y = y0 + by;
-                const auto at = static_cast<std::size_t>(y * width + x);
-                if (covered[at]) continue;
-                Color sum(0, 0, 0, 0);
-                int count = 0;
-                const int nx[4] = {x - 1, x + 1, x, x};
-                const int ny[4] = {y, y, y - 1, y + 1};
-                const bool inside[4] = {bx > 0, bx < n - 1, by > 0, by < n - 1};
-                for (int k = 0; k < 4; ++k) {
-                    if (!inside[k]) continue;
-                    const auto from = static_cast<std::size_t>(ny[k] * width + nx[k]);
-                    if (!covered[from]) continue;
-                    sum += colour[from];
-                    ++count;
-                }
-                if (count == 0) continue;
-                const Color c = sum / static_cast<float>(count);
-                colour[at] = Color(c.r, c.g, c.b, 0);
-                next[at] = 1;
-            }
+                        const int x = x0 + bx, y = y0 + by;
+                        const auto at = static_cast<std::size_t>(y * width + x);
+                        if (covered[at]) continue;
+                        Color sum(0, 0, 0, 0);
+                        int count = 0;
+                        const int nx[4] = {x - 1, x + 1, x, x};
+                        const int ny[4] = {y, y, y - 1, y + 1};
+                        const bool inside[4] = {bx > 0, bx<n - 1, by> 0, by < n - 1};
+                        for (int k = 0; k < 4; ++k) {
+                            if (!inside[k]) continue;
+                            const auto from = static_cast<std::size_t>(ny[k] * width + nx[k]);
+                            if (!covered[from]) continue;
+                            sum += colour[from];
+                            ++count;
+                        }
+                        if (count == 0) continue;
+                        const Color c = sum / static_cast<float>(count);
+                        colour[at] = Color(c.r, c.g, c.b, 0);
+                        next[at] = 1;
+                    }
         covered = std::move(next);
     }
 }
@@ -290,9 +294,9 @@ int Impostor::ViewFor(const Vector3& towardViewer) {
     const float theta = std::atan2(towardViewer.x, towardViewer.z);  // 0 along +z, as FrameFor
     const int angle = static_cast<int>(std::lround(theta / (2.0f * Mathf::PI) * kAngles));
     const float phi = std::atan2(towardViewer.y, std::hypot(towardViewer.x, towardViewer.z));
-    const int row =
-        std::clamp(static_cast<int>(std::lround((phi - RowElevation(0)) / (RowElevation(1) - RowElevation(0)))), 0,
-                   kRows - 1);
+    const int row = std::clamp(
+        static_cast<int>(std::lround((phi - RowElevation(0)) / (RowElevation(1) - RowElevation(0)))), 0,
+        kRows - 1);
     return row * kAngles + ((angle % kAngles) + kAngles) % kAngles;
 }
 

@@ -62,7 +62,9 @@ class Impostor {
     // from few of them at a time.
     static std::unique_ptr<Impostor> Make(const Mesh& mesh, std::span<const Material* const> materials,
                                           int texels = kPicture, const PictureLight* sun = nullptr);
-    bool Drawn(int view) const { return view >= 0 && view < kViews && drawn_[static_cast<std::size_t>(view)]; }
+    bool Drawn(int view) const {
+        return view >= 0 && view < kViews && drawn_[static_cast<std::size_t>(view)];
+    }
     void DrawView(int view);
     void Upload();
     ~Impostor();

@@ -56,7 +56,8 @@ Impostor* ImpostorCache::For(const MeshRenderer& renderer, int texels) {
     for (int s = 0; s < mesh->subMeshCount(); ++s)
         materials.push_back(shared[std::min(static_cast<std::size_t>(s), shared.size() - 1)]);
 
-    std::vector<const void*> key{mesh.get(), reinterpret_cast<const void*>(static_cast<std::intptr_t>(texels))};
+    std::vector<const void*> key{mesh.get(),
+                                 reinterpret_cast<const void*>(static_cast<std::intptr_t>(texels))};
     for (const auto& m : materials)
         key.push_back(m.get());
     auto found = entries_.find(key);
@@ -129,7 +130,8 @@ void ImpostorCache::NextFrame() {
 Impostor* ImpostorCache::For(const Mesh& mesh, int submesh, const Material& material, int texels) {
     if (submesh < 0 || submesh >= mesh.subMeshCount()) return nullptr;
     std::vector<const void*> key{&mesh, reinterpret_cast<const void*>(static_cast<std::intptr_t>(submesh)),
-                                 &material, reinterpret_cast<const void*>(static_cast<std::intptr_t>(texels))};
+                                 &material,
+                                 reinterpret_cast<const void*>(static_cast<std::intptr_t>(texels))};
     auto& slot = borrowed_[key];
     if (!slot) slot = std::make_unique<Borrowed>();
     Borrowed& b = *slot;

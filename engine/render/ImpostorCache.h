@@ -1,6 +1,6 @@
 // ImpostorCache: the pictures (Impostor) of the objects drawn far away, one per mesh, list of
-// materials and picture size (Impostor::kPicture, kFinePicture), baked on first use and again when the mesh or a material's colour or picture changes.
-// Entries hold the mesh and materials weakly and go when they do.
+// materials and picture size (Impostor::kPicture, kFinePicture), baked on first use and again when the mesh
+// or a material's colour or picture changes. Entries hold the mesh and materials weakly and go when they do.
 #pragma once
 
 #include <cstdint>

@@ -107,7 +107,8 @@ class Renderer : public System {
     };
     std::unordered_map<const MeshRenderer*, PictureUse> pictureUse_;  // this view's, reused
     std::vector<Matrix4x4> pictureModels_;
-    std::vector<Impostor*> drawnPictures_;  // pictures with views drawn in this view  // this view's pictures' places (nearer the eye), reused
+    std::vector<Impostor*> drawnPictures_;  // pictures with views drawn in this view  // this view's
+                                            // pictures' places (nearer the eye), reused
     std::vector<Matrix4x4> batch_;  // reused between frames: no allocation per frame once warm
     std::vector<std::pair<Vector3, float>> spheres_;  // the shadow casters' world bounding spheres
     std::vector<char> inside_;                        // per caster: inside the cascade being drawn

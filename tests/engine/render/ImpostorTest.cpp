@@ -126,8 +126,10 @@ class ImpostorTest : public ::testing::Test {
         for (const auto& d : device_->drawn) {
             const Vector3 p = d.model.GetPosition();
             const bool there = (p - at).sqrMagnitude() < 1e-6f;
-            const bool onTheWay = IsPicture(d) && ((p - eye).normalized() - (at - eye).normalized()).magnitude() < 1e-4f &&
-                                  (p - eye).magnitude() < (at - eye).magnitude() && (p - eye).magnitude() > 0.5f * (at - eye).magnitude();
+            const bool onTheWay = IsPicture(d) &&
+                                  ((p - eye).normalized() - (at - eye).normalized()).magnitude() < 1e-4f &&
+                                  (p - eye).magnitude() < (at - eye).magnitude() &&
+                                  (p - eye).magnitude() > 0.5f * (at - eye).magnitude();
             if (there || onTheWay) found.push_back(&d);
         }
         return found;
@@ -305,7 +307,8 @@ TEST_F(ImpostorTest, APictureStandsWhereItsSurfacesAreNotAtItsCentre) {
     // How much nearer the eye than the object's centre the quad's centre is drawn.
     const auto nearer = [&](const PictureDevice::Drawn& d, const Vector3& centre) {
         const auto& v = d.mesh->vertices();
-        return (centre - eye).magnitude() - (d.model.MultiplyPoint3x4((v[0] + v[2]) * 0.5f) - eye).magnitude();
+        return (centre - eye).magnitude() -
+               (d.model.MultiplyPoint3x4((v[0] + v[2]) * 0.5f) - eye).magnitude();
     };
     // Seen from the lowest row's 10° above, each picture stands in front of all but the nearest
     // tenth of what it shows: the head's at most 3 × sin 10° + 3 × cos 10° = 3.5 toward the viewer,
@@ -367,7 +370,8 @@ TEST_F(ImpostorTest, TheQuadDrawnFacesTheCamera) {
     std::vector<Vector3> places;
     for (int i = 0; const auto& c : cases) {
         const float across = static_cast<float>(i++) * 4 - 14, down = c.below * 3.14159265f / 180;
-        const Vector3 dir = Vector3(across / 200, 0, 1).normalized() * std::cos(down) + Vector3(0, -std::sin(down), 0);
+        const Vector3 dir =
+            Vector3(across / 200, 0, 1).normalized() * std::cos(down) + Vector3(0, -std::sin(down), 0);
         places.push_back(eye + dir * 200 - Vector3(0, 1, 0));
         GameObject* object = Add(tube, places.back(), {Lit()});
         object->transform().SetRotation(Quaternion::Euler(0, c.yaw, 0));
@@ -401,7 +405,8 @@ TEST(ImpostorBakeTest, PicturesFromAboveShowTheTopOfTheObject) {
     for (int i = 0; i < 64; ++i) {
         const float a = 6.2831853f * static_cast<float>(i) / 64;
         vertices.emplace_back(3 * std::cos(a), 0.1f * std::sin(3 * a), 3 * std::sin(a));
-        triangles.insert(triangles.end(), {0u, static_cast<std::uint32_t>(1 + i), static_cast<std::uint32_t>(1 + (i + 1) % 64)});
+        triangles.insert(triangles.end(), {0u, static_cast<std::uint32_t>(1 + i),
+                                           static_cast<std::uint32_t>(1 + (i + 1) % 64)});
     }
     disc.SetVertices(std::move(vertices));
     disc.SetTriangles(std::move(triangles));
@@ -437,32 +442,34 @@ TEST(ImpostorBakeTest, PicturesCoverTheShapeAndCarryItsColourPastTheEdge) {
     auto tube = Tube();
     for (const auto& material : {Lit(), Glowing()})
         for (const int n : {Impostor::kPicture, Impostor::kFinePicture}) {
-    const Material* materials[] = {material.get()};
-    auto impostor = Impostor::Bake(*tube, materials, n);
-    ASSERT_NE(impostor, nullptr);
-    const Texture2D& picture = impostor->picture();
-    ASSERT_EQ(impostor->texels(), n);
-    ASSERT_EQ(picture.width(), n * Impostor::kAngles);
-    ASSERT_EQ(picture.height(), n * Impostor::kRows);
-    EXPECT_EQ(impostor->material().shader(), material->shader());
-    for (int a = 0; a < Impostor::kAngles; ++a) {
-        const int x0 = a * n;
-        // The tube fills its picture but for the margin: covered in the middle, uncovered at the rim,
-        // and the uncovered texels beside the shape hold its colour, not black (no dark halo).
-        const Color middle = picture.GetPixel(x0 + n / 2, n / 4);
-        EXPECT_FLOAT_EQ(middle.a, 1.0f) << "angle " << a;
-        EXPECT_GT(middle.r, 0.3f) << "angle " << a;
-        const Color edge = picture.GetPixel(x0, n / 4);
-        EXPECT_FLOAT_EQ(edge.a, 0.0f) << "angle " << a;
-        EXPECT_GT(edge.r, 0.3f) << "angle " << a << ": the colour spreads past the outline";
-        // The quad spans the tube's width and its height seen from the row's elevation (the tube's
-        // side foreshortened, its top and bottom discs added), and the margins.
-        const auto& q = impostor->quad(a).vertices();
-        const float phi = Impostor::RowElevation(0), margins = static_cast<float>(n) / static_cast<float>(n - 4);
-        EXPECT_NEAR((q[1] - q[0]).magnitude(), 2 * margins, 0.05f) << "angle " << a;
-        EXPECT_NEAR((q[3] - q[0]).magnitude(), (2 * std::cos(phi) + 2 * std::sin(phi)) * margins, 0.05f)
-            << "angle " << a;
-    }
+            const Material* materials[] = {material.get()};
+            auto impostor = Impostor::Bake(*tube, materials, n);
+            ASSERT_NE(impostor, nullptr);
+            const Texture2D& picture = impostor->picture();
+            ASSERT_EQ(impostor->texels(), n);
+            ASSERT_EQ(picture.width(), n * Impostor::kAngles);
+            ASSERT_EQ(picture.height(), n * Impostor::kRows);
+            EXPECT_EQ(impostor->material().shader(), material->shader());
+            for (int a = 0; a < Impostor::kAngles; ++a) {
+                const int x0 = a * n;
+                // The tube fills its picture but for the margin: covered in the middle, uncovered at the rim,
+                // and the uncovered texels beside the shape hold its colour, not black (no dark halo).
+                const Color middle = picture.GetPixel(x0 + n / 2, n / 4);
+                EXPECT_FLOAT_EQ(middle.a, 1.0f) << "angle " << a;
+                EXPECT_GT(middle.r, 0.3f) << "angle " << a;
+                const Color edge = picture.GetPixel(x0, n / 4);
+                EXPECT_FLOAT_EQ(edge.a, 0.0f) << "angle " << a;
+                EXPECT_GT(edge.r, 0.3f) << "angle " << a << ": the colour spreads past the outline";
+                // The quad spans the tube's width and its height seen from the row's elevation (the tube's
+                // side foreshortened, its top and bottom discs added), and the margins.
+                const auto& q = impostor->quad(a).vertices();
+                const float phi = Impostor::RowElevation(0),
+                            margins = static_cast<float>(n) / static_cast<float>(n - 4);
+                EXPECT_NEAR((q[1] - q[0]).magnitude(), 2 * margins, 0.05f) << "angle " << a;
+                EXPECT_NEAR((q[3] - q[0]).magnitude(), (2 * std::cos(phi) + 2 * std::sin(phi)) * margins,
+                            0.05f)
+                    << "angle " << a;
+            }
         }
 }
 
@@ -587,8 +594,9 @@ TEST(ImpostorBakeTest, TheTwoSizesOfPictureShowTheSameOutline) {
                 const bool inCoarse = coarse->picture().GetPixel(a * nc + tx, ty).a > 0.5f;
                 bool inFine = false;
                 if (fu >= 0 && fu < 1 && fy >= 0 && fy < 1)
-                    inFine = fine->picture().GetPixel(a * nf + static_cast<int>(fu * nf), static_cast<int>(fy * nf)).a >
-                             0.5f;
+                    inFine = fine->picture()
+                                 .GetPixel(a * nf + static_cast<int>(fu * nf), static_cast<int>(fy * nf))
+                                 .a > 0.5f;
                 covered += inCoarse;
                 differ += inCoarse != inFine;
             }
