@@ -259,6 +259,13 @@ const DrawnVariant kDrawnVariants[] = {
          eng::RenderTuning::keepFrameOnDevice = !on;
          r.KeepLastFrame(on ? std::optional(KeptFramePath()) : std::nullopt);
      }},
+    {"no glowing pictures", [](eng::Renderer&, bool on) { eng::RenderTuning::unlitPictures = !on; }},
+    {"no fine pictures", [](eng::Renderer&, bool on) { eng::RenderTuning::finePictures = !on; }},
+    {"pictures lit and coarse only",
+     [](eng::Renderer&, bool on) {
+         eng::RenderTuning::unlitPictures = !on;
+         eng::RenderTuning::finePictures = !on;
+     }},
 };
 // LUMIWING_BENCH_VARIANTS=N times only the first N variants (1: the renderer as built), for a quick run.
 const int kDrawnVariantCount = [] {

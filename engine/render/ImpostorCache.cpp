@@ -1,6 +1,8 @@
 // ImpostorCache: lookup by mesh and materials, checks for change, rebakes.
 #include "engine/render/ImpostorCache.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/GameObject.h"
@@ -30,6 +32,7 @@ struct ImpostorCache::Entry {
     std::vector<Seen> materials;
     std::unique_ptr<Impostor> impostor;
     int bakes = 0;
+    std::uint64_t lightVersion = 0;
 
     bool Expired() const {
         if (mesh.expired()) return true;
@@ -42,7 +45,7 @@ struct ImpostorCache::Entry {
 ImpostorCache::ImpostorCache() = default;
 ImpostorCache::~ImpostorCache() = default;
 
-const Impostor* ImpostorCache::For(const MeshRenderer& renderer) {
+Impostor* ImpostorCache::For(const MeshRenderer& renderer, int texels) {
     const auto* filter = renderer.gameObject().GetComponent<MeshFilter>();
     if (!filter || !filter->sharedMesh()) return nullptr;
     const std::shared_ptr<Mesh>& mesh = filter->sharedMesh();
@@ -53,7 +56,8 @@ const Impostor* ImpostorCache::For(const MeshRenderer& renderer) {
     for (int s = 0; s < mesh->subMeshCount(); ++s)
         materials.push_back(shared[std::min(static_cast<std::size_t>(s), shared.size() - 1)]);
 
-    std::vector<const void*> key{mesh.get()};
+    std::vector<const void*> key{mesh.get(),
+                                 reinterpret_cast<const void*>(static_cast<std::intptr_t>(texels))};
     for (const auto& m : materials)
         key.push_back(m.get());
     auto found = entries_.find(key);
@@ -72,11 +76,14 @@ const Impostor* ImpostorCache::For(const MeshRenderer& renderer) {
         same = seen.material.lock() == materials[i] && (!materials[i] || (seen.colour == materials[i]->color() &&
                seen.picture == picture.get() && (!picture || seen.pictureVersion == picture->contentVersion())));
     }
-    if (same) return entry.impostor.get();
+    if (same && entry.lightVersion == lightVersion_) return entry.impostor.get();
     entry.impostor.reset();
     if (entry.mesh.lock() != mesh) entry.bakes = 0;
-    if (entry.bakes >= kMaxBakes) return nullptr;
-    ++entry.bakes;
+    if (!same) {
+        if (entry.bakes >= kMaxBakes) return nullptr;
+        ++entry.bakes;
+    }
+    entry.lightVersion = lightVersion_;
     entry.mesh = mesh;
     entry.meshVersion = mesh->contentVersion();
     entry.materials.clear();
@@ -87,7 +94,7 @@ const Impostor* ImpostorCache::For(const MeshRenderer& renderer) {
                                               picture ? picture->contentVersion() : 0});
         raw.push_back(m.get());
     }
-    entry.impostor = Impostor::Bake(*mesh, raw);
+    entry.impostor = Impostor::Make(*mesh, raw, texels, light_ ? &*light_ : nullptr);
     return entry.impostor.get();
 }
 
@@ -101,7 +108,18 @@ struct ImpostorCache::Borrowed {
     std::unique_ptr<Impostor> impostor;
     int bakes = 0;
     std::uint64_t lastAsked = 0;
+    std::uint64_t lightVersion = 0;
 };
+
+void ImpostorCache::SetLight(const PictureLight* light) {
+    const bool same =
+        light ? light_ && Vector3::Dot(light->toSun.normalized(), light_->toSun.normalized()) > 0.999f &&
+                    std::abs(light->ambient - light_->ambient) <= 0.1f * std::max(light_->ambient, 0.05f)
+              : !light_;
+    if (same) return;
+    light_ = light ? std::optional(*light) : std::nullopt;
+    ++lightVersion_;
+}
 
 void ImpostorCache::NextFrame() {
     ++frame_;
@@ -109,10 +127,11 @@ void ImpostorCache::NextFrame() {
     std::erase_if(borrowed_, [&](const auto& kv) { return kv.second->lastAsked + kKeepFrames < frame_; });
 }
 
-const Impostor* ImpostorCache::For(const Mesh& mesh, int submesh, const Material& material) {
+Impostor* ImpostorCache::For(const Mesh& mesh, int submesh, const Material& material, int texels) {
     if (submesh < 0 || submesh >= mesh.subMeshCount()) return nullptr;
     std::vector<const void*> key{&mesh, reinterpret_cast<const void*>(static_cast<std::intptr_t>(submesh)),
-                                 &material};
+                                 &material,
+                                 reinterpret_cast<const void*>(static_cast<std::intptr_t>(texels))};
     auto& slot = borrowed_[key];
     if (!slot) slot = std::make_unique<Borrowed>();
     Borrowed& b = *slot;
@@ -121,12 +140,15 @@ const Impostor* ImpostorCache::For(const Mesh& mesh, int submesh, const Material
     const std::uint64_t pictureVersion = picture ? picture->contentVersion() : 0;
     const bool sameMesh = b.meshVersion == mesh.contentVersion() && b.vertexCount == mesh.vertices().size() &&
                           b.centre == mesh.bounds().center && b.extents == mesh.bounds().extents;
-    if (sameMesh && b.colour == material.color() && b.picture == picture.get() &&
-        b.pictureVersion == pictureVersion)
-        return b.impostor.get();
+    const bool same = sameMesh && b.colour == material.color() && b.picture == picture.get() &&
+                      b.pictureVersion == pictureVersion;
+    if (same && b.lightVersion == lightVersion_) return b.impostor.get();
     b.impostor.reset();
-    if (b.bakes >= kMaxBakes) return nullptr;
-    ++b.bakes;
+    if (!same) {
+        if (b.bakes >= kMaxBakes) return nullptr;
+        ++b.bakes;
+    }
+    b.lightVersion = lightVersion_;
     b.meshVersion = mesh.contentVersion();
     b.vertexCount = mesh.vertices().size();
     b.centre = mesh.bounds().center;
@@ -136,7 +158,7 @@ const Impostor* ImpostorCache::For(const Mesh& mesh, int submesh, const Material
     b.pictureVersion = pictureVersion;
     std::vector<const Material*> only(static_cast<std::size_t>(mesh.subMeshCount()), nullptr);
     only[static_cast<std::size_t>(submesh)] = &material;
-    b.impostor = Impostor::Bake(mesh, only);
+    b.impostor = Impostor::Make(mesh, only, texels, light_ ? &*light_ : nullptr);
     return b.impostor.get();
 }
 

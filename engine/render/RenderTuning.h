@@ -19,6 +19,11 @@ struct RenderTuning {
     static inline bool finerFarMeshes = true;
     // Objects smaller on screen still are drawn as pictures of themselves (Impostor): a quad each.
     static inline bool impostors = true;
+    // With impostors: glowing (Unlit) objects get pictures too, drawn unlit; off, only Lit ones do.
+    static inline bool unlitPictures = true;
+    // With impostors: objects up to twice that size on screen are drawn as finer pictures (128
+    // texels a side instead of 64); off, they keep their meshes or coarse copies.
+    static inline bool finePictures = true;
     // Terrain chunks are drawn with fewer samples where that does not show (TerrainChunkMesh levels).
     static inline bool coarseFarGround = true;
     // With coarseFarGround: a chunk's level is the coarsest whose height error would cover under

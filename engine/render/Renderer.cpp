@@ -146,11 +146,31 @@ float MinRadiusOverDistance(const Camera& camera) {
 // 2 × radius / cells = 4 pixels on screen.
 constexpr float kFarMeshRadius = 16.0f;
 
-// Objects whose bounding sphere covers fewer pixels than this radius are drawn as their picture
-// (Impostor), two triangles instead of the hundreds of their coarse copies; nearer ones keep the
-// finest copy or the mesh. A picture is 64 texels on a side, about what the object covers on screen
-// at this size. Only the view takes pictures: the shadow maps keep the copies.
+// Objects whose picture's half size on screen (Impostor::HalfSize) is below this many pixels are
+// drawn as their picture (Impostor), two triangles instead of the hundreds of their coarse copies. A
+// picture is Impostor::kPicture (64) texels on a side, about what the object covers on screen at
+// this size. Only the view takes pictures: the shadow maps keep the copies.
 constexpr float kImpostorRadius = 32.0f;
+// Objects up to this half size on screen take the finer pictures, Impostor::kFinePicture (128)
+// texels a side (RenderTuning::finePictures): no picture is ever magnified more than a texel to
+// about a pixel. Nearer ones keep the finest copy or the mesh.
+constexpr float kFineImpostorRadius = 64.0f;
+// Views of pictures drawn in one camera's view at most (a 128-texel view costs about a millisecond
+// on the CPU): entering a garden, its pictures fill in over the first frames.
+constexpr int kPictureViewsPerFrame = 12;
+
+// An object with one of the view's point lights at it (a candle under its flame, a plant beside it)
+// keeps its mesh: a flat picture facing the viewer cannot show how a light this near falls on each
+// side of it, and came out far brighter than the object.
+bool NearPointLight(const Renderer::Item& item, const ViewData& view) {
+    if (view.pointLightCount == 0) return false;
+    const Matrix4x4& m = *item.model;
+    const Vector3 centre = m.MultiplyPoint3x4(item.mesh->bounds().center);
+    const float reach2 = Square(1.5f * item.mesh->bounds().extents.magnitude() * MaxScale(m));
+    for (int i = 0; i < view.pointLightCount; ++i)
+        if ((view.pointLights[i].position - centre).sqrMagnitude() < reach2) return true;
+    return false;
+}
 
 // Far items take their mesh's coarse copy. Cut-out surfaces keep theirs: a copy's corners carry one
 // of their vertices' picture coordinates, which would tear the cut-out shape. The ground has its own
@@ -264,19 +284,70 @@ int Renderer::CollectItems(const Camera& camera, std::vector<Item>& opaque,
     return culled;
 }
 
-void Renderer::UseImpostors(const Camera& camera, std::vector<Item>& opaque) {
+void Renderer::UseImpostors(const Camera& camera, const ViewData& view, std::vector<Item>& opaque) {
     if (!RenderTuning::impostors) return;
     const float ratio2 = Square(MinRadiusOverDistance(camera) * kImpostorRadius / kMinScreenRadius);
+    const float fineRatio2 = ratio2 * Square(kFineImpostorRadius / kImpostorRadius);
     const Vector3 eye = camera.transform().position();
+    // A picture whose view is not drawn yet is drawn now while this view's share lasts; past it,
+    // the object keeps its mesh until a later frame.
+    int viewsLeft = kPictureViewsPerFrame;
+    drawnPictures_.clear();
+    const auto shown = [&](Impostor* picture, int pictureView) -> Impostor* {
+        if (!picture || (!RenderTuning::unlitPictures && picture->material().shader() == ShaderKind::Unlit))
+            return nullptr;
+        if (!picture->Drawn(pictureView)) {
+            if (viewsLeft == 0) {
+                ++stats_.impostorsWaiting;
+                return nullptr;
+            }
+            --viewsLeft;
+            picture->DrawView(pictureView);
+            drawnPictures_.push_back(picture);
+        }
+        return picture;
+    };
+    // Lit pictures are shaded for the view's sun (the gardens' plants stand unturned: their own axes
+    // are the world's).
+    if (view.hasSun) {
+        const auto luminance = [](const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+        const PictureLight light{view.sunDirection * -1.0f,
+                                 luminance(view.ambient) / std::max(1e-3f, luminance(view.sunColor))};
+        impostors_->SetLight(&light);
+    } else {
+        impostors_->SetLight(nullptr);
+    }
     pictureUse_.clear();
+    pictureModels_.clear();
+    pictureModels_.reserve(opaque.size());  // items point into it: no reallocation
     bool swapped = false;
     for (Item& item : opaque) {
-        const float radius2 = Square(item.mesh->bounds().extents.magnitude() * MaxScale(*item.model));
-        if (radius2 >= ratio2 * item.distance2) continue;
+        const Matrix4x4& m = *item.model;
+        const Bounds& bounds = item.mesh->bounds();
+        const float scale2 = Square(MaxScale(m));
+        // No picture of it is narrower than its bounds' level diagonal.
+        const float limit2 = (RenderTuning::finePictures ? fineRatio2 : ratio2) * item.distance2;
+        if ((Square(bounds.extents.x) + Square(bounds.extents.z)) * scale2 >= limit2) continue;
+        const Vector3 toward = eye - m.MultiplyPoint3x4(bounds.center);
+        // Into the object's own axes (scaled axes divide out their length twice: once for the
+        // projection, once for the axis).
+        Vector3 local;
+        for (int col = 0; col < 3; ++col) {
+            const Vector3 axis(m(0, col), m(1, col), m(2, col));
+            local[col] = Vector3::Dot(toward, axis) / std::max(1e-12f, axis.sqrMagnitude());
+        }
+        const int pictureView = Impostor::ViewFor(local);
+        const float size2 = Square(Impostor::HalfSize(bounds, pictureView)) * scale2;
+        int texels = Impostor::kPicture;
+        if (size2 >= ratio2 * item.distance2) {
+            if (!RenderTuning::finePictures || size2 >= fineRatio2 * item.distance2) continue;
+            texels = Impostor::kFinePicture;
+        }
+        if (NearPointLight(item, view)) continue;
         const Impostor* found = nullptr;
         if (item.renderer) {
             auto [use, first] = pictureUse_.try_emplace(item.renderer);
-            if (first) use->second.impostor = impostors_->For(*item.renderer);
+            if (first) use->second.impostor = shown(impostors_->For(*item.renderer, texels), pictureView);
             if (!use->second.impostor) continue;
             // One quad for the whole object: its first item carries it, the others (further
             // submeshes) go.
@@ -291,27 +362,34 @@ void Renderer::UseImpostors(const Camera& camera, std::vector<Item>& opaque) {
             // A source's draw of one submesh: the picture of that submesh. Its coarse copy, if it took
             // one, stands for the same mesh.
             if (item.mesh->isDynamic()) continue;
-            found = impostors_->For(item.source ? *item.source : *item.mesh, item.submesh, *item.material);
+            found = shown(impostors_->For(item.source ? *item.source : *item.mesh, item.submesh,
+                                          *item.material, texels),
+                          pictureView);
             if (!found) continue;
         }
         swapped = true;
-        const Matrix4x4& m = *item.model;
-        const Vector3 toward = eye - m.MultiplyPoint3x4(item.mesh->bounds().center);
-        // Into the object's own axes (scaled axes divide out their length twice: once for the
-        // projection, once for the axis).
-        Vector3 local;
-        for (int col = 0; col < 3; ++col) {
-            const Vector3 axis(m(0, col), m(1, col), m(2, col));
-            local[col] = Vector3::Dot(toward, axis) / std::max(1e-12f, axis.sqrMagnitude());
-        }
         const Impostor& picture = *found;
-        item.mesh = &picture.quad(Impostor::AngleFor(local));
+        item.mesh = &picture.quad(pictureView);
+        // Nearer by the picture's front, scaled about the eye: the same pixels at that depth.
+        const float distance = std::sqrt(toward.sqrMagnitude());
+        if (distance > 1e-3f) {
+            const float k = std::max(0.05f, 1.0f - picture.front(pictureView) * std::sqrt(scale2) / distance);
+            Matrix4x4 nearer = Matrix4x4::identity();
+            for (int r = 0; r < 3; ++r) {
+                nearer(r, r) = k;
+                nearer(r, 3) = eye[r] * (1 - k);
+            }
+            pictureModels_.push_back(nearer * m);
+            item.model = &pictureModels_.back();
+        }
         item.submesh = 0;
         item.material = &picture.material();
         item.farLevel = -1;
         item.source = nullptr;
         item.picture = true;
     }
+    for (Impostor* picture : drawnPictures_)
+        picture->Upload();
     if (!swapped) return;
     std::erase_if(opaque, [](const Item& item) { return item.mesh == nullptr; });
     std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
@@ -508,7 +586,7 @@ void Renderer::RenderCamera(const Camera& camera) {
     stats_.culled += CollectItems(camera, opaque, transparent);
     DrawShadows(camera, view, opaque);
     std::erase_if(opaque, [](const Item& item) { return !item.inView; });  // keeps the batching order
-    UseImpostors(camera, opaque);
+    UseImpostors(camera, view, opaque);
     OrderNearFirst(opaque);
     device_->BeginView(view);
     DrawItems(opaque);

@@ -41,6 +41,7 @@ struct RenderStats {
     long long farTriangles[kFarLevels] = {};
     long long impostorTriangles = 0;  // objects drawn as pictures of themselves (Impostor)
     int impostors = 0;
+    int impostorsWaiting = 0;  // objects kept as meshes until their picture's view is drawn
     int culled = 0;
     int shadowCascadesReused = 0;  // cascades whose map was kept from an earlier frame
 };
@@ -83,7 +84,7 @@ class Renderer : public System {
     int CollectItems(const Camera& camera, std::vector<Item>& opaque, std::vector<Item>& transparent) const;
     void DrawItems(std::vector<Item>& items);
     // Swaps the view's items of objects small on screen for their pictures (Impostor).
-    void UseImpostors(const Camera& camera, std::vector<Item>& opaque);
+    void UseImpostors(const Camera& camera, const ViewData& view, std::vector<Item>& opaque);
     // Reorders the opaque list, already grouped into batches, for the depth test to spare pixels.
     void OrderNearFirst(std::vector<Item>& opaque);
     // The sun's cascaded shadow maps of this view, from the camera's opaque items.
@@ -103,10 +104,13 @@ class Renderer : public System {
     bool frameKeptOnDevice_ = false;  // the last frame waits on the device (RenderDevice::KeepFrame)
     std::unique_ptr<ImpostorCache> impostors_;
     struct PictureUse {
-        const Impostor* impostor = nullptr;
+        Impostor* impostor = nullptr;
         bool placed = false;  // the object's quad has taken one of its items' places
     };
     std::unordered_map<const MeshRenderer*, PictureUse> pictureUse_;  // this view's, reused
+    std::vector<Matrix4x4> pictureModels_;
+    std::vector<Impostor*> drawnPictures_;  // pictures with views drawn in this view  // this view's
+                                            // pictures' places (nearer the eye), reused
     std::vector<Matrix4x4> batch_;  // reused between frames: no allocation per frame once warm
     std::vector<Item> ordered_;
     std::vector<std::pair<std::size_t, std::size_t>> batchRanges_;

@@ -15,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/image/PngCodec.h"
 #include "engine/math/Quaternion.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -154,9 +155,18 @@ class RendererLodTest : public ::testing::Test {
         sun->transform().SetRotation(Quaternion::Euler(90, 0, 0));
         sun->AddComponent<Light>()->shadows = LightShadows::Hard;
     }
+    // What was drawn of the object at `at`: its mesh there, or its picture (Impostor) a little nearer
+    // on the way from the eye.
     const LodDevice::Drawn* DrawnAt(const Vector3& at) const {
-        for (const auto& d : device_->drawn)
+        const Vector3 eye = Camera::main()->transform().position();
+        for (const auto& d : device_->drawn) {
             if ((d.at - at).sqrMagnitude() < 1e-6f) return &d;
+            const float along = (d.at - eye).magnitude(), to = (at - eye).magnitude();
+            if (d.mesh->vertices().size() == 4 &&  // a picture's quad
+                ((d.at - eye).normalized() - (at - eye).normalized()).magnitude() < 1e-4f && along < to &&
+                along > 0.5f * to)
+                return &d;
+        }
         return nullptr;
     }
 
