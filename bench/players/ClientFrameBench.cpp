@@ -228,6 +228,13 @@ std::filesystem::path KeptFramePath() {
            ("lumiwing-kept-frame-" + std::to_string(::getpid()) + ".png");
 }
 
+// LUMIWING_BENCH_SCREENSHOT=FILE: where a drawn run keeps its last frame, to see what was timed (the
+// screenshot variants hand the frame back to it when they end).
+std::optional<std::filesystem::path> BenchShot() {
+    const char* shot = std::getenv("LUMIWING_BENCH_SCREENSHOT");
+    return shot && *shot ? std::optional<std::filesystem::path>(shot) : std::nullopt;
+}
+
 const DrawnVariant kDrawnVariants[] = {
     {"as built", [](eng::Renderer&, bool) {}},
     {"one scene program", [](eng::Renderer&, bool on) { eng::RenderTuning::fixedScenePrograms = !on; }},
@@ -253,11 +260,11 @@ const DrawnVariant kDrawnVariants[] = {
      }},
     // --screenshot: the last frame kept on the device, and the old way, read back every frame.
     {"screenshot kept",
-     [](eng::Renderer& r, bool on) { r.KeepLastFrame(on ? std::optional(KeptFramePath()) : std::nullopt); }},
+     [](eng::Renderer& r, bool on) { r.KeepLastFrame(on ? std::optional(KeptFramePath()) : BenchShot()); }},
     {"screenshot read back",
      [](eng::Renderer& r, bool on) {
          eng::RenderTuning::keepFrameOnDevice = !on;
-         r.KeepLastFrame(on ? std::optional(KeptFramePath()) : std::nullopt);
+         r.KeepLastFrame(on ? std::optional(KeptFramePath()) : BenchShot());
      }},
     {"no glowing pictures", [](eng::Renderer&, bool on) { eng::RenderTuning::unlitPictures = !on; }},
     {"no fine pictures", [](eng::Renderer&, bool on) { eng::RenderTuning::finePictures = !on; }},
@@ -383,10 +390,9 @@ nlohmann::json PlayGarden(int room, bool window, const std::filesystem::path& da
                                      "1280x720",           "--data-dir", data.string(), "--seed",
                                      seed ? seed : "1"};
     if (!window) args.push_back("--headless");
-    // LUMIWING_BENCH_SCREENSHOT=FILE keeps the drawn run's last frame there, to see what was timed.
-    if (const char* shot = std::getenv("LUMIWING_BENCH_SCREENSHOT"); shot && window) {
+    if (const auto shot = BenchShot(); shot && window) {
         args.push_back("--screenshot");
-        args.push_back(shot);
+        args.push_back(shot->string());
     }
     const auto parsed = eng::CommandLine::Parse(args);
     if (!parsed.ok()) return out;

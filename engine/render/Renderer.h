@@ -108,9 +108,8 @@ class Renderer : public System {
         bool placed = false;  // the object's quad has taken one of its items' places
     };
     std::unordered_map<const MeshRenderer*, PictureUse> pictureUse_;  // this view's, reused
-    std::vector<Matrix4x4> pictureModels_;
-    std::vector<Impostor*> drawnPictures_;  // pictures with views drawn in this view  // this view's
-                                            // pictures' places (nearer the eye), reused
+    std::vector<Matrix4x4> pictureModels_;  // this view's pictures' places (nearer the eye), reused
+    std::vector<Impostor*> drawnPictures_;  // pictures with views drawn in this view
     std::vector<Matrix4x4> batch_;  // reused between frames: no allocation per frame once warm
     std::vector<Item> ordered_;
     std::vector<std::pair<std::size_t, std::size_t>> batchRanges_;
