@@ -107,6 +107,9 @@ uniform mat4 uWorldToShadow[4];
 uniform float uShadowFar[4];
 uniform float uShadowTexel[4];
 uniform float uShadowEnd;  // the last cascade's far depth
+// World units toward the sun the lookup starts from: a picture's quad stands inside the object it
+// shows, and would otherwise be shadowed by the object itself (0 for everything else).
+uniform float uShadowLift;
 uniform vec3 uCameraPosition;
 uniform vec3 uCameraForward;
 out vec4 fragColor;
@@ -126,7 +129,7 @@ float SunShadow(vec3 n) {
     while (c < uShadowCount - 1 && depth > uShadowFar[c]) ++c;
     float texel = uShadowTexel[c];
     // Looking up a little off the surface keeps lit faces from shadowing themselves.
-    vec3 p = (uWorldToShadow[c] * vec4(vWorldPosition + n * (1.5 * texel), 1.0)).xyz;
+    vec3 p = (uWorldToShadow[c] * vec4(vWorldPosition + n * (1.5 * texel) - uSunDirection * uShadowLift, 1.0)).xyz;
     float lit;
     if (uShadowSoft) {
         lit = 0.0;
@@ -420,7 +423,7 @@ struct GlDevice::State {
         GLint view, projection, tiling, mainTex, color, lit, additive, ambient, sunDirection, sunColor,
             pointCount, pointPosition, pointColor, pointRange, fogMode, fogColor, fog, cutoff, splat, control,
             splatLayer[4], splatST, shadowCount, shadowSoft, shadowMap, worldToShadow, shadowFar, shadowTexel,
-            cameraPosition, cameraForward, shadowEnd;
+            cameraPosition, cameraForward, shadowEnd, shadowLift;
     } u{};  // the scene program in use
     // The scene programs by SceneFeatures key, linked when first asked for: the general one of each
     // shader level (switches as uniforms) and one per kind of draw with its switches built in. A
@@ -471,7 +474,8 @@ struct GlDevice::State {
                 glGetUniformLocation(p, "uShadowTexel"),
                 glGetUniformLocation(p, "uCameraPosition"),
                 glGetUniformLocation(p, "uCameraForward"),
-                glGetUniformLocation(p, "uShadowEnd")};
+                glGetUniformLocation(p, "uShadowEnd"),
+                glGetUniformLocation(p, "uShadowLift")};
     }
 
     // The scene program for `key`, linked on first use. A fixed variant that fails to link falls back
@@ -904,6 +908,7 @@ void GlDevice::DrawMesh(const Mesh& mesh, int submesh, const Material& material,
     const float tiling = kind == ShaderKind::Terrain ? material.GetFloat("_Tiling") : 0.0f;
     glUniform1f(s.u.tiling, tiling > 0 ? tiling : 1.0f);
     glUniform1f(s.u.cutoff, cutoff);
+    glUniform1f(s.u.shadowLift, material.GetFloat("_ShadowLift"));
     s.SetBlend(kind);
     s.SetCulling(CullsBackFaces(material, models));
     glUniform1i(s.u.splat, splat);
@@ -940,6 +945,7 @@ void GlDevice::DrawWater(const Mesh& mesh, int submesh, const Material& material
         glUniform1i(s.u.additive, 0);
         glUniform1f(s.u.tiling, 1.0f);
         glUniform1f(s.u.cutoff, 0.0f);
+        glUniform1f(s.u.shadowLift, 0.0f);
         glUniform1i(s.u.splat, 0);
         s.BindTexture(nullptr);
     }

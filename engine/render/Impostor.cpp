@@ -352,6 +352,8 @@ std::unique_ptr<Impostor> Impostor::Make(const Mesh& mesh, std::span<const Mater
     auto material = std::make_shared<Material>(*kind, mesh.name + " (picture)");
     material->SetMainTexture(picture);
     material->SetFloat("_Cutoff", 0.5f);
+    // The quad stands inside the object: its shadow lookups start beyond the object's own shadow.
+    material->SetFloat("_ShadowLift", 2 * impostor->source_->bounds().extents.magnitude());
     impostor->picture_ = std::move(picture);
     impostor->material_ = std::move(material);
     return impostor;

@@ -320,6 +320,10 @@ TEST_F(ImpostorTest, APictureStandsWhereItsSurfacesAreNotAtItsCentre) {
     EXPECT_GT(stemNearer, 1.2f);
     EXPECT_LT(stemNearer, 1.9f);
     EXPECT_GT(headNearer, stemNearer + 1);
+    // Standing inside the object, a lit picture looks its sun shadow up from beyond the object's
+    // bounds toward the sun, out of the object's own shadow (which left dark blotches on the far
+    // allium heads): at least the bounds' diameter from anywhere on the quad.
+    EXPECT_GE(stemDrawn[0]->material->GetFloat("_ShadowLift"), 2 * stem->bounds().extents.magnitude() - 1e-4f);
     // Each covers the pixels it would at the object: its corners lie on the eye's rays through the
     // corners of the quad standing at the object.
     for (const auto* d : {stemDrawn[0], headDrawn[0]}) {
