@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/SdlPlatform.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -22,6 +21,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTuning.h"
 #include "engine/render/Renderer.h"
+#include "tests/integration/GlWindow.h"
 
 namespace {
 
@@ -30,15 +30,8 @@ constexpr int kWidth = 320, kHeight = 180;
 class FaceCullingWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        eng::Log::SetQuiet(true);
         std::string error;
-        platform_ = eng::SdlPlatform::Create(kWidth, kHeight, "face culling test", error);
-        ASSERT_TRUE(platform_) << error;
-        auto device = eng::GlDevice::Create(platform_->contextAlive(), error);
-        ASSERT_TRUE(device) << error;
-        renderer_ = std::make_unique<eng::Renderer>(std::move(device));
-        eng::Screen::Set(kWidth, kHeight, 96);
+        ASSERT_TRUE(window_.Open(kWidth, kHeight, "face culling test", error)) << error;
         eng::World::Reset();
         eng::RenderSettings::Reset();
         eng::GameObject* camera = eng::World::Get().CreateObject("Camera");
@@ -52,8 +45,7 @@ class FaceCullingWindowTest : public ::testing::Test {
         eng::World::Reset();
         eng::RenderSettings::Reset();
         eng::Screen::Reset();
-        renderer_.reset();
-        platform_.reset();
+        window_.Close();
     }
     // A unit square at `centre` on a plane facing the camera, wound clockwise as the camera sees it
     // (its front) or the other way round.
@@ -73,11 +65,11 @@ class FaceCullingWindowTest : public ::testing::Test {
     }
     // Red of the pixel where `world` lands, after two frames (the first uploads).
     std::vector<int> RedAt(const std::vector<eng::Vector3>& points) {
-        renderer_->Render();
-        renderer_->Render();
+        window_.renderer->Render();
+        window_.renderer->Render();
         int width = 0, height = 0;
         std::vector<std::uint8_t> rgba;
-        EXPECT_TRUE(renderer_->device().ReadPixels(width, height, rgba));
+        EXPECT_TRUE(window_.renderer->device().ReadPixels(width, height, rgba));
         std::vector<int> out;
         for (const eng::Vector3& p : points) {
             const eng::Vector3 s = camera_->WorldToScreenPoint(p);
@@ -88,8 +80,7 @@ class FaceCullingWindowTest : public ::testing::Test {
         }
         return out;
     }
-    std::unique_ptr<eng::SdlPlatform> platform_;
-    std::unique_ptr<eng::Renderer> renderer_;
+    GlWindow window_;
     eng::Camera* camera_ = nullptr;
 };
 
@@ -97,7 +88,8 @@ TEST_F(FaceCullingWindowTest, OneSidedMaterialsHideOnlyTheirBackFaces) {
     struct Case {
         bool facing, twoSided, shown;
     };
-    const Case cases[] = {{true, false, true}, {false, false, false}, {true, true, true}, {false, true, true}};
+    const Case cases[] = {
+        {true, false, true}, {false, false, false}, {true, true, true}, {false, true, true}};
     std::vector<eng::Vector3> centres;
     for (int i = 0; i < 4; ++i) {
         centres.emplace_back(-4.5f + 3.0f * static_cast<float>(i), 0, 10);

@@ -11,7 +11,6 @@
 
 #include "content/gardens/Gardens.h"
 #include "engine/anim/ParticleSystem.h"
-#include "engine/app/SdlPlatform.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -24,6 +23,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/terrain/Terrain.h"
+#include "tests/integration/GlWindow.h"
 
 namespace {
 
@@ -59,15 +59,8 @@ Lum Around(const std::vector<std::uint8_t>& rgba, const eng::Vector3& screen) {
 class NightLightWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        eng::Log::SetQuiet(true);
         std::string error;
-        platform_ = eng::SdlPlatform::Create(kWidth, kHeight, "night light test", error);
-        ASSERT_TRUE(platform_) << error;
-        auto device = eng::GlDevice::Create(platform_->contextAlive(), error);
-        ASSERT_TRUE(device) << error;
-        renderer_ = std::make_unique<eng::Renderer>(std::move(device));
-        eng::Screen::Set(kWidth, kHeight, 96);
+        ASSERT_TRUE(window_.Open(kWidth, kHeight, "night light test", error)) << error;
         eng::World::Reset();
         eng::Resources::Reset();
         content::RegisterGardens();
@@ -78,17 +71,16 @@ class NightLightWindowTest : public ::testing::Test {
         eng::Resources::Reset();
         eng::RenderSettings::Reset();
         eng::Screen::Reset();
-        renderer_.reset();
-        platform_.reset();
+        window_.Close();
     }
     // Draws twice (the first frame uploads), keeps the picture beside the test for a look and
     // returns it, bottom row first.
     std::vector<std::uint8_t> Draw(const char* keep) {
-        renderer_->Render();
-        renderer_->Render();
+        window_.renderer->Render();
+        window_.renderer->Render();
         int width = 0, height = 0;
         std::vector<std::uint8_t> rgba;
-        EXPECT_TRUE(renderer_->device().ReadPixels(width, height, rgba));
+        EXPECT_TRUE(window_.renderer->device().ReadPixels(width, height, rgba));
         EXPECT_EQ(width, kWidth);
         const auto row = static_cast<std::ptrdiff_t>(kWidth) * 4;
         const auto png = eng::PngCodec::Encode(rgba.data() + row * (kHeight - 1), kWidth, kHeight, -row);
@@ -96,8 +88,7 @@ class NightLightWindowTest : public ::testing::Test {
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
         return rgba;
     }
-    std::unique_ptr<eng::SdlPlatform> platform_;
-    std::unique_ptr<eng::Renderer> renderer_;
+    GlWindow window_;
 };
 
 TEST_F(NightLightWindowTest, ACandleLightsAWarmPoolOnTheMoonlitGround) {

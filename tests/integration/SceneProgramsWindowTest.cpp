@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/SdlPlatform.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -26,6 +25,7 @@
 #include "engine/render/RenderTuning.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
+#include "tests/integration/GlWindow.h"
 
 namespace {
 
@@ -43,15 +43,8 @@ std::shared_ptr<eng::Texture2D> Checker(const eng::Color& a, const eng::Color& b
 class SceneProgramsWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        eng::Log::SetQuiet(true);
         std::string error;
-        platform_ = eng::SdlPlatform::Create(kWidth, kHeight, "scene programs test", error);
-        ASSERT_TRUE(platform_) << error;
-        auto device = eng::GlDevice::Create(platform_->contextAlive(), error);
-        ASSERT_TRUE(device) << error;
-        renderer_ = std::make_unique<eng::Renderer>(std::move(device));
-        eng::Screen::Set(kWidth, kHeight, 96);
+        ASSERT_TRUE(window_.Open(kWidth, kHeight, "scene programs test", error)) << error;
         eng::World::Reset();
         eng::RenderSettings::Reset();
         eng::GameObject* camera = eng::World::Get().CreateObject("Camera");
@@ -78,8 +71,7 @@ class SceneProgramsWindowTest : public ::testing::Test {
         eng::World::Reset();
         eng::RenderSettings::Reset();
         eng::Screen::Reset();
-        renderer_.reset();
-        platform_.reset();
+        window_.Close();
     }
 
     void Add(const std::shared_ptr<eng::Mesh>& mesh, std::shared_ptr<eng::Material> material,
@@ -110,9 +102,12 @@ class SceneProgramsWindowTest : public ::testing::Test {
                 control->SetPixel(x, y, eng::Color(x / 3.0f, 1 - x / 3.0f, y / 3.0f, 0.2f));
         control->Apply();
         ground->SetTexture("_Control", control);
-        ground->SetTexture("_Splat0", Checker(eng::Color(0.4f, 0.6f, 0.2f, 1), eng::Color(0.3f, 0.5f, 0.1f, 1)));
-        ground->SetTexture("_Splat1", Checker(eng::Color(0.6f, 0.5f, 0.3f, 1), eng::Color(0.5f, 0.4f, 0.2f, 1)));
-        ground->SetTexture("_Splat2", Checker(eng::Color(0.8f, 0.8f, 0.7f, 1), eng::Color(0.2f, 0.2f, 0.2f, 1)));
+        ground->SetTexture("_Splat0",
+                           Checker(eng::Color(0.4f, 0.6f, 0.2f, 1), eng::Color(0.3f, 0.5f, 0.1f, 1)));
+        ground->SetTexture("_Splat1",
+                           Checker(eng::Color(0.6f, 0.5f, 0.3f, 1), eng::Color(0.5f, 0.4f, 0.2f, 1)));
+        ground->SetTexture("_Splat2",
+                           Checker(eng::Color(0.8f, 0.8f, 0.7f, 1), eng::Color(0.2f, 0.2f, 0.2f, 1)));
         ground->SetColor("_SplatST0", eng::Color(4, 4, 0, 0));
         Add(floor, ground, eng::Vector3(0, -1, 0));
 
@@ -136,15 +131,14 @@ class SceneProgramsWindowTest : public ::testing::Test {
 
     std::vector<std::uint8_t> Frame() {
         for (int i = 0; i < 3; ++i)  // uploads and shadow maps settle
-            renderer_->Render();
+            window_.renderer->Render();
         int width = 0, height = 0;
         std::vector<std::uint8_t> rgba;
-        EXPECT_TRUE(renderer_->device().ReadPixels(width, height, rgba));
+        EXPECT_TRUE(window_.renderer->device().ReadPixels(width, height, rgba));
         return rgba;
     }
 
-    std::unique_ptr<eng::SdlPlatform> platform_;
-    std::unique_ptr<eng::Renderer> renderer_;
+    GlWindow window_;
     eng::Light* sun_ = nullptr;
     int shadowCascades_ = 0;
     float shadowDistance_ = 0;
@@ -157,11 +151,11 @@ TEST_F(SceneProgramsWindowTest, EveryKindOfDrawLooksTheSameThroughItsOwnProgram)
         eng::FogMode mode;
         eng::LightShadows shadows;
     };
-    const Case cases[] = {{"no fog, hard shadows", false, eng::FogMode::Linear, eng::LightShadows::Hard},
-                          {"linear fog", true, eng::FogMode::Linear, eng::LightShadows::Hard},
-                          {"exponential fog, soft shadows", true, eng::FogMode::Exponential, eng::LightShadows::Soft},
-                          {"squared fog, no shadows", true, eng::FogMode::ExponentialSquared,
-                           eng::LightShadows::None}};
+    const Case cases[] = {
+        {"no fog, hard shadows", false, eng::FogMode::Linear, eng::LightShadows::Hard},
+        {"linear fog", true, eng::FogMode::Linear, eng::LightShadows::Hard},
+        {"exponential fog, soft shadows", true, eng::FogMode::Exponential, eng::LightShadows::Soft},
+        {"squared fog, no shadows", true, eng::FogMode::ExponentialSquared, eng::LightShadows::None}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         eng::RenderSettings::fog = c.fog;
