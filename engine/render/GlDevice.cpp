@@ -264,10 +264,12 @@ constexpr unsigned kFogShift = 9;     // 2 bits: the fog mode
 
 std::string SceneFragmentSource(unsigned key) {
     using namespace SceneFeatures;
-    std::string defines = "#define DETAIL " + std::to_string(key & kDetailMask) + "\n#define MAX_POINT_LIGHTS " +
-                          std::to_string(kMaxPointLights) + "\n";
+    std::string defines = "#define DETAIL " + std::to_string(key & kDetailMask) +
+                          "\n#define MAX_POINT_LIGHTS " + std::to_string(kMaxPointLights) + "\n";
     if (key & kFixed) {
-        const auto flag = [&](unsigned bit) { return (key & bit) ? std::string("true") : std::string("false"); };
+        const auto flag = [&](unsigned bit) {
+            return (key & bit) ? std::string("true") : std::string("false");
+        };
         defines += "#define FIXED 1\n#define SPLAT " + flag(kSplat) + "\n#define LIT " + flag(kLit) +
                    "\n#define ADDITIVE " + flag(kAdditive) + "\n#define CUTOFF " +
                    std::to_string((key & kCutoff) ? 1 : 0) + "\n#define SHADOWS " +
@@ -280,6 +282,11 @@ std::string SceneFragmentSource(unsigned key) {
 }
 
 // The engine's shader level of detail to a variant: below 400 the cheapest, 1600 and up the richest.
+// Kinds of surface the scene shader lights (the others show their colours as they are).
+bool LitKind(ShaderKind kind) {
+    return kind == ShaderKind::Lit || kind == ShaderKind::Transparent || kind == ShaderKind::Terrain;
+}
+
 int DetailFor(int shaderLod) {
     return shaderLod >= 1600 ? 3 : shaderLod >= 800 ? 2 : shaderLod >= 400 ? 1 : 0;
 }
@@ -386,8 +393,9 @@ void ApplySampling(const Texture2D& texture, float maxAnisotropy, bool softwareR
     const bool bilinear = texture.filterMode == FilterMode::Bilinear;
     // Trilinear filtering blends two mip levels per lookup. A software rasteriser pays for both, for a
     // difference the soft, tiled garden pictures barely show, so there it takes the nearer level.
-    const GLint betweenLevels =
-        softwareRasterizer && RenderTuning::nearestMipOnSoftware ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
+    const GLint betweenLevels = softwareRasterizer && RenderTuning::nearestMipOnSoftware
+                                    ? GL_LINEAR_MIPMAP_NEAREST
+                                    : GL_LINEAR_MIPMAP_LINEAR;
     const GLint minFilter = texture.mipChain() ? (bilinear ? betweenLevels : GL_NEAREST_MIPMAP_NEAREST)
                                                : (bilinear ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
@@ -396,8 +404,9 @@ void ApplySampling(const Texture2D& texture, float maxAnisotropy, bool softwareR
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     if (maxAnisotropy > 1)
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
-                        QualitySettings::MaxAnisotropy(texture.mipChain(), maxAnisotropy, softwareRasterizer));
+        glTexParameterf(
+            GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+            QualitySettings::MaxAnisotropy(texture.mipChain(), maxAnisotropy, softwareRasterizer));
 }
 
 }  // namespace
@@ -412,8 +421,8 @@ struct GlDevice::State {
     bool waterFailed = false;
     ViewData view;
     std::unique_ptr<GlFrameCopy> frameCopy;  // the last frame kept for the end of the run
-    float maxAnisotropy = 1;  // 1: the driver has no anisotropic filtering
-    bool softwareRasterizer = false;  // llvmpipe, softpipe: see QualitySettings::MaxAnisotropy
+    float maxAnisotropy = 1;                 // 1: the driver has no anisotropic filtering
+    bool softwareRasterizer = false;         // llvmpipe, softpipe: see QualitySettings::MaxAnisotropy
     GLuint instanceBuffer = 0;
     GLuint interfaceVao = 0, interfaceVertices = 0, interfaceIndices = 0;
     GLuint whiteTexture = 0;
@@ -434,8 +443,8 @@ struct GlDevice::State {
         std::uint64_t viewSerial = 0;
     };
     std::unordered_map<unsigned, SceneProgram> scenePrograms;
-    GLuint currentProgram = 0;  // the program last used, 0 after any other program of the device
-    std::uint64_t viewSerial = 0;  // counts BeginView calls
+    GLuint currentProgram = 0;         // the program last used, 0 after any other program of the device
+    std::uint64_t viewSerial = 0;      // counts BeginView calls
     unsigned detail = kDefaultDetail;  // of the current view
     // GPU memory of every uploaded texture; shared with the textures, which may outlive the device.
     std::shared_ptr<std::size_t> textureMemory = std::make_shared<std::size_t>(0);
@@ -515,7 +524,7 @@ struct GlDevice::State {
     unsigned KeyFor(ShaderKind kind, bool splat, float cutoff) const {
         using namespace SceneFeatures;
         if (!RenderTuning::fixedScenePrograms) return detail;
-        const bool lit = kind == ShaderKind::Lit || kind == ShaderKind::Transparent || kind == ShaderKind::Terrain;
+        const bool lit = LitKind(kind);
         const int cascades = shadowMaps ? std::clamp(view.shadowCascadeCount, 0, kMaxShadowCascades) : 0;
         const unsigned shadows = !lit || cascades == 0 ? 0 : view.sunShadows == LightShadows::Soft ? 2 : 1;
         return detail | kFixed | (splat ? kSplat : 0) | (lit ? kLit : 0) |
@@ -817,8 +826,9 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::shared_ptr<const bool> contextAl
         s->maxAnisotropy = std::max(1.0f, most);
     }
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    s->softwareRasterizer = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
-                                         std::strstr(renderer, "swrast"));
+    s->softwareRasterizer =
+        renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                     std::strstr(renderer, "swrast"));
 
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &s->whiteTexture);
@@ -902,8 +912,7 @@ void GlDevice::DrawMesh(const Mesh& mesh, int submesh, const Material& material,
     const bool additive = kind == ShaderKind::Additive;
     const Color tint = additive ? material.GetColor("_TintColor") : material.color();
     glUniform4f(s.u.color, tint.r, tint.g, tint.b, tint.a);
-    glUniform1i(s.u.lit,
-                kind == ShaderKind::Lit || kind == ShaderKind::Transparent || kind == ShaderKind::Terrain);
+    glUniform1i(s.u.lit, LitKind(kind));
     glUniform1i(s.u.additive, additive);
     const float tiling = kind == ShaderKind::Terrain ? material.GetFloat("_Tiling") : 0.0f;
     glUniform1f(s.u.tiling, tiling > 0 ? tiling : 1.0f);
@@ -969,7 +978,7 @@ int GlDevice::ShadowMapSize() const {
 bool GlDevice::BeginShadowCascade(int cascade, const Matrix4x4& worldToShadow) {
     if (!state_->shadowMaps || cascade < 0 || cascade >= GlShadowMaps::kLayers) return false;
     state_->shadowMaps->Begin(cascade, worldToShadow);
-    state_->currentProgram = 0;  // the maps use programs of their own
+    state_->currentProgram = 0;        // the maps use programs of their own
     state_->cullingBackFaces = false;  // the maps draw both sides
     return true;
 }

@@ -36,7 +36,7 @@ struct Renderer::Item {
     int submesh;
     const Material* material;
     const Matrix4x4* model;
-    float distance2;  // squared distance from the camera to the object's bounds centre
+    float distance2;     // squared distance from the camera to the object's bounds centre
     bool inView = true;  // false: drawn into the shadow maps only
     int farLevel = -1;   // the coarse copy's level (MeshLod) the mesh was swapped for, or -1
     const MeshRenderer* renderer = nullptr;  // whose item it is (nullptr: a RenderSource's draw)
@@ -253,7 +253,8 @@ int Renderer::CollectItems(const Camera& camera, std::vector<Item>& opaque,
             const Material* material = renderer->MaterialFor(s);
             if (!material || mesh->GetTriangles(s).empty()) continue;
             if (material->IsTransparent()) {
-                if (inView) transparent.push_back(Item{mesh, s, material, model, distance2, true, -1, renderer});
+                if (inView)
+                    transparent.push_back(Item{mesh, s, material, model, distance2, true, -1, renderer});
             } else {
                 opaque.push_back(Item{mesh, s, material, model, distance2, inView, -1, renderer});
             }
@@ -398,6 +399,15 @@ void Renderer::UseImpostors(const Camera& camera, const ViewData& view, std::vec
     });
 }
 
+namespace {
+
+// Items drawn in one call: the same mesh, submesh and material.
+bool SameBatch(const Renderer::Item& a, const Renderer::Item& b) {
+    return a.mesh == b.mesh && a.submesh == b.submesh && a.material == b.material;
+}
+
+}  // namespace
+
 void Renderer::OrderNearFirst(std::vector<Item>& opaque) {
     if (!RenderTuning::nearFirst || opaque.size() < 2) return;
     // The batches as they are grouped (same queue, material, mesh and submesh), each with its
@@ -408,10 +418,10 @@ void Renderer::OrderNearFirst(std::vector<Item>& opaque) {
     batchRanges_.clear();
     for (std::size_t i = 0; i < opaque.size();) {
         std::size_t j = i + 1;
-        while (j < opaque.size() && opaque[j].mesh == opaque[i].mesh && opaque[j].submesh == opaque[i].submesh &&
-               opaque[j].material == opaque[i].material)
+        while (j < opaque.size() && SameBatch(opaque[j], opaque[i]))
             ++j;
-        std::sort(opaque.begin() + static_cast<std::ptrdiff_t>(i), opaque.begin() + static_cast<std::ptrdiff_t>(j),
+        std::sort(opaque.begin() + static_cast<std::ptrdiff_t>(i),
+                  opaque.begin() + static_cast<std::ptrdiff_t>(j),
                   [](const Item& a, const Item& b) { return a.distance2 < b.distance2; });
         batchRanges_.emplace_back(i, j);
         i = j;
@@ -435,8 +445,7 @@ void Renderer::DrawItems(std::vector<Item>& items) {
     for (std::size_t i = 0; i < items.size();) {
         std::size_t j = i;
         batch_.clear();
-        while (j < items.size() && items[j].mesh == items[i].mesh && items[j].submesh == items[i].submesh &&
-               items[j].material == items[i].material) {
+        while (j < items.size() && SameBatch(items[j], items[i])) {
             batch_.push_back(*items[j].model);
             ++j;
         }
@@ -560,8 +569,7 @@ void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vect
             }
             std::size_t j = i;
             batch_.clear();
-            while (j < casters.size() && casters[j].mesh == casters[i].mesh &&
-                   casters[j].submesh == casters[i].submesh && casters[j].material == casters[i].material) {
+            while (j < casters.size() && SameBatch(casters[j], casters[i])) {
                 if (inside_[j]) batch_.push_back(*casters[j].model);
                 ++j;
             }
