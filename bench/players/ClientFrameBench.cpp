@@ -239,6 +239,8 @@ const DrawnVariant kDrawnVariants[] = {
     {"as built", [](eng::Renderer&, bool) {}},
     {"one scene program", [](eng::Renderer&, bool on) { eng::RenderTuning::fixedScenePrograms = !on; }},
     {"material order", [](eng::Renderer&, bool on) { eng::RenderTuning::nearFirst = !on; }},
+    {"every light on every pixel",
+     [](eng::Renderer&, bool on) { eng::RenderTuning::pointLightsPerDraw = !on; }},
     {"no view culling", [](eng::Renderer&, bool on) { eng::RenderTuning::viewCulling = !on; }},
     {"no far meshes", [](eng::Renderer&, bool on) { eng::RenderTuning::farMeshes = !on; }},
     {"no pictures", [](eng::Renderer&, bool on) { eng::RenderTuning::impostors = !on; }},

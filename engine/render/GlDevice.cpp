@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <unordered_map>
 
@@ -173,7 +174,10 @@ vec3 Lighting(vec3 n) {
 #else
     vec3 light = ambient + uSunColor * sun;
 #endif
-#if DETAIL == 0
+#ifdef FIXED
+    // The draw's own lights, as many as its program was made for: a loop of known length, unrolled.
+    const int points = POINT_LIGHTS;
+#elif DETAIL == 0
     int points = 0;
 #elif DETAIL == 1
     int points = min(uPointCount, 1);
@@ -260,6 +264,7 @@ constexpr unsigned kAdditive = 1u << 5;
 constexpr unsigned kCutoff = 1u << 6;
 constexpr unsigned kShadowShift = 7;  // 2 bits: 0 none, 1 hard, 2 soft
 constexpr unsigned kFogShift = 9;     // 2 bits: the fog mode
+constexpr unsigned kPointShift = 11;  // 4 bits: how many point lights the draw takes (0..8)
 }  // namespace SceneFeatures
 
 std::string SceneFragmentSource(unsigned key) {
@@ -274,19 +279,20 @@ std::string SceneFragmentSource(unsigned key) {
                    "\n#define ADDITIVE " + flag(kAdditive) + "\n#define CUTOFF " +
                    std::to_string((key & kCutoff) ? 1 : 0) + "\n#define SHADOWS " +
                    std::to_string((key >> kShadowShift) & 3) + "\n#define FOG_MODE " +
-                   std::to_string((key >> kFogShift) & 3) + "\n";
+                   std::to_string((key >> kFogShift) & 3) + "\n#define POINT_LIGHTS " +
+                   std::to_string((key >> kPointShift) & 15) + "\n";
     }
     std::string source = kSceneFragmentShader;
     source.insert(source.find('\n') + 1, defines);
     return source;
 }
 
-// The engine's shader level of detail to a variant: below 400 the cheapest, 1600 and up the richest.
 // Kinds of surface the scene shader lights (the others show their colours as they are).
 bool LitKind(ShaderKind kind) {
     return kind == ShaderKind::Lit || kind == ShaderKind::Transparent || kind == ShaderKind::Terrain;
 }
 
+// The engine's shader level of detail to a variant: below 400 the cheapest, 1600 and up the richest.
 int DetailFor(int shaderLod) {
     return shaderLod >= 1600 ? 3 : shaderLod >= 800 ? 2 : shaderLod >= 400 ? 1 : 0;
 }
@@ -441,10 +447,13 @@ struct GlDevice::State {
         GLuint id = 0;  // 0: failed to link
         SceneUniforms u{};
         std::uint64_t viewSerial = 0;
+        std::uint64_t pointSerial = 0;
     };
     std::unordered_map<unsigned, SceneProgram> scenePrograms;
     GLuint currentProgram = 0;         // the program last used, 0 after any other program of the device
     std::uint64_t viewSerial = 0;      // counts BeginView calls
+    std::uint32_t pointMask = ~0u;     // the view's point lights the next draws take (UsePointLights)
+    std::uint64_t pointSerial = 0;     // counts changes of the view's point lights or of the mask
     unsigned detail = kDefaultDetail;  // of the current view
     // GPU memory of every uploaded texture; shared with the textures, which may outlive the device.
     std::shared_ptr<std::size_t> textureMemory = std::make_shared<std::size_t>(0);
@@ -518,6 +527,10 @@ struct GlDevice::State {
             program.viewSerial = viewSerial;
             SetViewUniforms();
         }
+        if (program.pointSerial != pointSerial) {
+            program.pointSerial = pointSerial;
+            SetPointLightUniforms();
+        }
     }
 
     // The key of a draw of `kind` in the current view (the general program when fixed ones are off).
@@ -527,9 +540,11 @@ struct GlDevice::State {
         const bool lit = LitKind(kind);
         const int cascades = shadowMaps ? std::clamp(view.shadowCascadeCount, 0, kMaxShadowCascades) : 0;
         const unsigned shadows = !lit || cascades == 0 ? 0 : view.sunShadows == LightShadows::Soft ? 2 : 1;
+        const auto points = lit ? static_cast<unsigned>(std::popcount(PointLightsTaken())) : 0u;
         return detail | kFixed | (splat ? kSplat : 0) | (lit ? kLit : 0) |
                (kind == ShaderKind::Additive ? kAdditive : 0) | (cutoff > 0 ? kCutoff : 0) |
-               (shadows << kShadowShift) | (static_cast<unsigned>(FogModeIndex()) << kFogShift);
+               (shadows << kShadowShift) | (static_cast<unsigned>(FogModeIndex()) << kFogShift) |
+               (points << kPointShift);
     }
 
     int FogModeIndex() const {
@@ -553,23 +568,40 @@ struct GlDevice::State {
         const Color sunColor = view.hasSun ? view.sunColor : Color(0, 0, 0, 1);
         glUniform3f(u.sunDirection, sun.x, sun.y, sun.z);
         glUniform3f(u.sunColor, sunColor.r, sunColor.g, sunColor.b);
-        std::array<float, 3 * kMaxPointLights> positions{}, colors{};
-        std::array<float, kMaxPointLights> ranges{};
-        for (int i = 0; i < view.pointLightCount; ++i) {
-            const PointLightData& light = view.pointLights[i];
-            std::memcpy(&positions[3 * i], &light.position, sizeof(float) * 3);
-            colors[3 * i] = light.color.r;
-            colors[3 * i + 1] = light.color.g;
-            colors[3 * i + 2] = light.color.b;
-            ranges[i] = light.range;
-        }
-        glUniform1i(u.pointCount, view.pointLightCount);
-        glUniform3fv(u.pointPosition, kMaxPointLights, positions.data());
-        glUniform3fv(u.pointColor, kMaxPointLights, colors.data());
-        glUniform1fv(u.pointRange, kMaxPointLights, ranges.data());
         glUniform1i(u.fogMode, FogModeIndex());
         glUniform3f(u.fogColor, view.fogColor.r, view.fogColor.g, view.fogColor.b);
         glUniform3f(u.fog, view.fogDensity, view.fogStart, view.fogEnd);
+    }
+
+    // The view's point lights the next draws take: those of the mask at the richer levels, the view's
+    // first (if in the mask) at the level that takes one, none at the lowest.
+    std::uint32_t PointLightsTaken() const {
+        const std::uint32_t inView = (1u << std::clamp(view.pointLightCount, 0, kMaxPointLights)) - 1;
+        return detail == 0 ? 0u : detail == 1 ? pointMask & inView & 1u : pointMask & inView;
+    }
+
+    // The view's point lights in the mask, in the view's order, into the program in use. A pixel runs
+    // the lighting of every light it is given (a software rasteriser all of them for every pixel), so
+    // a draw gets only those that reach it; one a light cannot reach would add nothing.
+    void SetPointLightUniforms() {
+        const std::uint32_t mask = PointLightsTaken();
+        std::array<float, 3 * kMaxPointLights> positions{}, colors{};
+        std::array<float, kMaxPointLights> ranges{};
+        int count = 0;
+        for (int i = 0; i < kMaxPointLights; ++i) {
+            if (!(mask & (1u << i))) continue;
+            const PointLightData& light = view.pointLights[i];
+            std::memcpy(&positions[static_cast<std::size_t>(3 * count)], &light.position, sizeof(float) * 3);
+            colors[static_cast<std::size_t>(3 * count)] = light.color.r;
+            colors[static_cast<std::size_t>(3 * count + 1)] = light.color.g;
+            colors[static_cast<std::size_t>(3 * count + 2)] = light.color.b;
+            ranges[static_cast<std::size_t>(count)] = light.range;
+            ++count;
+        }
+        glUniform1i(u.pointCount, count);
+        glUniform3fv(u.pointPosition, kMaxPointLights, positions.data());
+        glUniform3fv(u.pointColor, kMaxPointLights, colors.data());
+        glUniform1fv(u.pointRange, kMaxPointLights, ranges.data());
     }
 
     // Uploads the texture if it changed since the last upload and binds it to `unit`.
@@ -891,6 +923,15 @@ void GlDevice::BeginView(const ViewData& view) {
 
     s.detail = static_cast<unsigned>(DetailFor(QualitySettings::globalMaximumLOD));
     ++s.viewSerial;  // every program takes this view's uniforms when it is next used
+    s.pointMask = ~0u;
+    ++s.pointSerial;
+}
+
+void GlDevice::UsePointLights(std::uint32_t mask) {
+    State& s = *state_;
+    if (mask == s.pointMask) return;
+    s.pointMask = mask;
+    ++s.pointSerial;
 }
 
 void GlDevice::DrawMesh(const Mesh& mesh, int submesh, const Material& material,

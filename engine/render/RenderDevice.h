@@ -71,6 +71,10 @@ class RenderDevice {
     // One draw of `submesh` per model matrix (instanced where the device can).
     virtual void DrawMesh(const Mesh& mesh, int submesh, const Material& material,
                           std::span<const Matrix4x4> models) = 0;
+    // The view's point lights that can reach the draws that follow (bit i: ViewData::pointLights[i]);
+    // all of them from BeginView on. A device may leave the others out of those draws' lighting: they
+    // add nothing there.
+    virtual void UsePointLights(std::uint32_t /*mask*/) {}
     // Sun shadow maps, drawn before the view that reads them. ShadowMapSize is 0 on a device without
     // them. BeginShadowCascade starts the depth map of one cascade (false: skip it), the casters go in
     // with DrawShadowCaster, and EndShadows goes back to the frame.

@@ -55,6 +55,9 @@ struct RenderTuning {
     // Opaque batches go down nearest first (instances too), the ground after what stands on it, so
     // hidden surfaces fail the depth test before they are shaded; off, in material order.
     static inline bool nearFirst = true;
+    // A lit batch is lit by only those of the view's point lights whose reach touches one of its
+    // objects; off, every lit pixel weighs every point light of the view (and gets nothing from most).
+    static inline bool pointLightsPerDraw = true;
     // On a software rasteriser (llvmpipe, softpipe) mipmapped pictures are filtered within the nearer
     // mip level instead of between two (GL_LINEAR_MIPMAP_NEAREST for GL_LINEAR_MIPMAP_LINEAR).
     static inline bool nearestMipOnSoftware = true;

@@ -172,6 +172,21 @@ bool NearPointLight(const Renderer::Item& item, const ViewData& view) {
     return false;
 }
 
+// The view's point lights whose reach (a sphere of their range) touches the item's bounding sphere:
+// no other can light a pixel of it.
+std::uint32_t PointLightsReaching(const Renderer::Item& item, const ViewData& view) {
+    const Matrix4x4& m = *item.model;
+    const Vector3 centre = m.MultiplyPoint3x4(item.mesh->bounds().center);
+    const float radius = item.mesh->bounds().extents.magnitude() * MaxScale(m);
+    std::uint32_t mask = 0;
+    for (int i = 0; i < view.pointLightCount; ++i) {
+        // A hair of slack: a pixel on the sphere's edge must not lose a light to rounding.
+        const float reach = (view.pointLights[i].range + radius) * 1.001f + 1e-4f;
+        if ((view.pointLights[i].position - centre).sqrMagnitude() < reach * reach) mask |= 1u << i;
+    }
+    return mask;
+}
+
 // Far items take their mesh's coarse copy. Cut-out surfaces keep theirs: a copy's corners carry one
 // of their vertices' picture coordinates, which would tear the cut-out shape. The ground has its own
 // coarser chunks (the terrain's), laid out on its grid.
@@ -440,14 +455,21 @@ void Renderer::OrderNearFirst(std::vector<Item>& opaque) {
     opaque.swap(ordered_);
 }
 
-void Renderer::DrawItems(std::vector<Item>& items) {
+void Renderer::DrawItems(std::vector<Item>& items, const ViewData& view) {
+    const bool lightsPerDraw = RenderTuning::pointLightsPerDraw && view.pointLightCount > 0;
     // Neighbours with the same mesh, submesh and material go down as one call; the sort order stays.
     for (std::size_t i = 0; i < items.size();) {
         std::size_t j = i;
         batch_.clear();
+        std::uint32_t reaching = 0;
         while (j < items.size() && SameBatch(items[j], items[i])) {
             batch_.push_back(*items[j].model);
+            if (lightsPerDraw) reaching |= PointLightsReaching(items[j], view);
             ++j;
+        }
+        if (lightsPerDraw && reaching != pointLightsGiven_) {
+            device_->UsePointLights(reaching);
+            pointLightsGiven_ = reaching;
         }
         device_->DrawMesh(*items[i].mesh, items[i].submesh, *items[i].material, batch_);
         ++stats_.drawCalls;
@@ -597,8 +619,9 @@ void Renderer::RenderCamera(const Camera& camera) {
     UseImpostors(camera, view, opaque);
     OrderNearFirst(opaque);
     device_->BeginView(view);
-    DrawItems(opaque);
-    DrawItems(transparent);
+    pointLightsGiven_ = (1u << view.pointLightCount) - 1;  // BeginView gives every one
+    DrawItems(opaque, view);
+    DrawItems(transparent, view);
     ++stats_.cameras;
 }
 

@@ -82,7 +82,7 @@ class Renderer : public System {
     // Fills the camera's lists; returns the renderers it left out of the view (opaque ones stay in the
     // list as shadow casters only).
     int CollectItems(const Camera& camera, std::vector<Item>& opaque, std::vector<Item>& transparent) const;
-    void DrawItems(std::vector<Item>& items);
+    void DrawItems(std::vector<Item>& items, const ViewData& view);
     // Swaps the view's items of objects small on screen for their pictures (Impostor).
     void UseImpostors(const Camera& camera, const ViewData& view, std::vector<Item>& opaque);
     // Reorders the opaque list, already grouped into batches, for the depth test to spare pixels.
@@ -111,6 +111,7 @@ class Renderer : public System {
     std::vector<Matrix4x4> pictureModels_;  // this view's pictures' places (nearer the eye), reused
     std::vector<Impostor*> drawnPictures_;  // pictures with views drawn in this view
     std::vector<Matrix4x4> batch_;  // reused between frames: no allocation per frame once warm
+    std::uint32_t pointLightsGiven_ = 0;  // the view's point lights the device holds for the next draw
     std::vector<Item> ordered_;
     std::vector<std::pair<std::size_t, std::size_t>> batchRanges_;
     std::vector<std::pair<Vector3, float>> spheres_;  // the shadow casters' world bounding spheres

@@ -66,6 +66,8 @@ class SceneProgramsWindowTest : public ::testing::Test {
     }
     void TearDown() override {
         eng::RenderTuning::fixedScenePrograms = true;
+        eng::RenderTuning::pointLightsPerDraw = true;
+        eng::QualitySettings::globalMaximumLOD = shaderLod_;
         eng::QualitySettings::shadowCascades = shadowCascades_;
         eng::QualitySettings::shadowDistance = shadowDistance_;
         eng::World::Reset();
@@ -142,6 +144,7 @@ class SceneProgramsWindowTest : public ::testing::Test {
     eng::Light* sun_ = nullptr;
     int shadowCascades_ = 0;
     float shadowDistance_ = 0;
+    int shaderLod_ = eng::QualitySettings::globalMaximumLOD;
 };
 
 TEST_F(SceneProgramsWindowTest, EveryKindOfDrawLooksTheSameThroughItsOwnProgram) {
@@ -181,6 +184,55 @@ TEST_F(SceneProgramsWindowTest, EveryKindOfDrawLooksTheSameThroughItsOwnProgram)
         EXPECT_EQ(differing, 0);
         // The frame shows the scene, not just the clear colour.
         EXPECT_LT(background, kWidth * kHeight / 2);
+    }
+}
+
+// Each draw is given only the point lights that reach it, through programs made for that many: the
+// frame is the one the general program makes weighing every light on every pixel, at the level that
+// takes all lights and at the one that takes the view's first.
+TEST_F(SceneProgramsWindowTest, PointLightsGivenPerDrawLightAsEveryLightOnEveryPixelDid) {
+    sun_->shadows = eng::LightShadows::Hard;
+    std::vector<eng::Light*> lamps;
+    const eng::Vector3 places[] = {{-3, 1.5f, 1}, {3.5f, 0.2f, 1}, {0, 0, 3}};
+    const eng::Color colours[] = {{1, 0.4f, 0.2f, 1}, {0.2f, 0.5f, 1, 1}, {0.3f, 1, 0.3f, 1}};
+    for (int i = 0; i < 3; ++i) {
+        eng::GameObject* lamp = eng::World::Get().CreateObject("Lamp");
+        lamp->transform().SetPosition(places[i]);
+        auto* light = lamp->AddComponent<eng::Light>();
+        light->type = eng::LightType::Point;
+        light->color = colours[i];
+        light->intensity = 2;
+        light->range = 2.5f;  // each reaches one or two of the squares and a patch of the floor
+        lamps.push_back(light);
+    }
+    for (const int lod : {800, 400}) {
+        SCOPED_TRACE(lod);
+        eng::QualitySettings::globalMaximumLOD = lod;
+        eng::RenderTuning::fixedScenePrograms = true;
+        eng::RenderTuning::pointLightsPerDraw = true;
+        const std::vector<std::uint8_t> perDraw = Frame();
+        eng::RenderTuning::fixedScenePrograms = false;
+        eng::RenderTuning::pointLightsPerDraw = false;
+        const std::vector<std::uint8_t> everyLight = Frame();
+        for (eng::Light* lamp : lamps)
+            lamp->SetEnabled(false);
+        const std::vector<std::uint8_t> unlit = Frame();
+        for (eng::Light* lamp : lamps)
+            lamp->SetEnabled(true);
+        ASSERT_EQ(perDraw.size(), everyLight.size());
+        ASSERT_EQ(unlit.size(), everyLight.size());
+        int differing = 0, lamplit = 0;
+        for (std::size_t i = 0; i < perDraw.size(); i += 4) {
+            int d = 0, l = 0;
+            for (std::size_t k = 0; k < 3; ++k) {
+                d += std::abs(perDraw[i + k] - everyLight[i + k]);
+                l += std::abs(unlit[i + k] - everyLight[i + k]);
+            }
+            if (d > 3) ++differing;
+            if (l > 3) ++lamplit;
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(lamplit, 200) << "the lamps light part of the frame";
     }
 }
 

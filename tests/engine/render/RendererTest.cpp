@@ -26,8 +26,9 @@ namespace {
 
 struct Draw {
     const Material* material;
-    std::vector<Vector3> positions;  // one per instance
-    bool culled = false;             // drawn with back faces left out, as a GL device would
+    std::vector<Vector3> positions;   // one per instance
+    bool culled = false;              // drawn with back faces left out, as a GL device would
+    std::uint32_t pointLights = ~0u;  // the view's point lights the draw was given
 };
 
 // Keeps what the Renderer asked for instead of drawing it.
@@ -35,9 +36,13 @@ class RecordingDevice : public RenderDevice {
   public:
     const char* name() const override { return "recording"; }
     void BeginFrame(int, int) override { draws.clear(); }
-    void BeginView(const ViewData& view) override { views.push_back(view); }
+    void BeginView(const ViewData& view) override {
+        views.push_back(view);
+        pointLights = ~0u;
+    }
+    void UsePointLights(std::uint32_t mask) override { pointLights = mask; }
     void DrawMesh(const Mesh&, int, const Material& material, std::span<const Matrix4x4> models) override {
-        Draw draw{&material, {}, CullsBackFaces(material, models)};
+        Draw draw{&material, {}, CullsBackFaces(material, models), pointLights};
         for (const auto& m : models)
             draw.positions.push_back(m.GetPosition());
         draws.push_back(draw);
@@ -54,6 +59,7 @@ class RecordingDevice : public RenderDevice {
             casterPositions.back().push_back(m.GetPosition());
     }
 
+    std::uint32_t pointLights = ~0u;
     int shadowMapSize = 0;                              // 0: no shadow maps, as on the null device
     std::vector<std::vector<Vector3>> casterPositions;  // per cascade begun
     std::vector<Draw> draws;
@@ -195,7 +201,8 @@ TEST_F(RendererTest, OneSidedMaterialsAreDrawnCulledAndTwoSidedOnesNot) {
     RenderTuning::backFaceCulling = false;
     renderer_->Render();
     RenderTuning::backFaceCulling = true;
-    EXPECT_EQ(culledAt(), (std::map<float, bool>{{0, false}, {1, false}, {2, false}, {4, false}, {5, false}}));
+    EXPECT_EQ(culledAt(),
+              (std::map<float, bool>{{0, false}, {1, false}, {2, false}, {4, false}, {5, false}}));
 }
 
 // Hands the renderer a fixed set of instances each time it is asked.
@@ -271,6 +278,51 @@ TEST_F(RendererTest, ViewCarriesLightsAndFogAndInterfaceIsDrawnWhenFilled) {
                                            Rect(0, 0, -1, -1));
     renderer_->InterfacePass();
     EXPECT_EQ(device_->interfaceDraws, 1);
+}
+
+// Each batch is given the view's point lights whose reach touches one of its objects; with the
+// switch off every draw has them all.
+TEST_F(RendererTest, DrawsAreGivenThePointLightsThatReachThem) {
+    const Vector3 lamps[] = {{-4, 0, 0}, {4, 0, 0}};
+    for (const Vector3& at : lamps) {
+        GameObject* lamp = World::Get().CreateObject("Lamp");
+        lamp->transform().SetPosition(at);
+        auto* light = lamp->AddComponent<Light>();
+        light->type = LightType::Point;
+        light->range = 2;
+    }
+    auto near = std::make_shared<Material>(ShaderKind::Lit, "Near");
+    auto both = std::make_shared<Material>(ShaderKind::Lit, "Both");
+    auto apart = std::make_shared<Material>(ShaderKind::Lit, "Apart");
+    // The triangle's bounding sphere has radius 0.71 about (0.5, 0.5, 0): it touches a lamp's reach
+    // while its middle is within 2.71 of the lamp.
+    Add(Vector3(-6.5f, 0, 0), near);  // 2.06 from the left lamp
+    Add(Vector3(-4, 0, 0), both);
+    Add(Vector3(4, 0, 0), both);       // one batch with the one above: both lamps
+    Add(Vector3(0, 0, 0), apart);      // 3.5 and 4.5 away
+    Add(Vector3(-7.5f, 0, 0), apart);  // 3.04 from the left lamp
+    // Drawn after the opaque batches, whatever the last of them was given.
+    auto glass = std::make_shared<Material>(ShaderKind::Transparent, "Glass");
+    Add(Vector3(-4, 0, 0.5f), glass);
+    Add(Vector3(4, 0, 0.5f), glass);
+    for (const bool perDraw : {true, false}) {
+        SCOPED_TRACE(perDraw);
+        RenderTuning::pointLightsPerDraw = perDraw;
+        device_->views.clear();
+        renderer_->Render();
+        ASSERT_EQ(device_->views.size(), 1u);
+        ASSERT_EQ(device_->views[0].pointLightCount, 2);
+        const Vector3 first = device_->views[0].pointLights[0].position;
+        const std::uint32_t left = first.x < 0 ? 1u : 2u;
+        std::map<const Material*, std::uint32_t> given;
+        for (const Draw& draw : device_->draws)
+            given[draw.material] = perDraw ? draw.pointLights : (draw.pointLights == ~0u ? 3u : 0u);
+        EXPECT_EQ(given[near.get()], perDraw ? left : 3u);
+        EXPECT_EQ(given[both.get()], 3u);
+        EXPECT_EQ(given[apart.get()], perDraw ? 0u : 3u);
+        EXPECT_EQ(given[glass.get()], 3u);
+    }
+    RenderTuning::pointLightsPerDraw = true;
 }
 
 TEST_F(RendererTest, SharedMaterialUntilARendererAsksForItsOwn) {
