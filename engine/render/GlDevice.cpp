@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <unordered_map>
 
@@ -174,9 +173,11 @@ vec3 Lighting(vec3 n) {
 #else
     vec3 light = ambient + uSunColor * sun;
 #endif
-#ifdef FIXED
-    // The draw's own lights, as many as its program was made for: a loop of known length, unrolled.
-    const int points = POINT_LIGHTS;
+#if defined(FIXED) && !POINT_LIGHTS
+    // A program for draws no point light reaches has no loop to run.
+    int points = 0;
+#elif defined(FIXED)
+    int points = uPointCount;  // the draw's own lights, the view's first alone at DETAIL 1
 #elif DETAIL == 0
     int points = 0;
 #elif DETAIL == 1
@@ -264,7 +265,9 @@ constexpr unsigned kAdditive = 1u << 5;
 constexpr unsigned kCutoff = 1u << 6;
 constexpr unsigned kShadowShift = 7;  // 2 bits: 0 none, 1 hard, 2 soft
 constexpr unsigned kFogShift = 9;     // 2 bits: the fog mode
-constexpr unsigned kPointShift = 11;  // 4 bits: how many point lights the draw takes (0..8)
+// The draw takes point lights. Without, the program has no light loop; one program serves every
+// count, as each new program costs a software rasteriser a stall of up to a fifth of a second.
+constexpr unsigned kPoints = 1u << 11;
 }  // namespace SceneFeatures
 
 std::string SceneFragmentSource(unsigned key) {
@@ -280,7 +283,7 @@ std::string SceneFragmentSource(unsigned key) {
                    std::to_string((key & kCutoff) ? 1 : 0) + "\n#define SHADOWS " +
                    std::to_string((key >> kShadowShift) & 3) + "\n#define FOG_MODE " +
                    std::to_string((key >> kFogShift) & 3) + "\n#define POINT_LIGHTS " +
-                   std::to_string((key >> kPointShift) & 15) + "\n";
+                   std::to_string((key & kPoints) ? 1 : 0) + "\n";
     }
     std::string source = kSceneFragmentShader;
     source.insert(source.find('\n') + 1, defines);
@@ -540,11 +543,11 @@ struct GlDevice::State {
         const bool lit = LitKind(kind);
         const int cascades = shadowMaps ? std::clamp(view.shadowCascadeCount, 0, kMaxShadowCascades) : 0;
         const unsigned shadows = !lit || cascades == 0 ? 0 : view.sunShadows == LightShadows::Soft ? 2 : 1;
-        const auto points = lit ? static_cast<unsigned>(std::popcount(PointLightsTaken())) : 0u;
+        const unsigned points = lit && PointLightsTaken() != 0 ? 1u : 0u;
         return detail | kFixed | (splat ? kSplat : 0) | (lit ? kLit : 0) |
                (kind == ShaderKind::Additive ? kAdditive : 0) | (cutoff > 0 ? kCutoff : 0) |
                (shadows << kShadowShift) | (static_cast<unsigned>(FogModeIndex()) << kFogShift) |
-               (points << kPointShift);
+               (points ? kPoints : 0u);
     }
 
     int FogModeIndex() const {
