@@ -630,8 +630,19 @@ struct GlDevice::State {
         const int limit = texture->mipChain() ? QualitySettings::masterTextureLimit : 0;
         if (gpu->version != texture->contentVersion() || gpu->limit != limit) {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            const bool sameSize =
+            bool sameSize =
                 gpu->width == texture->width() && gpu->height == texture->height() && gpu->limit == limit;
+            if (softwareRasterizer && gpu->width > 0 && RenderTuning::freshTexturesOnSoftware) {
+                // Writing into pixels a frame still being drawn may read makes a software rasteriser
+                // finish every frame in flight first; new pixels go into a new texture instead, and
+                // the old one goes once those frames are done with it.
+                GLuint replacement = 0;
+                glGenTextures(1, &replacement);
+                glBindTexture(GL_TEXTURE_2D, replacement);
+                glDeleteTextures(1, &gpu->id);
+                gpu->id = replacement;
+                sameSize = false;
+            }
             // Dropping the top mip levels: the GPU only ever holds the smaller picture.
             int w = texture->width(), h = texture->height();
             std::vector<Color32> reduced;
@@ -1004,6 +1015,10 @@ void GlDevice::DrawWater(const Mesh& mesh, int submesh, const Material& material
     }
     DrawInstanced(s.instanceBuffer, gpu, offset, count, models);
     if (s.water) s.currentProgram = 0;  // the water's own program is in use now
+}
+
+bool GlDevice::IsSoftwareRasterizer() const {
+    return state_->softwareRasterizer;
 }
 
 int GlDevice::ShadowMapSize() const {

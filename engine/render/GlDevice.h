@@ -18,6 +18,7 @@ class GlDevice : public RenderDevice {
     ~GlDevice() override;
 
     const char* name() const override { return "gl"; }
+    bool IsSoftwareRasterizer() const override;
     void BeginFrame(int width, int height) override;
     void BeginView(const ViewData& view) override;
     void DrawMesh(const Mesh& mesh, int submesh, const Material& material,

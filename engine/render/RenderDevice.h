@@ -63,6 +63,8 @@ class RenderDevice {
     virtual const char* name() const = 0;
     // A null device draws nothing; the Renderer then skips its work.
     virtual bool IsNull() const { return false; }
+    // Pixels are drawn on the CPU (llvmpipe, softpipe).
+    virtual bool IsSoftwareRasterizer() const { return false; }
 
     // Frame size in pixels; called first in every rendered frame.
     virtual void BeginFrame(int width, int height) = 0;

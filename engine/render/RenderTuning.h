@@ -45,6 +45,11 @@ struct RenderTuning {
     // of them a frame at most), keeping their last map, light view and all, while it still holds
     // their slice of the view; the nearest cascade follows every change at once.
     static inline bool staggeredShadowCascades = true;
+    // With staggeredShadowCascades, on a software rasteriser: maps are drawn only every other frame,
+    // the nearest cascade too; between, every cascade keeps its map while it still holds its slice.
+    // There the first draw that reads a map drawn in its own frame waits until every pixel of the
+    // frame before is done, so a frame that draws no map overlaps its work with the last one's pixels.
+    static inline bool shadowsEveryOtherFrameOnSoftware = true;
     // A run that keeps its last frame for the end (--screenshot) copies each frame on the device
     // instead of reading it back.
     static inline bool keepFrameOnDevice = true;
@@ -61,6 +66,10 @@ struct RenderTuning {
     // On a software rasteriser (llvmpipe, softpipe) mipmapped pictures are filtered within the nearer
     // mip level instead of between two (GL_LINEAR_MIPMAP_NEAREST for GL_LINEAR_MIPMAP_LINEAR).
     static inline bool nearestMipOnSoftware = true;
+    // On a software rasteriser a picture whose pixels change (a picture's new view, a wing painted)
+    // goes into a new GL texture instead of over the old one's pixels, which frames still being
+    // drawn may read.
+    static inline bool freshTexturesOnSoftware = true;
 };
 
 }  // namespace eng

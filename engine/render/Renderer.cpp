@@ -505,6 +505,9 @@ constexpr float kSameSun = 0.99985f;
 // ...and while the slice stays this many texels inside its sides: the view looks up a texel and a
 // half off the surface, and soft shadows a texel and a half around that.
 constexpr float kCoverMargin = 4.0f;
+// Drawn every other frame, the nearest map is this much wider than its slice, so that it still holds
+// the slice in the frame after, the camera having moved on.
+constexpr float kNearSlack = 0.15f;
 
 }  // namespace
 
@@ -514,9 +517,12 @@ void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vect
     if (!view.hasSun || view.sunShadows == LightShadows::None || mapSize <= 0) return;
     const ShadowCameraShape shape{camera.transform().position(), camera.transform().rotation(),
                                   camera.fieldOfView, camera.aspect(), camera.nearClipPlane};
+    const bool stagger = RenderTuning::reuseShadowMaps && RenderTuning::staggeredShadowCascades;
+    const bool everyOther =
+        stagger && RenderTuning::shadowsEveryOtherFrameOnSoftware && device_->IsSoftwareRasterizer();
     const int count = ShadowCascades::Fit(shape, view.sunDirection, QualitySettings::shadowDistance,
                                           QualitySettings::shadowCascades, QualitySettings::shadowProjection,
-                                          mapSize, view.shadowCascades);
+                                          mapSize, view.shadowCascades, everyOther ? kNearSlack : 0);
     // What the camera sees of the opaque world casts; sun-facing sides of things outside the view
     // fall outside the maps' reach anyway at these distances. Each cascade draws only the casters
     // whose bounding spheres touch its box: the near cascades cover a few metres, and drawing the
@@ -529,13 +535,15 @@ void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vect
         spheres_.push_back({m.MultiplyPoint3x4(b.center), b.extents.magnitude() * MaxScale(m)});
     }
     const bool groundOut = RenderTuning::groundOutOfShadowMaps;
-    const bool stagger = RenderTuning::reuseShadowMaps && RenderTuning::staggeredShadowCascades;
     const std::uint64_t frame = shadowFrame_++;
+    const bool keepFrame = everyOther && frame % 2 == 1;  // no cascade is due
+    const std::uint64_t pace = everyOther ? frame / 2 : frame;
     for (int c = 0; c < count; ++c) {
         auto& kept = keptCascades_[static_cast<std::size_t>(c)];
-        if (stagger && c > 0 && kept.valid && !FarCascadeDue(c, frame) &&
+        const bool due = !keepFrame && (c == 0 || FarCascadeDue(c, pace));
+        if (stagger && !due && kept.valid &&
             Vector3::Dot(kept.sunDirection, view.sunDirection.normalized()) > kSameSun &&
-            ShadowCascades::Covers(shape, view.shadowCascades[c - 1].farDistance,
+            ShadowCascades::Covers(shape, c > 0 ? view.shadowCascades[c - 1].farDistance : shape.nearClip,
                                    view.shadowCascades[c].farDistance, kept.drawnWith.worldToShadow,
                                    kCoverMargin / static_cast<float>(mapSize))) {
             // Not this cascade's frame, and its last map still holds its slice: the view looks it up

@@ -39,7 +39,7 @@ float ShadowCascades::SplitFraction(int cascade, int count) {
 
 int ShadowCascades::Fit(const ShadowCameraShape& camera, const Vector3& sunDirection, float distance,
                         int count, ShadowProjection projection, int mapSize,
-                        ShadowCascade (&out)[kMaxShadowCascades]) {
+                        ShadowCascade (&out)[kMaxShadowCascades], float nearSlack) {
     if (distance <= 0 || count <= 0 || mapSize <= 0) return 0;
     count = count >= 4 ? 4 : count >= 2 ? 2 : 1;
     const Vector3 sun = sunDirection.sqrMagnitude() > 1e-12f ? sunDirection.normalized() : Vector3(0, -1, 0);
@@ -57,6 +57,7 @@ int ShadowCascades::Fit(const ShadowCameraShape& camera, const Vector3& sunDirec
         Vector3 center;
         float radius = 0;
         SliceSphere(camera, nearDepth, farDepth, center, radius);
+        if (i == 0) radius *= 1 + std::max(0.0f, nearSlack);
         if (projection == ShadowProjection::StableFit) {
             // A size that changes only in steps, and a centre on the texel grid of the light's plane.
             radius = std::ceil(radius * 16.0f) / 16.0f;

@@ -38,9 +38,11 @@ class ShadowCascades {
     static float SplitFraction(int cascade, int count);
 
     // Fills `out` with `count` (clamped to 1..4) cascades and returns how many; 0 when the distance
-    // or count leaves nothing to draw.
+    // or count leaves nothing to draw. `nearSlack` widens the nearest cascade's map by that share of
+    // its size, so that the map still holds its slice after the camera moves a little.
     static int Fit(const ShadowCameraShape& camera, const Vector3& sunDirection, float distance, int count,
-                   ShadowProjection projection, int mapSize, ShadowCascade (&out)[kMaxShadowCascades]);
+                   ShadowProjection projection, int mapSize, ShadowCascade (&out)[kMaxShadowCascades],
+                   float nearSlack = 0);
 
     // True when a map drawn with `worldToShadow` holds the whole of the camera's view between the two
     // depths, every point at least `margin` (in map coordinates, 0..1) inside its sides and within its

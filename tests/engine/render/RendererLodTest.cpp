@@ -33,6 +33,7 @@ namespace {
 class LodDevice : public RenderDevice {
   public:
     const char* name() const override { return "lod recording"; }
+    bool IsSoftwareRasterizer() const override { return software; }
     void BeginFrame(int, int) override {
         drawn.clear();
         cast.clear();
@@ -54,6 +55,7 @@ class LodDevice : public RenderDevice {
     bool ReadKeptFrame(int& w, int& h, std::vector<std::uint8_t>& rgba) override {
         return keeps > 0 && Frame(w, h, rgba);
     }
+    bool software = false;
     int ShadowMapSize() const override { return 1024; }
     bool BeginShadowCascade(int cascade, const Matrix4x4& worldToShadow) override {
         ++begins;
@@ -380,6 +382,54 @@ TEST_F(RendererLodTest, FarShadowCascadesAreDrawnInTurnWhileTheirMapsStillHoldTh
     World::Get().Find("Sun")->transform().SetRotation(Quaternion::Euler(60, 20, 0));
     renderer_->Render();
     EXPECT_EQ(device_->begins, 4) << "under a new sun";
+}
+
+// On a software rasteriser the maps are drawn every other frame, the far ones in turn on those
+// frames; between, every cascade keeps its map while it holds its slice, and one that no longer does
+// is drawn at once.
+TEST_F(RendererLodTest, OnASoftwareRasteriserShadowMapsAreDrawnEveryOtherFrame) {
+    device_->software = true;
+    AddSun();
+    QualitySettings::shadowDistance = 120;
+    QualitySettings::shadowCascades = 4;
+    auto tube = Tube(24, 8);
+    Add(tube, Vector3(0, 0, 100));
+    GameObject* near = Add(tube, Vector3(0, 0, -8));
+    Transform& eye = Camera::main()->transform();
+    renderer_->Render();  // every map drawn once
+    ASSERT_EQ(device_->begins, 4);
+
+    int drawn[kMaxShadowCascades] = {};
+    for (int frame = 1; frame <= 16; ++frame) {
+        const float t = static_cast<float>(frame);
+        eye.SetPosition(Vector3(0.2f * std::sin(t), 0.1f * std::cos(t), -10));
+        near->transform().SetPosition(Vector3(0.1f * t, 0, -8));  // the near map is stale every frame
+        device_->cascadesBegun.clear();
+        renderer_->Render();
+        if (frame % 2 == 1) {
+            EXPECT_TRUE(device_->cascadesBegun.empty()) << "frame " << frame;
+        }
+        int farDrawn = 0;
+        for (int c : device_->cascadesBegun) {
+            ++drawn[c];
+            farDrawn += c > 0;
+        }
+        EXPECT_LE(farDrawn, 1) << "frame " << frame;
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(device_->lastView.shadowCascades[c].worldToShadow, device_->drawnWith[c])
+                << "frame " << frame << ": the view looks cascade " << c << " up as it was drawn";
+    }
+    EXPECT_EQ(drawn[0], 8);
+    EXPECT_EQ(drawn[1], 4);
+    EXPECT_EQ(drawn[2], 2);
+    EXPECT_EQ(drawn[3], 1);
+
+    // A jump sideways on a frame between: every slice is out of its kept map.
+    ASSERT_EQ(device_->cascadesBegun.size(), 1u) << "the 16th frame drew the near map";
+    device_->begins = 0;
+    eye.SetPosition(Vector3(150, 0, -10));
+    renderer_->Render();
+    EXPECT_EQ(device_->begins, 4) << "after a jump";
 }
 
 // The ground is no caster of the maps (plants and creatures on it are), unless the switch puts it back.
