@@ -237,8 +237,6 @@ std::optional<std::filesystem::path> BenchShot() {
 
 const DrawnVariant kDrawnVariants[] = {
     {"as built", [](eng::Renderer&, bool) {}},
-    {"textures written over",
-     [](eng::Renderer&, bool on) { eng::RenderTuning::freshTexturesOnSoftware = !on; }},
     {"shadows every frame",
      [](eng::Renderer&, bool on) { eng::RenderTuning::shadowsEveryOtherFrameOnSoftware = !on; }},
     {"one scene program", [](eng::Renderer&, bool on) { eng::RenderTuning::fixedScenePrograms = !on; }},

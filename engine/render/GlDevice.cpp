@@ -1,3 +1,6 @@
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 // GlDevice: shaders, lazy uploads of meshes and textures, instanced drawing, the interface pass and
 // frame read-back. The scene shader comes as one program per kind of draw (its switches built in) and
 // a general one whose uniforms switch lighting and fog.
@@ -26,6 +29,9 @@
 #include "engine/render/Texture2D.h"
 
 namespace eng {
+double gProbe[8]; const char* gProbeName[8] = {"upload","iface","firstdraw","shbegin","draws","shdraws","swap","frame"};
+bool gProbeFirst = false;
+struct ProbeT { int k; std::chrono::steady_clock::time_point t = std::chrono::steady_clock::now(); ~ProbeT() { gProbe[k] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count(); } };
 namespace {
 
 const char* const kSceneVertexShader = R"(#version 330 core
@@ -629,20 +635,10 @@ struct GlDevice::State {
         // every pixel.
         const int limit = texture->mipChain() ? QualitySettings::masterTextureLimit : 0;
         if (gpu->version != texture->contentVersion() || gpu->limit != limit) {
+            ProbeT probe{0};
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            bool sameSize =
+            const bool sameSize =
                 gpu->width == texture->width() && gpu->height == texture->height() && gpu->limit == limit;
-            if (softwareRasterizer && gpu->width > 0 && RenderTuning::freshTexturesOnSoftware) {
-                // Writing into pixels a frame still being drawn may read makes a software rasteriser
-                // finish every frame in flight first; new pixels go into a new texture instead, and
-                // the old one goes once those frames are done with it.
-                GLuint replacement = 0;
-                glGenTextures(1, &replacement);
-                glBindTexture(GL_TEXTURE_2D, replacement);
-                glDeleteTextures(1, &gpu->id);
-                gpu->id = replacement;
-                sameSize = false;
-            }
             // Dropping the top mip levels: the GPU only ever holds the smaller picture.
             int w = texture->width(), h = texture->height();
             std::vector<Color32> reduced;
@@ -904,6 +900,12 @@ GlDevice::~GlDevice() {
 }
 
 void GlDevice::BeginFrame(int width, int height) {
+    static const bool on = getenv("LW_PROBE");
+    static auto last = std::chrono::steady_clock::now();
+    auto now = std::chrono::steady_clock::now();
+    gProbe[7] = std::chrono::duration<double, std::milli>(now - last).count(); last = now;
+    if (on) { fprintf(stderr, "probe"); for (int i = 0; i < 8; ++i) fprintf(stderr, " %s=%.2f", gProbeName[i], gProbe[i]); fprintf(stderr, "\n"); }
+    for (double& d : gProbe) d = 0;
     state_->frameWidth = std::max(1, width);
     state_->frameHeight = std::max(1, height);
     glViewport(0, 0, state_->frameWidth, state_->frameHeight);
@@ -937,6 +939,7 @@ void GlDevice::BeginView(const ViewData& view) {
 
     s.detail = static_cast<unsigned>(DetailFor(QualitySettings::globalMaximumLOD));
     ++s.viewSerial;  // every program takes this view's uniforms when it is next used
+    gProbeFirst = true;
     s.pointMask = ~0u;
     ++s.pointSerial;
 }
@@ -979,6 +982,8 @@ void GlDevice::DrawMesh(const Mesh& mesh, int submesh, const Material& material,
     if (splat) s.BindSplat(material);
     s.BindTexture(material.mainTexture().get());
 
+    ProbeT probe{gProbeFirst ? 2 : 4};
+    gProbeFirst = false;
     DrawInstanced(s.instanceBuffer, gpu, offset, count, models);
 }
 
@@ -1036,7 +1041,7 @@ int GlDevice::ShadowMapSize() const {
 
 bool GlDevice::BeginShadowCascade(int cascade, const Matrix4x4& worldToShadow) {
     if (!state_->shadowMaps || cascade < 0 || cascade >= GlShadowMaps::kLayers) return false;
-    state_->shadowMaps->Begin(cascade, worldToShadow);
+    { ProbeT probe{3}; state_->shadowMaps->Begin(cascade, worldToShadow); }
     state_->currentProgram = 0;        // the maps use programs of their own
     state_->cullingBackFaces = false;  // the maps draw both sides
     return true;
@@ -1054,6 +1059,7 @@ void GlDevice::DrawShadowCaster(const Mesh& mesh, int submesh, const Material& m
     const float cutoff = material.GetFloat("_Cutoff");
     s.shadowMaps->UseCasterProgram(cutoff, RenderTuning::bareSolidCasters);
     if (cutoff > 0) s.BindTexture(material.mainTexture().get());
+    ProbeT probe{5};
     DrawInstanced(s.instanceBuffer, gpu, offset, count, models);
 }
 
@@ -1068,6 +1074,7 @@ std::size_t GlDevice::TextureMemory(bool mipmappedOnly) const {
 void GlDevice::DrawInterface(const DrawList2D& list, int width, int height) {
     State& s = *state_;
     if (list.empty()) return;
+    ProbeT probe{1};
     glViewport(0, 0, s.frameWidth, s.frameHeight);
     s.SetCulling(false);
     glDisable(GL_DEPTH_TEST);

@@ -66,10 +66,6 @@ struct RenderTuning {
     // On a software rasteriser (llvmpipe, softpipe) mipmapped pictures are filtered within the nearer
     // mip level instead of between two (GL_LINEAR_MIPMAP_NEAREST for GL_LINEAR_MIPMAP_LINEAR).
     static inline bool nearestMipOnSoftware = true;
-    // On a software rasteriser a picture whose pixels change (a picture's new view, a wing painted)
-    // goes into a new GL texture instead of over the old one's pixels, which frames still being
-    // drawn may read.
-    static inline bool freshTexturesOnSoftware = true;
 };
 
 }  // namespace eng
