@@ -237,6 +237,8 @@ std::optional<std::filesystem::path> BenchShot() {
 
 const DrawnVariant kDrawnVariants[] = {
     {"as built", [](eng::Renderer&, bool) {}},
+    {"picture levels drawn",
+     [](eng::Renderer&, bool on) { eng::RenderTuning::pictureLevelsOnCpuOnSoftware = !on; }},
     {"shadows every frame",
      [](eng::Renderer&, bool on) { eng::RenderTuning::shadowsEveryOtherFrameOnSoftware = !on; }},
     {"one scene program", [](eng::Renderer&, bool on) { eng::RenderTuning::fixedScenePrograms = !on; }},

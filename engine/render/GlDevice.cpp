@@ -637,8 +637,22 @@ struct GlDevice::State {
         if (gpu->version != texture->contentVersion() || gpu->limit != limit) {
             ProbeT probe{0};
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            const bool sameSize =
+            bool sameSize =
                 gpu->width == texture->width() && gpu->height == texture->height() && gpu->limit == limit;
+            // A software rasteriser makes mip levels by drawing them, and its first draw that reads a
+            // texture drawn into in the same frame, like any write over pixels a frame in flight may
+            // read, waits until every pixel of the frame before is done. There a mipmapped picture's
+            // new pixels go into a new texture, its levels made here.
+            const bool levelsHere =
+                softwareRasterizer && texture->mipChain() && RenderTuning::pictureLevelsOnCpuOnSoftware;
+            if (levelsHere && gpu->width > 0) {
+                GLuint replacement = 0;
+                glGenTextures(1, &replacement);
+                glBindTexture(GL_TEXTURE_2D, replacement);
+                glDeleteTextures(1, &gpu->id);  // freed once the frames that read it are done
+                gpu->id = replacement;
+                sameSize = false;
+            }
             // Dropping the top mip levels: the GPU only ever holds the smaller picture.
             int w = texture->width(), h = texture->height();
             std::vector<Color32> reduced;
@@ -651,8 +665,17 @@ struct GlDevice::State {
                 glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, data);
             else
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
-            if (texture->mipChain() && (texture->mipmapsRequested() || !sameSize))
+            if (levelsHere) {
+                std::vector<Color32> level(static_cast<const Color32*>(data),
+                                           static_cast<const Color32*>(data) + static_cast<std::size_t>(w) * h);
+                for (int index = 1, lw = w, lh = h; lw > 1 || lh > 1; ++index) {
+                    level = HalvePicture(level, lw, lh, lw, lh);
+                    glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                 level.data());
+                }
+            } else if (texture->mipChain() && (texture->mipmapsRequested() || !sameSize)) {
                 glGenerateMipmap(GL_TEXTURE_2D);
+            }
             gpu->version = texture->contentVersion();
             gpu->width = texture->width();
             gpu->height = texture->height();

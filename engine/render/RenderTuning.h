@@ -66,6 +66,11 @@ struct RenderTuning {
     // On a software rasteriser (llvmpipe, softpipe) mipmapped pictures are filtered within the nearer
     // mip level instead of between two (GL_LINEAR_MIPMAP_NEAREST for GL_LINEAR_MIPMAP_LINEAR).
     static inline bool nearestMipOnSoftware = true;
+    // On a software rasteriser a mipmapped picture whose pixels change (an object's picture gaining a
+    // view) goes into a new GL texture, its smaller levels made on the CPU: written over, or its
+    // levels drawn by the device, it would make the next draw that reads it wait for every pixel of
+    // the frame before.
+    static inline bool pictureLevelsOnCpuOnSoftware = true;
 };
 
 }  // namespace eng
