@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <numeric>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -237,6 +238,8 @@ std::optional<std::filesystem::path> BenchShot() {
 
 const DrawnVariant kDrawnVariants[] = {
     {"as built", [](eng::Renderer&, bool) {}},
+    {"frames run ahead",
+     [](eng::Renderer&, bool on) { eng::RenderTuning::oneFrameAheadOnSoftware = !on; }},
     {"picture levels drawn",
      [](eng::Renderer&, bool on) { eng::RenderTuning::pictureLevelsOnCpuOnSoftware = !on; }},
     {"shadows every frame",
@@ -348,6 +351,7 @@ class DrawnFrameProbe : public eng::Component {
             const double n = static_cast<double>(f.ms.size());
             variants.push_back({{"name", kDrawnVariants[i].name},
                                 {"medianMs", Median(f.ms)},
+                                {"meanMs", std::accumulate(f.ms.begin(), f.ms.end(), 0.0) / n},
                                 {"p99Ms", Percentile(f.ms, 0.99)},
                                 {"slowestMs", *std::max_element(f.ms.begin(), f.ms.end())},
                                 {"mainCpuMs", Median(f.mainCpuMs)},
@@ -511,6 +515,9 @@ void BM_SoftwareGlGardenFrame(benchmark::State& state) {
     state.counters["p99_ms"] = p99;
     state.counters["slowest_ms"] = built["slowestMs"].get<double>();
     state.counters["median_fps"] = median > 0 ? 1000 / median : 0;
+    // Frames that run ahead of the device's pixels can be short while some later one waits for them
+    // all: the mean is the frame rate over the run.
+    state.counters["mean_ms"] = built["meanMs"].get<double>();
     state.counters["p99_fps"] = p99 > 0 ? 1000 / p99 : 0;
     state.counters["triangles"] = built["triangles"].get<double>();
     state.counters["main_cpu_ms"] = built["mainCpuMs"].get<double>();

@@ -1,6 +1,3 @@
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 // GlDevice: shaders, lazy uploads of meshes and textures, instanced drawing, the interface pass and
 // frame read-back. The scene shader comes as one program per kind of draw (its switches built in) and
 // a general one whose uniforms switch lighting and fog.
@@ -29,9 +26,6 @@
 #include "engine/render/Texture2D.h"
 
 namespace eng {
-double gProbe[8]; const char* gProbeName[8] = {"upload","iface","firstdraw","shbegin","draws","shdraws","swap","frame"};
-bool gProbeFirst = false;
-struct ProbeT { int k; std::chrono::steady_clock::time_point t = std::chrono::steady_clock::now(); ~ProbeT() { gProbe[k] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count(); } };
 namespace {
 
 const char* const kSceneVertexShader = R"(#version 330 core
@@ -461,6 +455,7 @@ struct GlDevice::State {
     std::unordered_map<unsigned, SceneProgram> scenePrograms;
     GLuint currentProgram = 0;         // the program last used, 0 after any other program of the device
     std::uint64_t viewSerial = 0;      // counts BeginView calls
+    GLsync lastFrameDone = nullptr;    // passed once the device has drawn every pixel of the last frame
     std::uint32_t pointMask = ~0u;     // the view's point lights the next draws take (UsePointLights)
     std::uint64_t pointSerial = 0;     // counts changes of the view's point lights or of the mask
     unsigned detail = kDefaultDetail;  // of the current view
@@ -635,7 +630,6 @@ struct GlDevice::State {
         // every pixel.
         const int limit = texture->mipChain() ? QualitySettings::masterTextureLimit : 0;
         if (gpu->version != texture->contentVersion() || gpu->limit != limit) {
-            ProbeT probe{0};
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             bool sameSize =
                 gpu->width == texture->width() && gpu->height == texture->height() && gpu->limit == limit;
@@ -920,15 +914,22 @@ GlDevice::~GlDevice() {
     glDeleteBuffers(1, &state_->interfaceVertices);
     glDeleteBuffers(1, &state_->interfaceIndices);
     glDeleteTextures(1, &state_->whiteTexture);
+    if (state_->lastFrameDone) glDeleteSync(state_->lastFrameDone);
 }
 
 void GlDevice::BeginFrame(int width, int height) {
-    static const bool on = getenv("LW_PROBE");
-    static auto last = std::chrono::steady_clock::now();
-    auto now = std::chrono::steady_clock::now();
-    gProbe[7] = std::chrono::duration<double, std::milli>(now - last).count(); last = now;
-    if (on) { fprintf(stderr, "probe"); for (int i = 0; i < 8; ++i) fprintf(stderr, " %s=%.2f", gProbeName[i], gProbe[i]); fprintf(stderr, "\n"); }
-    for (double& d : gProbe) d = 0;
+    State& s = *state_;
+    if (s.softwareRasterizer && RenderTuning::oneFrameAheadOnSoftware) {
+        // A software rasteriser draws a frame's pixels while the next frame is being made. Left to
+        // run ahead, the frames queue up until something must wait for all of them at once (a frame
+        // of 40 ms among ones of 7); made to wait for the frame before the last, every frame overlaps
+        // the one before it and none waits for more than that.
+        if (s.lastFrameDone) {
+            glClientWaitSync(s.lastFrameDone, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+            glDeleteSync(s.lastFrameDone);
+        }
+        s.lastFrameDone = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    }
     state_->frameWidth = std::max(1, width);
     state_->frameHeight = std::max(1, height);
     glViewport(0, 0, state_->frameWidth, state_->frameHeight);
@@ -962,7 +963,6 @@ void GlDevice::BeginView(const ViewData& view) {
 
     s.detail = static_cast<unsigned>(DetailFor(QualitySettings::globalMaximumLOD));
     ++s.viewSerial;  // every program takes this view's uniforms when it is next used
-    gProbeFirst = true;
     s.pointMask = ~0u;
     ++s.pointSerial;
 }
@@ -1005,8 +1005,6 @@ void GlDevice::DrawMesh(const Mesh& mesh, int submesh, const Material& material,
     if (splat) s.BindSplat(material);
     s.BindTexture(material.mainTexture().get());
 
-    ProbeT probe{gProbeFirst ? 2 : 4};
-    gProbeFirst = false;
     DrawInstanced(s.instanceBuffer, gpu, offset, count, models);
 }
 
@@ -1064,7 +1062,7 @@ int GlDevice::ShadowMapSize() const {
 
 bool GlDevice::BeginShadowCascade(int cascade, const Matrix4x4& worldToShadow) {
     if (!state_->shadowMaps || cascade < 0 || cascade >= GlShadowMaps::kLayers) return false;
-    { ProbeT probe{3}; state_->shadowMaps->Begin(cascade, worldToShadow); }
+    state_->shadowMaps->Begin(cascade, worldToShadow);
     state_->currentProgram = 0;        // the maps use programs of their own
     state_->cullingBackFaces = false;  // the maps draw both sides
     return true;
@@ -1082,7 +1080,6 @@ void GlDevice::DrawShadowCaster(const Mesh& mesh, int submesh, const Material& m
     const float cutoff = material.GetFloat("_Cutoff");
     s.shadowMaps->UseCasterProgram(cutoff, RenderTuning::bareSolidCasters);
     if (cutoff > 0) s.BindTexture(material.mainTexture().get());
-    ProbeT probe{5};
     DrawInstanced(s.instanceBuffer, gpu, offset, count, models);
 }
 
@@ -1097,7 +1094,6 @@ std::size_t GlDevice::TextureMemory(bool mipmappedOnly) const {
 void GlDevice::DrawInterface(const DrawList2D& list, int width, int height) {
     State& s = *state_;
     if (list.empty()) return;
-    ProbeT probe{1};
     glViewport(0, 0, s.frameWidth, s.frameHeight);
     s.SetCulling(false);
     glDisable(GL_DEPTH_TEST);

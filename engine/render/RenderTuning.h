@@ -71,6 +71,9 @@ struct RenderTuning {
     // levels drawn by the device, it would make the next draw that reads it wait for every pixel of
     // the frame before.
     static inline bool pictureLevelsOnCpuOnSoftware = true;
+    // On a software rasteriser a frame begins once the device has drawn every pixel of the frame
+    // before the last: one frame's pixels are drawn while the next is made, and no more.
+    static inline bool oneFrameAheadOnSoftware = true;
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 // one general program, under each kind of fog and with soft shadows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -185,6 +186,43 @@ TEST_F(SceneProgramsWindowTest, EveryKindOfDrawLooksTheSameThroughItsOwnProgram)
         // The frame shows the scene, not just the clear colour.
         EXPECT_LT(background, kWidth * kHeight / 2);
     }
+}
+
+// A mipmapped picture drawn small, then changed: the frame shows its new colour, whichever way the
+// device makes the smaller levels (on a software rasteriser, on the CPU into a new texture).
+TEST_F(SceneProgramsWindowTest, AChangedPictureShowsItsNewPixelsWhenDrawnSmall) {
+    auto picture = std::make_shared<eng::Texture2D>(256, 256);
+    const auto paint = [&](const eng::Color& colour) {
+        picture->SetPixels(std::vector<eng::Color>(256 * 256, colour));
+        picture->Apply();
+    };
+    paint(eng::Color(1, 0, 0, 1));
+    auto square = std::make_shared<eng::Mesh>();
+    square->SetVertices({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}});
+    square->SetUVs({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    square->SetTriangles({0, 1, 2, 0, 2, 3});
+    auto sign = std::make_shared<eng::Material>(eng::ShaderKind::Unlit, "Sign");
+    sign->SetMainTexture(picture);
+    Add(square, sign, eng::Vector3(0, 3.5f, 2));  // above the others, some 30 pixels across
+    const auto centre = [&] {
+        const std::vector<std::uint8_t> rgba = Frame();
+        // Up the frame's middle column, over the sign: the only pixels there without blue in them.
+        int reddest = 0, greenest = 0;
+        for (int y = kHeight / 2; y < kHeight; ++y) {
+            const std::size_t i = (static_cast<std::size_t>(y) * kWidth + kWidth / 2) * 4;
+            if (rgba[i + 2] > 40) continue;
+            reddest = std::max(reddest, rgba[i] - rgba[i + 1]);
+            greenest = std::max(greenest, rgba[i + 1] - rgba[i]);
+        }
+        return std::pair{reddest, greenest};
+    };
+    const auto [redBefore, greenBefore] = centre();
+    EXPECT_GT(redBefore, 200);
+    EXPECT_LT(greenBefore, 50);
+    paint(eng::Color(0, 1, 0, 1));
+    const auto [redAfter, greenAfter] = centre();
+    EXPECT_LT(redAfter, 50) << "no level of the old picture is left";
+    EXPECT_GT(greenAfter, 200);
 }
 
 // Each draw is given only the point lights that reach it, through programs made for that many: the
