@@ -246,6 +246,8 @@ const DrawnVariant kDrawnVariants[] = {
      [](eng::Renderer&, bool on) { eng::RenderTuning::shadowsEveryOtherFrameOnSoftware = !on; }},
     {"one scene program", [](eng::Renderer&, bool on) { eng::RenderTuning::fixedScenePrograms = !on; }},
     {"material order", [](eng::Renderer&, bool on) { eng::RenderTuning::nearFirst = !on; }},
+    {"cascade picked per pixel",
+     [](eng::Renderer&, bool on) { eng::RenderTuning::shadowCascadePerDraw = !on; }},
     {"every light on every pixel",
      [](eng::Renderer&, bool on) { eng::RenderTuning::pointLightsPerDraw = !on; }},
     {"no view culling", [](eng::Renderer&, bool on) { eng::RenderTuning::viewCulling = !on; }},

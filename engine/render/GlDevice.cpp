@@ -125,8 +125,12 @@ float SunShadow(vec3 n) {
     float depth = dot(vWorldPosition - uCameraPosition, uCameraForward);
     float last = uShadowEnd;
     if (depth > last) return 1.0;
+#if defined(FIXED) && CASCADE >= 0
+    const int c = CASCADE;  // the draw lies in this cascade's slice
+#else
     int c = 0;
     while (c < uShadowCount - 1 && depth > uShadowFar[c]) ++c;
+#endif
     float texel = uShadowTexel[c];
     // Looking up a little off the surface keeps lit faces from shadowing themselves.
     vec3 p = (uWorldToShadow[c] * vec4(vWorldPosition + n * (1.5 * texel) - uSunDirection * uShadowLift, 1.0)).xyz;
@@ -268,6 +272,7 @@ constexpr unsigned kFogShift = 9;     // 2 bits: the fog mode
 // The draw takes point lights. Without, the program has no light loop; one program serves every
 // count, as each new program costs a software rasteriser a stall of up to a fifth of a second.
 constexpr unsigned kPoints = 1u << 11;
+constexpr unsigned kCascadeShift = 12;  // 3 bits: 0 a pixel's depth picks its cascade, else cascade + 1
 }  // namespace SceneFeatures
 
 std::string SceneFragmentSource(unsigned key) {
@@ -283,7 +288,8 @@ std::string SceneFragmentSource(unsigned key) {
                    std::to_string((key & kCutoff) ? 1 : 0) + "\n#define SHADOWS " +
                    std::to_string((key >> kShadowShift) & 3) + "\n#define FOG_MODE " +
                    std::to_string((key >> kFogShift) & 3) + "\n#define POINT_LIGHTS " +
-                   std::to_string((key & kPoints) ? 1 : 0) + "\n";
+                   std::to_string((key & kPoints) ? 1 : 0) + "\n#define CASCADE " +
+                   std::to_string(static_cast<int>((key >> kCascadeShift) & 7) - 1) + "\n";
     }
     std::string source = kSceneFragmentShader;
     source.insert(source.find('\n') + 1, defines);
@@ -453,12 +459,13 @@ struct GlDevice::State {
         std::uint64_t pointSerial = 0;
     };
     std::unordered_map<unsigned, SceneProgram> scenePrograms;
-    GLuint currentProgram = 0;         // the program last used, 0 after any other program of the device
-    std::uint64_t viewSerial = 0;      // counts BeginView calls
-    GLsync lastFrameDone = nullptr;    // passed once the device has drawn every pixel of the last frame
-    std::uint32_t pointMask = ~0u;     // the view's point lights the next draws take (UsePointLights)
-    std::uint64_t pointSerial = 0;     // counts changes of the view's point lights or of the mask
-    unsigned detail = kDefaultDetail;  // of the current view
+    GLuint currentProgram = 0;       // the program last used, 0 after any other program of the device
+    std::uint64_t viewSerial = 0;    // counts BeginView calls
+    GLsync lastFrameDone = nullptr;  // passed once the device has drawn every pixel of the last frame
+    std::uint32_t pointMask = ~0u;   // the view's point lights the next draws take (UsePointLights)
+    std::uint64_t pointSerial = 0;   // counts changes of the view's point lights or of the mask
+    int shadowCascade = RenderDevice::kShadowsPerPixel;  // of the next draws (UseShadowCascade)
+    unsigned detail = kDefaultDetail;                    // of the current view
     // GPU memory of every uploaded texture; shared with the textures, which may outlive the device.
     std::shared_ptr<std::size_t> textureMemory = std::make_shared<std::size_t>(0);
     std::shared_ptr<std::size_t> mipmapMemory = std::make_shared<std::size_t>(0);
@@ -543,12 +550,17 @@ struct GlDevice::State {
         if (!RenderTuning::fixedScenePrograms) return detail;
         const bool lit = LitKind(kind);
         const int cascades = shadowMaps ? std::clamp(view.shadowCascadeCount, 0, kMaxShadowCascades) : 0;
-        const unsigned shadows = !lit || cascades == 0 ? 0 : view.sunShadows == LightShadows::Soft ? 2 : 1;
+        const bool beyond = shadowCascade == RenderDevice::kShadowsBeyond;
+        const unsigned shadows = !lit || cascades == 0 || beyond         ? 0
+                                 : view.sunShadows == LightShadows::Soft ? 2
+                                                                         : 1;
+        const bool oneCascade = shadows != 0 && shadowCascade >= 0 && shadowCascade < cascades;
+        const unsigned cascade = oneCascade ? static_cast<unsigned>(shadowCascade) + 1 : 0;
         const unsigned points = lit && PointLightsTaken() != 0 ? 1u : 0u;
         return detail | kFixed | (splat ? kSplat : 0) | (lit ? kLit : 0) |
                (kind == ShaderKind::Additive ? kAdditive : 0) | (cutoff > 0 ? kCutoff : 0) |
                (shadows << kShadowShift) | (static_cast<unsigned>(FogModeIndex()) << kFogShift) |
-               (points ? kPoints : 0u);
+               (points ? kPoints : 0u) | (cascade << kCascadeShift);
     }
 
     int FogModeIndex() const {
@@ -660,8 +672,9 @@ struct GlDevice::State {
             else
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
             if (levelsHere) {
-                std::vector<Color32> level(static_cast<const Color32*>(data),
-                                           static_cast<const Color32*>(data) + static_cast<std::size_t>(w) * h);
+                std::vector<Color32> level(
+                    static_cast<const Color32*>(data),
+                    static_cast<const Color32*>(data) + static_cast<std::size_t>(w) * h);
                 for (int index = 1, lw = w, lh = h; lw > 1 || lh > 1; ++index) {
                     level = HalvePicture(level, lw, lh, lw, lh);
                     glTexImage2D(GL_TEXTURE_2D, index, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -965,6 +978,11 @@ void GlDevice::BeginView(const ViewData& view) {
     ++s.viewSerial;  // every program takes this view's uniforms when it is next used
     s.pointMask = ~0u;
     ++s.pointSerial;
+    s.shadowCascade = kShadowsPerPixel;
+}
+
+void GlDevice::UseShadowCascade(int cascade) {
+    state_->shadowCascade = cascade;
 }
 
 void GlDevice::UsePointLights(std::uint32_t mask) {

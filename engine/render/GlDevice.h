@@ -29,6 +29,7 @@ class GlDevice : public RenderDevice {
     bool ReadKeptFrame(int& width, int& height, std::vector<std::uint8_t>& rgba) override;
     int ShadowMapSize() const override;
     void UsePointLights(std::uint32_t mask) override;
+    void UseShadowCascade(int cascade) override;
     bool BeginShadowCascade(int cascade, const Matrix4x4& worldToShadow) override;
     void DrawShadowCaster(const Mesh& mesh, int submesh, const Material& material,
                           std::span<const Matrix4x4> models) override;

@@ -77,6 +77,12 @@ class RenderDevice {
     // all of them from BeginView on. A device may leave the others out of those draws' lighting: they
     // add nothing there.
     virtual void UsePointLights(std::uint32_t /*mask*/) {}
+    // The shadow cascade every pixel of the draws that follow lies in (0..ViewData::shadowCascadeCount
+    // - 1), kShadowsBeyond when all of them lie beyond the last cascade's far depth, or
+    // kShadowsPerPixel (from BeginView on) when a pixel's depth picks it.
+    static constexpr int kShadowsPerPixel = -1;
+    static constexpr int kShadowsBeyond = kMaxShadowCascades;
+    virtual void UseShadowCascade(int /*cascade*/) {}
     // Sun shadow maps, drawn before the view that reads them. ShadowMapSize is 0 on a device without
     // them. BeginShadowCascade starts the depth map of one cascade (false: skip it), the casters go in
     // with DrawShadowCaster, and EndShadows goes back to the frame.

@@ -63,6 +63,10 @@ struct RenderTuning {
     // A lit batch is lit by only those of the view's point lights whose reach touches one of its
     // objects; off, every lit pixel weighs every point light of the view (and gets nothing from most).
     static inline bool pointLightsPerDraw = true;
+    // A lit batch lying wholly within one shadow cascade's slice of the view is drawn with that
+    // cascade built in, one wholly beyond the shadows' reach with no shadow lookup at all; off, each
+    // pixel picks its cascade by its depth (a software rasteriser pays for the lookup either way).
+    static inline bool shadowCascadePerDraw = true;
     // On a software rasteriser (llvmpipe, softpipe) mipmapped pictures are filtered within the nearer
     // mip level instead of between two (GL_LINEAR_MIPMAP_NEAREST for GL_LINEAR_MIPMAP_LINEAR).
     static inline bool nearestMipOnSoftware = true;

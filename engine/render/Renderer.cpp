@@ -187,6 +187,33 @@ std::uint32_t PointLightsReaching(const Renderer::Item& item, const ViewData& vi
     return mask;
 }
 
+// The camera depths an item's pixels lie between: its bounding sphere's.
+std::pair<float, float> DepthRange(const Renderer::Item& item, const ViewData& view) {
+    const Matrix4x4& m = *item.model;
+    const Vector3 centre = m.MultiplyPoint3x4(item.mesh->bounds().center);
+    const float radius = item.mesh->bounds().extents.magnitude() * MaxScale(m);
+    const float depth = Vector3::Dot(centre - view.cameraPosition, view.cameraForward);
+    return {depth - radius, depth + radius};
+}
+
+// The shadow cascade of the view every depth between the two picks (as the scene shader picks it
+// per pixel: the first whose far depth is not passed, else the last), kShadowsBeyond when all lie
+// beyond the last one, else kShadowsPerPixel. A hair of slack keeps rounding from choosing wrong.
+int ShadowCascadeOf(float nearest, float farthest, const ViewData& view) {
+    const int count = view.shadowCascadeCount;
+    if (count <= 0) return RenderDevice::kShadowsPerPixel;
+    const auto slack = [](float depth) { return 1e-3f * std::max(1.0f, std::abs(depth)); };
+    const float last = view.shadowCascades[count - 1].farDistance;
+    if (nearest > last + slack(last)) return RenderDevice::kShadowsBeyond;
+    for (int c = 0; c < count; ++c) {
+        const float from = c == 0 ? 0 : view.shadowCascades[c - 1].farDistance;
+        const float to = view.shadowCascades[c].farDistance;
+        if ((c == 0 || nearest > from + slack(from)) && (c == count - 1 || farthest < to - slack(to)))
+            return c;
+    }
+    return RenderDevice::kShadowsPerPixel;
+}
+
 // Far items take their mesh's coarse copy. Cut-out surfaces keep theirs: a copy's corners carry one
 // of their vertices' picture coordinates, which would tear the cut-out shape. The ground has its own
 // coarser chunks (the terrain's), laid out on its grid.
@@ -457,15 +484,28 @@ void Renderer::OrderNearFirst(std::vector<Item>& opaque) {
 
 void Renderer::DrawItems(std::vector<Item>& items, const ViewData& view) {
     const bool lightsPerDraw = RenderTuning::pointLightsPerDraw && view.pointLightCount > 0;
+    const bool cascadePerDraw = RenderTuning::shadowCascadePerDraw && view.shadowCascadeCount > 0;
     // Neighbours with the same mesh, submesh and material go down as one call; the sort order stays.
     for (std::size_t i = 0; i < items.size();) {
         std::size_t j = i;
         batch_.clear();
         std::uint32_t reaching = 0;
+        float nearest = INFINITY, farthest = -INFINITY;
         while (j < items.size() && SameBatch(items[j], items[i])) {
             batch_.push_back(*items[j].model);
             if (lightsPerDraw) reaching |= PointLightsReaching(items[j], view);
+            if (cascadePerDraw) {
+                const auto [from, to] = DepthRange(items[j], view);
+                nearest = std::min(nearest, from);
+                farthest = std::max(farthest, to);
+            }
             ++j;
+        }
+        const int cascade =
+            cascadePerDraw ? ShadowCascadeOf(nearest, farthest, view) : RenderDevice::kShadowsPerPixel;
+        if (cascade != shadowCascadeGiven_) {
+            device_->UseShadowCascade(cascade);
+            shadowCascadeGiven_ = cascade;
         }
         if (lightsPerDraw && reaching != pointLightsGiven_) {
             device_->UsePointLights(reaching);
@@ -628,6 +668,7 @@ void Renderer::RenderCamera(const Camera& camera) {
     OrderNearFirst(opaque);
     device_->BeginView(view);
     pointLightsGiven_ = (1u << view.pointLightCount) - 1;  // BeginView gives every one
+    shadowCascadeGiven_ = RenderDevice::kShadowsPerPixel;
     DrawItems(opaque, view);
     DrawItems(transparent, view);
     ++stats_.cameras;

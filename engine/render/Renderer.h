@@ -112,6 +112,7 @@ class Renderer : public System {
     std::vector<Impostor*> drawnPictures_;  // pictures with views drawn in this view
     std::vector<Matrix4x4> batch_;  // reused between frames: no allocation per frame once warm
     std::uint32_t pointLightsGiven_ = 0;  // the view's point lights the device holds for the next draw
+    int shadowCascadeGiven_ = -1;         // and the shadow cascade (RenderDevice::UseShadowCascade)
     std::vector<Item> ordered_;
     std::vector<std::pair<std::size_t, std::size_t>> batchRanges_;
     std::vector<std::pair<Vector3, float>> spheres_;  // the shadow casters' world bounding spheres

@@ -29,6 +29,7 @@ struct Draw {
     std::vector<Vector3> positions;   // one per instance
     bool culled = false;              // drawn with back faces left out, as a GL device would
     std::uint32_t pointLights = ~0u;  // the view's point lights the draw was given
+    int shadowCascade = RenderDevice::kShadowsPerPixel;
 };
 
 // Keeps what the Renderer asked for instead of drawing it.
@@ -39,10 +40,12 @@ class RecordingDevice : public RenderDevice {
     void BeginView(const ViewData& view) override {
         views.push_back(view);
         pointLights = ~0u;
+        shadowCascade = kShadowsPerPixel;
     }
     void UsePointLights(std::uint32_t mask) override { pointLights = mask; }
+    void UseShadowCascade(int cascade) override { shadowCascade = cascade; }
     void DrawMesh(const Mesh&, int, const Material& material, std::span<const Matrix4x4> models) override {
-        Draw draw{&material, {}, CullsBackFaces(material, models), pointLights};
+        Draw draw{&material, {}, CullsBackFaces(material, models), pointLights, shadowCascade};
         for (const auto& m : models)
             draw.positions.push_back(m.GetPosition());
         draws.push_back(draw);
@@ -60,6 +63,7 @@ class RecordingDevice : public RenderDevice {
     }
 
     std::uint32_t pointLights = ~0u;
+    int shadowCascade = kShadowsPerPixel;
     int shadowMapSize = 0;                              // 0: no shadow maps, as on the null device
     std::vector<std::vector<Vector3>> casterPositions;  // per cascade begun
     std::vector<Draw> draws;
@@ -391,6 +395,37 @@ TEST_F(RendererTest, ShadowCascadesDrawOnlyTheCastersInsideTheirBoxes) {
         EXPECT_FALSE(has(cascade, aside));
     ASSERT_EQ(device_->views.size(), 1u);
     EXPECT_EQ(device_->views[0].shadowCascadeCount, 4);
+}
+
+// A batch whose objects all lie within one cascade's slice of the view is drawn with that cascade,
+// one wholly past the shadows' reach with none; one that spans slices leaves it to each pixel.
+TEST_F(RendererTest, DrawsLyingInOneShadowSliceAreGivenItsCascade) {
+    device_->shadowMapSize = 1024;
+    QualitySettings::shadowDistance = 120;  // slices end 8, 24, 56 and 120 in front of the camera
+    QualitySettings::shadowCascades = 4;
+    World::Get().CreateObject("Sun")->AddComponent<Light>()->shadows = LightShadows::Hard;
+    const auto material = [](const char* name) { return std::make_shared<Material>(ShaderKind::Lit, name); };
+    auto first = material("first"), second = material("second"), past = material("past"),
+         across = material("across");
+    Add(Vector3(0, 0, -6), first);    // 4.5 in front (its bounds' middle)
+    Add(Vector3(0, 0, 10), second);   // 20.5
+    Add(Vector3(0, 0, 150), past);    // 160.5
+    Add(Vector3(0, 0, -2.5f), across);  // 8 ± 0.7: across the first slice's end
+    for (const bool perDraw : {true, false}) {
+        SCOPED_TRACE(perDraw);
+        RenderTuning::shadowCascadePerDraw = perDraw;
+        renderer_->Render();
+        std::map<const Material*, int> given;
+        for (const Draw& draw : device_->draws)
+            given[draw.material] = draw.shadowCascade;
+        const int perPixel = RenderDevice::kShadowsPerPixel;
+        EXPECT_EQ(given[first.get()], perDraw ? 0 : perPixel);
+        EXPECT_EQ(given[second.get()], perDraw ? 1 : perPixel);
+        EXPECT_EQ(given[past.get()], perDraw ? RenderDevice::kShadowsBeyond : perPixel);
+        EXPECT_EQ(given[across.get()], perPixel);
+    }
+    RenderTuning::shadowCascadePerDraw = true;
+    QualitySettings::Reset();
 }
 
 }  // namespace
