@@ -407,9 +407,9 @@ TEST_F(RendererTest, DrawsLyingInOneShadowSliceAreGivenItsCascade) {
     const auto material = [](const char* name) { return std::make_shared<Material>(ShaderKind::Lit, name); };
     auto first = material("first"), second = material("second"), past = material("past"),
          across = material("across");
-    Add(Vector3(0, 0, -6), first);    // 4.5 in front (its bounds' middle)
-    Add(Vector3(0, 0, 10), second);   // 20.5
-    Add(Vector3(0, 0, 150), past);    // 160.5
+    Add(Vector3(0, 0, -6), first);      // 4.5 in front (its bounds' middle)
+    Add(Vector3(0, 0, 10), second);     // 20.5
+    Add(Vector3(0, 0, 150), past);      // 160.5
     Add(Vector3(0, 0, -2.5f), across);  // 8 ± 0.7: across the first slice's end
     for (const bool perDraw : {true, false}) {
         SCOPED_TRACE(perDraw);
