@@ -242,6 +242,8 @@ const DrawnVariant kDrawnVariants[] = {
      [](eng::Renderer&, bool on) { eng::RenderTuning::oneFrameAheadOnSoftware = !on; }},
     {"picture levels drawn",
      [](eng::Renderer&, bool on) { eng::RenderTuning::pictureLevelsOnCpuOnSoftware = !on; }},
+    {"one set of shadow maps",
+     [](eng::Renderer&, bool on) { eng::RenderTuning::twoShadowMapSetsOnSoftware = !on; }},
     {"shadows every frame",
      [](eng::Renderer&, bool on) { eng::RenderTuning::shadowsEveryOtherFrameOnSoftware = !on; }},
     {"one scene program", [](eng::Renderer&, bool on) { eng::RenderTuning::fixedScenePrograms = !on; }},
@@ -331,6 +333,7 @@ class DrawnFrameProbe : public eng::Component {
             for (int level = 0; level < eng::RenderStats::kFarLevels; ++level)
                 f.copyTriangles += static_cast<double>(stats.farTriangles[level]);
             f.pictureTriangles += static_cast<double>(stats.impostorTriangles);
+            f.undoneShadowViews += static_cast<double>(stats.shadowViewsOnUndoneMaps);
             f.drawCalls += stats.drawCalls + stats.shadowDrawCalls;
             f.instances += stats.objects;
             f.culled += stats.culled;
@@ -367,7 +370,8 @@ class DrawnFrameProbe : public eng::Component {
                                 {"pictureTriangles", f.pictureTriangles / n},
                                 {"drawCalls", f.drawCalls / n},
                                 {"instances", f.instances / n},
-                                {"culled", f.culled / n}});
+                                {"culled", f.culled / n},
+                                {"undoneShadowViews", f.undoneShadowViews / n}});
         }
         out_["variants"] = variants;
         eng::Application::RequestQuit();
@@ -378,6 +382,7 @@ class DrawnFrameProbe : public eng::Component {
         std::vector<double> ms, mainCpuMs, processCpuMs;
         double triangles = 0, vertices = 0, shadowTriangles = 0, drawCalls = 0, instances = 0, culled = 0;
         double groundTriangles = 0, wholeTriangles = 0, copyTriangles = 0, pictureTriangles = 0;
+        double undoneShadowViews = 0;
     };
 
     nlohmann::json& out_;
@@ -498,10 +503,11 @@ BENCHMARK(BM_FullRoomClientFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(b
 // Arg: the room index. The game in an offscreen window at 1280 x 720 (llvmpipe unless a GPU driver
 // is found), playing alone in that garden. Counters: the median, 99th percentile and slowest frame as
 // built and their frame rates; per frame what went to the device (view triangles and vertices, shadow
-// triangles, draw calls, instances, renderers culled), and the main thread's median CPU per frame
-// (main_cpu_ms) and the whole process's (process_cpu_ms: with a software rasteriser its threads' fragment work);
-// and for every other variant its median over the built one's ("<variant>_x": above 1
-// means the saving it switches off helps; "<variant>_main_cpu_x" the same for the main thread's CPU).
+// triangles, draw calls, instances, renderers culled, views on undone shadow maps), and the main
+// thread's median CPU per frame (main_cpu_ms) and the whole process's (process_cpu_ms: with a
+// software rasteriser its threads' fragment work); and for every other variant its median over the
+// built one's ("<variant>_x": above 1 means the saving it switches off helps; "<variant>_main_cpu_x"
+// the same for the main thread's CPU).
 void BM_SoftwareGlGardenFrame(benchmark::State& state) {
     nlohmann::json figures;
     for (auto _ : state)
@@ -534,6 +540,9 @@ void BM_SoftwareGlGardenFrame(benchmark::State& state) {
     state.counters["draw_calls"] = built["drawCalls"].get<double>();
     state.counters["instances"] = built["instances"].get<double>();
     state.counters["culled"] = built["culled"].get<double>();
+    // The share of frames whose view read shadow maps drawn in that frame or not yet done: there a
+    // software rasteriser waits for the frame before.
+    state.counters["undone_shadow_views"] = built["undoneShadowViews"].get<double>();
     for (std::size_t i = 1; i < figures["variants"].size(); ++i) {
         const nlohmann::json& v = figures["variants"][i];
         std::string name = v["name"];

@@ -813,7 +813,7 @@ struct GlDevice::State {
         glUniform1f(u.shadowEnd, far[static_cast<std::size_t>(count - 1)]);
         const bool soft = view.sunShadows == LightShadows::Soft;
         glUniform1i(u.shadowSoft, soft);
-        shadowMaps->Bind(kShadowUnit, soft);
+        shadowMaps->Bind(kShadowUnit, soft, view.shadowMapSet);
     }
 
     // Back-face culling on or off, touching GL only when it changes.
@@ -1069,7 +1069,8 @@ int GlDevice::ShadowMapSize() const {
     State& s = *state_;
     if (!s.shadowMaps && !s.shadowMapsFailed) {
         std::string error;
-        s.shadowMaps = GlShadowMaps::Create(s.alive, error);
+        // A software rasteriser gets a second set: a view can read maps whose pixels are done.
+        s.shadowMaps = GlShadowMaps::Create(s.alive, s.softwareRasterizer ? 2 : 1, error);
         if (!s.shadowMaps) {
             s.shadowMapsFailed = true;
             Log::Warning("no sun shadows: " + error);
@@ -1084,6 +1085,18 @@ bool GlDevice::BeginShadowCascade(int cascade, const Matrix4x4& worldToShadow) {
     state_->currentProgram = 0;        // the maps use programs of their own
     state_->cullingBackFaces = false;  // the maps draw both sides
     return true;
+}
+
+int GlDevice::ShadowMapSets() const {
+    return ShadowMapSize() > 0 ? state_->shadowMaps->sets() : 1;
+}
+
+void GlDevice::DrawShadowMapsInto(int set) {
+    if (state_->shadowMaps) state_->shadowMaps->DrawInto(set);
+}
+
+bool GlDevice::ShadowMapSetDone(int set) {
+    return !state_->shadowMaps || state_->shadowMaps->Done(set);
 }
 
 void GlDevice::DrawShadowCaster(const Mesh& mesh, int submesh, const Material& material,

@@ -31,6 +31,9 @@ class GlDevice : public RenderDevice {
     void UsePointLights(std::uint32_t mask) override;
     void UseShadowCascade(int cascade) override;
     bool BeginShadowCascade(int cascade, const Matrix4x4& worldToShadow) override;
+    int ShadowMapSets() const override;
+    void DrawShadowMapsInto(int set) override;
+    bool ShadowMapSetDone(int set) override;
     void DrawShadowCaster(const Mesh& mesh, int submesh, const Material& material,
                           std::span<const Matrix4x4> models) override;
     void EndShadows() override;

@@ -50,10 +50,11 @@ void main() {
 
 }  // namespace
 
-std::unique_ptr<GlShadowMaps> GlShadowMaps::Create(std::shared_ptr<const bool> contextAlive,
+std::unique_ptr<GlShadowMaps> GlShadowMaps::Create(std::shared_ptr<const bool> contextAlive, int sets,
                                                    std::string& error) {
     std::unique_ptr<GlShadowMaps> maps(new GlShadowMaps());
     maps->alive_ = std::move(contextAlive);
+    maps->sets_ = sets < 2 ? 1 : kMaxSets;
     maps->cutoutProgram_ = LinkGlProgram(kDepthVertexShader, kDepthFragmentShader, "shadow shader", error);
     if (!maps->cutoutProgram_) return nullptr;
     maps->solidProgram_ =
@@ -65,23 +66,25 @@ std::unique_ptr<GlShadowMaps> GlShadowMaps::Create(std::shared_ptr<const bool> c
     maps->uMainTex_ = glGetUniformLocation(maps->cutoutProgram_, "uMainTex");
     maps->uSolidWorldToShadow_ = glGetUniformLocation(maps->solidProgram_, "uWorldToShadow");
 
-    glGenTextures(1, &maps->texture_);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, maps->texture_);
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT24, kSize, kSize, kLayers, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenTextures(maps->sets_, maps->textures_);
+    for (int set = 0; set < maps->sets_; ++set) {
+        glBindTexture(GL_TEXTURE_2D_ARRAY, maps->textures_[set]);
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT24, kSize, kSize, kLayers, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
 
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGenFramebuffers(1, &maps->framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, maps->framebuffer_);
-    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, maps->texture_, 0, 0);
+    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, maps->textures_[0], 0, 0);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
@@ -96,9 +99,17 @@ std::unique_ptr<GlShadowMaps> GlShadowMaps::Create(std::shared_ptr<const bool> c
 GlShadowMaps::~GlShadowMaps() {
     if (!alive_ || !*alive_) return;
     if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
-    if (texture_) glDeleteTextures(1, &texture_);
+    glDeleteTextures(sets_, textures_);
+    for (GLsync fence : written_)
+        if (fence) glDeleteSync(fence);
     if (cutoutProgram_) glDeleteProgram(cutoutProgram_);
     if (solidProgram_) glDeleteProgram(solidProgram_);
+}
+
+void GlShadowMaps::DrawInto(int set) {
+    if (set == into_ || set < 0 || set >= sets_) return;
+    End();  // a fence after what went into the other set
+    into_ = set;
 }
 
 void GlShadowMaps::Begin(int layer, const Matrix4x4& worldToShadow) {
@@ -107,8 +118,9 @@ void GlShadowMaps::Begin(int layer, const Matrix4x4& worldToShadow) {
         glGetIntegerv(GL_VIEWPORT, previousViewport_);
         drawing_ = true;
     }
+    wrote_ = true;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, texture_, 0, layer);
+    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, textures_[into_], 0, layer);
     glViewport(0, 0, kSize, kSize);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
@@ -144,11 +156,28 @@ void GlShadowMaps::End() {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer_));
     glViewport(previousViewport_[0], previousViewport_[1], previousViewport_[2], previousViewport_[3]);
     drawing_ = false;
+    if (sets_ > 1 && wrote_) {
+        if (written_[into_]) glDeleteSync(written_[into_]);
+        written_[into_] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    }
+    wrote_ = false;
 }
 
-void GlShadowMaps::Bind(int unit, bool soft) const {
+bool GlShadowMaps::Done(int set) {
+    if (set < 0 || set >= sets_) return false;
+    if (set == into_ && wrote_) return false;  // still being drawn into
+    GLsync& fence = written_[set];
+    if (!fence) return true;
+    const GLenum state = glClientWaitSync(fence, 0, 0);
+    if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED) return false;
+    glDeleteSync(fence);
+    fence = nullptr;
+    return true;
+}
+
+void GlShadowMaps::Bind(int unit, bool soft, int set) const {
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-    glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, textures_[set >= 0 && set < sets_ ? set : 0]);
     // Filtered comparisons blend the four nearest results: with a few taps that is the soft edge.
     const GLint filter = soft ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, filter);

@@ -46,6 +46,7 @@ struct ViewData {
     // Sun shadow maps for this view (none when the count is 0); cascades are chosen by camera depth.
     int shadowCascadeCount = 0;
     ShadowCascade shadowCascades[kMaxShadowCascades];
+    int shadowMapSet = 0;  // the set of maps the view reads (RenderDevice::ShadowMapSets)
     Vector3 cameraForward{0, 0, 1};
     int pointLightCount = 0;
     PointLightData pointLights[kMaxPointLights];
@@ -91,6 +92,13 @@ class RenderDevice {
     virtual void DrawShadowCaster(const Mesh& /*mesh*/, int /*submesh*/, const Material& /*material*/,
                                   std::span<const Matrix4x4> /*models*/) {}
     virtual void EndShadows() {}
+    // A device may keep two sets of the maps, so that a frame can draw into one while its view reads
+    // the other (ViewData::shadowMapSet). DrawShadowMapsInto picks the set the next BeginShadowCascade
+    // draws into (set 0 until then); ShadowMapSetDone tells, without waiting, whether every pixel drawn
+    // into a set is done.
+    virtual int ShadowMapSets() const { return 1; }
+    virtual void DrawShadowMapsInto(int /*set*/) {}
+    virtual bool ShadowMapSetDone(int /*set*/) { return true; }
     // Bytes of GPU memory the uploaded textures take (mip levels included), or only the mipmapped
     // ones (those the texture limit shrinks); 0 on a null device.
     virtual std::size_t TextureMemory(bool /*mipmappedOnly*/ = false) const { return 0; }

@@ -50,6 +50,11 @@ struct RenderTuning {
     // There the first draw that reads a map drawn in its own frame waits until every pixel of the
     // frame before is done, so a frame that draws no map overlaps its work with the last one's pixels.
     static inline bool shadowsEveryOtherFrameOnSoftware = true;
+    // With shadowsEveryOtherFrameOnSoftware, where the device keeps two sets of maps: a frame draws
+    // its maps into one set (the kept ones copied over) while its view reads the other, drawn two
+    // frames before or more, whose pixels are done; the view waits for none. Its shadows are then two
+    // or three frames old, unless the set drawn last is done already.
+    static inline bool twoShadowMapSetsOnSoftware = true;
     // A run that keeps its last frame for the end (--screenshot) copies each frame on the device
     // instead of reading it back.
     static inline bool keepFrameOnDevice = true;

@@ -551,8 +551,23 @@ constexpr float kNearSlack = 0.15f;
 
 }  // namespace
 
+bool Renderer::SetHolds(int set, int count, const ShadowCameraShape& shape, const ViewData& view,
+                        int mapSize) const {
+    const Vector3 sun = view.sunDirection.normalized();
+    for (int c = 0; c < count; ++c) {
+        const KeptCascade& held = setCascades_[set][c];
+        if (!held.valid || Vector3::Dot(held.sunDirection, sun) <= kSameSun ||
+            !ShadowCascades::Covers(shape, c > 0 ? view.shadowCascades[c - 1].farDistance : shape.nearClip,
+                                    view.shadowCascades[c].farDistance, held.drawnWith.worldToShadow,
+                                    kCoverMargin / static_cast<float>(mapSize)))
+            return false;
+    }
+    return true;
+}
+
 void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vector<Item>& casters) {
     view.shadowCascadeCount = 0;
+    view.shadowMapSet = 0;
     const int mapSize = device_->ShadowMapSize();
     if (!view.hasSun || view.sunShadows == LightShadows::None || mapSize <= 0) return;
     const ShadowCameraShape shape{camera.transform().position(), camera.transform().rotation(),
@@ -560,38 +575,49 @@ void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vect
     const bool stagger = RenderTuning::reuseShadowMaps && RenderTuning::staggeredShadowCascades;
     const bool everyOther =
         stagger && RenderTuning::shadowsEveryOtherFrameOnSoftware && device_->IsSoftwareRasterizer();
+    // Two sets of maps, each drawn every other time and keeping its own maps: a frame draws into one
+    // while its view reads the other, drawn two frames before or more, whose pixels are done.
+    const bool twoSets =
+        everyOther && RenderTuning::twoShadowMapSetsOnSoftware && device_->ShadowMapSets() >= kShadowSets;
     const int count = ShadowCascades::Fit(shape, view.sunDirection, QualitySettings::shadowDistance,
                                           QualitySettings::shadowCascades, QualitySettings::shadowProjection,
                                           mapSize, view.shadowCascades, everyOther ? kNearSlack : 0);
-    // What the camera sees of the opaque world casts; sun-facing sides of things outside the view
-    // fall outside the maps' reach anyway at these distances. Each cascade draws only the casters
-    // whose bounding spheres touch its box: the near cascades cover a few metres, and drawing the
-    // whole garden into each of them cost more than the view itself.
-    spheres_.clear();
-    spheres_.reserve(casters.size());
-    for (const Item& item : casters) {
-        const Bounds& b = item.mesh->bounds();
-        const Matrix4x4& m = *item.model;
-        spheres_.push_back({m.MultiplyPoint3x4(b.center), b.extents.magnitude() * MaxScale(m)});
-    }
-    const bool groundOut = RenderTuning::groundOutOfShadowMaps;
     const std::uint64_t frame = shadowFrame_++;
     const bool keepFrame = everyOther && frame % 2 == 1;  // no cascade is due
-    const std::uint64_t pace = everyOther ? frame / 2 : frame;
-    for (int c = 0; c < count; ++c) {
-        auto& kept = keptCascades_[static_cast<std::size_t>(c)];
+    // The far cascades are paced by the draws into their own set.
+    const std::uint64_t pace = !everyOther ? frame : twoSets ? frame / 4 : frame / 2;
+    const int set = twoSets ? 1 - lastDrawnSet_ : 0;  // the set this frame draws into
+    // With two sets a frame between draws nothing while one of them holds every slice.
+    const bool draws =
+        !twoSets || !keepFrame ||
+        !(SetHolds(0, count, shape, view, mapSize) || SetHolds(1, count, shape, view, mapSize));
+    bool drewInto = false;
+    if (draws) {
+        // What the camera sees of the opaque world casts; sun-facing sides of things outside the view
+        // fall outside the maps' reach anyway at these distances. Each cascade draws only the casters
+        // whose bounding spheres touch its box: the near cascades cover a few metres, and drawing the
+        // whole garden into each of them cost more than the view itself.
+        spheres_.clear();
+        spheres_.reserve(casters.size());
+        for (const Item& item : casters) {
+            const Bounds& b = item.mesh->bounds();
+            const Matrix4x4& m = *item.model;
+            spheres_.push_back({m.MultiplyPoint3x4(b.center), b.extents.magnitude() * MaxScale(m)});
+        }
+        device_->DrawShadowMapsInto(set);
+    }
+    const bool groundOut = RenderTuning::groundOutOfShadowMaps;
+    const Vector3 sun = view.sunDirection.normalized();
+    for (int c = 0; draws && c < count; ++c) {
+        KeptCascade& kept = setCascades_[set][c];
         const bool due = !keepFrame && (c == 0 || FarCascadeDue(c, pace));
-        if (stagger && !due && kept.valid &&
-            Vector3::Dot(kept.sunDirection, view.sunDirection.normalized()) > kSameSun &&
+        if (stagger && !due && kept.valid && Vector3::Dot(kept.sunDirection, sun) > kSameSun &&
             ShadowCascades::Covers(shape, c > 0 ? view.shadowCascades[c - 1].farDistance : shape.nearClip,
                                    view.shadowCascades[c].farDistance, kept.drawnWith.worldToShadow,
                                    kCoverMargin / static_cast<float>(mapSize))) {
             // Not this cascade's frame, and its last map still holds its slice: the view looks it up
             // as it was drawn.
-            view.shadowCascades[c].worldToShadow = kept.drawnWith.worldToShadow;
-            view.shadowCascades[c].worldTexel = kept.drawnWith.worldTexel;
             ++stats_.shadowCascadesReused;
-            view.shadowCascadeCount = c + 1;
             continue;
         }
         const Matrix4x4& toMap = view.shadowCascades[c].worldToShadow;
@@ -627,11 +653,11 @@ void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vect
         // The same casters in the same places under the same light view: the map already holds them.
         if (RenderTuning::reuseShadowMaps && kept.valid && kept.hash == hash.value()) {
             ++stats_.shadowCascadesReused;
-            view.shadowCascadeCount = c + 1;
             continue;
         }
         kept.valid = false;
         if (!device_->BeginShadowCascade(c, toMap)) continue;
+        drewInto = true;
         for (std::size_t i = 0; i < casters.size();) {
             if (!inside_[i]) {
                 ++i;
@@ -652,10 +678,28 @@ void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vect
             stats_.shadowVertices += instances * static_cast<long long>(casters[i].mesh->vertices().size());
             i = j;
         }
-        kept = {true, hash.value(), view.shadowCascades[c], view.sunDirection.normalized()};
+        kept = {true, hash.value(), view.shadowCascades[c], sun};
+    }
+    if (draws) {
+        device_->EndShadows();
+        lastDrawnSet_ = set;
+    }
+    // The view reads the freshest set that holds every slice and is done: the one drawn last once the
+    // device has drawn it, else the one before; the one drawn last when only it holds them.
+    const auto done = [&](int s) {
+        return !(s == lastDrawnSet_ && drewInto) && device_->ShadowMapSetDone(s);
+    };
+    int shown = lastDrawnSet_;
+    if (twoSets && !(done(shown) && SetHolds(shown, count, shape, view, mapSize)) &&
+        SetHolds(1 - shown, count, shape, view, mapSize))
+        shown = 1 - shown;
+    if (!done(shown)) ++stats_.shadowViewsOnUndoneMaps;
+    view.shadowMapSet = shown;
+    for (int c = 0; c < count && setCascades_[shown][c].valid; ++c) {
+        view.shadowCascades[c].worldToShadow = setCascades_[shown][c].drawnWith.worldToShadow;
+        view.shadowCascades[c].worldTexel = setCascades_[shown][c].drawnWith.worldTexel;
         view.shadowCascadeCount = c + 1;
     }
-    device_->EndShadows();
 }
 
 void Renderer::RenderCamera(const Camera& camera) {

@@ -44,6 +44,9 @@ struct RenderStats {
     int impostorsWaiting = 0;  // objects kept as meshes until their picture's view is drawn
     int culled = 0;
     int shadowCascadesReused = 0;  // cascades whose map was kept from an earlier frame
+    // Views that read a set of maps drawn into in their own frame, or not known to be drawn yet: the
+    // device may wait for those maps' pixels before the view's.
+    int shadowViewsOnUndoneMaps = 0;
 };
 
 class Renderer : public System {
@@ -89,6 +92,9 @@ class Renderer : public System {
     void OrderNearFirst(std::vector<Item>& opaque);
     // The sun's cascaded shadow maps of this view, from the camera's opaque items.
     void DrawShadows(const Camera& camera, ViewData& view, const std::vector<Item>& casters);
+    // Every one of the view's `count` cascades has a map in `set` that still holds its slice.
+    bool SetHolds(int set, int count, const ShadowCameraShape& shape, const ViewData& view,
+                  int mapSize) const;
     bool WriteFrame(const std::filesystem::path& path, int width, int height,
                     const std::vector<std::uint8_t>& rgba);
 
@@ -110,9 +116,9 @@ class Renderer : public System {
     std::unordered_map<const MeshRenderer*, PictureUse> pictureUse_;  // this view's, reused
     std::vector<Matrix4x4> pictureModels_;  // this view's pictures' places (nearer the eye), reused
     std::vector<Impostor*> drawnPictures_;  // pictures with views drawn in this view
-    std::vector<Matrix4x4> batch_;  // reused between frames: no allocation per frame once warm
-    std::uint32_t pointLightsGiven_ = 0;  // the view's point lights the device holds for the next draw
-    int shadowCascadeGiven_ = -1;         // and the shadow cascade (RenderDevice::UseShadowCascade)
+    std::vector<Matrix4x4> batch_;          // reused between frames: no allocation per frame once warm
+    std::uint32_t pointLightsGiven_ = 0;    // the view's point lights the device holds for the next draw
+    int shadowCascadeGiven_ = -1;           // and the shadow cascade (RenderDevice::UseShadowCascade)
     std::vector<Item> ordered_;
     std::vector<std::pair<std::size_t, std::size_t>> batchRanges_;
     std::vector<std::pair<Vector3, float>> spheres_;  // the shadow casters' world bounding spheres
@@ -125,7 +131,11 @@ class Renderer : public System {
     };
     // Frames drawn with shadows; paces the far cascades' redraws.
     std::uint64_t shadowFrame_ = 0;
-    KeptCascade keptCascades_[kMaxShadowCascades];
+    // What each set of maps on the device holds (one set, or two: RenderDevice::ShadowMapSets), and
+    // the set drawn into last.
+    static constexpr int kShadowSets = 2;
+    KeptCascade setCascades_[kShadowSets][kMaxShadowCascades];
+    int lastDrawnSet_ = 0;
 };
 
 }  // namespace eng

@@ -68,6 +68,7 @@ class SceneProgramsWindowTest : public ::testing::Test {
     void TearDown() override {
         eng::RenderTuning::fixedScenePrograms = true;
         eng::RenderTuning::pointLightsPerDraw = true;
+        eng::RenderTuning::twoShadowMapSetsOnSoftware = true;
         eng::QualitySettings::globalMaximumLOD = shaderLod_;
         eng::QualitySettings::shadowCascades = shadowCascades_;
         eng::QualitySettings::shadowDistance = shadowDistance_;
@@ -185,6 +186,29 @@ TEST_F(SceneProgramsWindowTest, EveryKindOfDrawLooksTheSameThroughItsOwnProgram)
         EXPECT_EQ(differing, 0);
         // The frame shows the scene, not just the clear colour.
         EXPECT_LT(background, kWidth * kHeight / 2);
+    }
+}
+
+// On a software rasteriser the view reads the set of shadow maps the frame does not draw into: frame
+// after frame, whichever set is read, the shadows are the ones a single set gives.
+TEST_F(SceneProgramsWindowTest, ShadowsReadFromEitherSetOfMapsAreTheOnesOneSetGives) {
+    eng::RenderTuning::twoShadowMapSetsOnSoftware = false;
+    const std::vector<std::uint8_t> oneSet = Frame();
+    eng::RenderTuning::twoShadowMapSetsOnSoftware = true;
+    for (int frame = 0; frame < 8; ++frame) {
+        SCOPED_TRACE(frame);
+        window_.renderer->Render();
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> rgba;
+        ASSERT_TRUE(window_.renderer->device().ReadPixels(width, height, rgba));
+        ASSERT_EQ(rgba.size(), oneSet.size());
+        int differing = 0;
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            const int d = std::abs(rgba[i] - oneSet[i]) + std::abs(rgba[i + 1] - oneSet[i + 1]) +
+                          std::abs(rgba[i + 2] - oneSet[i + 2]);
+            if (d > 3) ++differing;
+        }
+        EXPECT_EQ(differing, 0);
     }
 }
 

@@ -37,8 +37,15 @@ class LodDevice : public RenderDevice {
     void BeginFrame(int, int) override {
         drawn.clear();
         cast.clear();
+        ++frame;
     }
-    void BeginView(const ViewData& view) override { lastView = view; }
+    void BeginView(const ViewData& view) override {
+        lastView = view;
+        const int set = view.shadowMapSet;
+        for (int c = 0; c < view.shadowCascadeCount; ++c)
+            if (!(view.shadowCascades[c].worldToShadow == drawnWith[set][c])) ++viewsOffTheirMaps;
+        readUndone = writtenIn[set] >= frame - 1;
+    }
     void DrawMesh(const Mesh& mesh, int, const Material&, std::span<const Matrix4x4> models) override {
         for (const auto& m : models)
             drawn.push_back({&mesh, m.GetPosition()});
@@ -60,9 +67,14 @@ class LodDevice : public RenderDevice {
     bool BeginShadowCascade(int cascade, const Matrix4x4& worldToShadow) override {
         ++begins;
         cascadesBegun.push_back(cascade);
-        drawnWith[cascade] = worldToShadow;
+        drawnWith[into][cascade] = worldToShadow;
+        writtenIn[into] = frame;
         return true;
     }
+    int ShadowMapSets() const override { return sets; }
+    void DrawShadowMapsInto(int set) override { into = set; }
+    // A set's pixels are drawn during the frame after the one that wrote it.
+    bool ShadowMapSetDone(int set) override { return writtenIn[set] < frame - 1; }
     void DrawShadowCaster(const Mesh&, int, const Material&, std::span<const Matrix4x4> models) override {
         for (const auto& m : models)
             cast.push_back(m.GetPosition());
@@ -82,8 +94,12 @@ class LodDevice : public RenderDevice {
     std::vector<Vector3> cast;
     bool canKeep = true;
     int readBacks = 0, keeps = 0, begins = 0;
-    std::vector<int> cascadesBegun;                // every BeginShadowCascade, in order
-    Matrix4x4 drawnWith[kMaxShadowCascades] = {};  // each layer's light view when last drawn
+    std::vector<int> cascadesBegun;  // every BeginShadowCascade, in order
+    int sets = 1, into = 0;
+    Matrix4x4 drawnWith[2][kMaxShadowCascades] = {};  // each set's layers' light views when last drawn
+    long long frame = 0, writtenIn[2] = {-10, -10};   // the frame each set was last written in
+    int viewsOffTheirMaps = 0;  // views whose cascades' light views are not those of their maps
+    bool readUndone = false;    // the last view read a set written in its own frame or the one before
     ViewData lastView;
 };
 
@@ -135,6 +151,7 @@ class RendererLodTest : public ::testing::Test {
         QualitySettings::Reset();
         Screen::Reset();
         RenderTuning::staggeredShadowCascades = true;
+        RenderTuning::twoShadowMapSetsOnSoftware = true;
         RenderTuning::groundOutOfShadowMaps = true;
         RenderTuning::impostors = true;
     }
@@ -354,7 +371,7 @@ TEST_F(RendererLodTest, FarShadowCascadesAreDrawnInTurnWhileTheirMapsStillHoldTh
         EXPECT_LE(farDrawn, 1) << "frame " << frame;
         ASSERT_EQ(device_->lastView.shadowCascadeCount, 4);
         for (int c = 0; c < 4; ++c)
-            EXPECT_EQ(device_->lastView.shadowCascades[c].worldToShadow, device_->drawnWith[c])
+            EXPECT_EQ(device_->lastView.shadowCascades[c].worldToShadow, device_->drawnWith[0][c])
                 << "frame " << frame << ": the view looks cascade " << c << " up as it was drawn";
     }
     EXPECT_EQ(drawn[0], 16);
@@ -416,7 +433,7 @@ TEST_F(RendererLodTest, OnASoftwareRasteriserShadowMapsAreDrawnEveryOtherFrame) 
         }
         EXPECT_LE(farDrawn, 1) << "frame " << frame;
         for (int c = 0; c < 4; ++c)
-            EXPECT_EQ(device_->lastView.shadowCascades[c].worldToShadow, device_->drawnWith[c])
+            EXPECT_EQ(device_->lastView.shadowCascades[c].worldToShadow, device_->drawnWith[0][c])
                 << "frame " << frame << ": the view looks cascade " << c << " up as it was drawn";
     }
     EXPECT_EQ(drawn[0], 8);
@@ -430,6 +447,64 @@ TEST_F(RendererLodTest, OnASoftwareRasteriserShadowMapsAreDrawnEveryOtherFrame) 
     eye.SetPosition(Vector3(150, 0, -10));
     renderer_->Render();
     EXPECT_EQ(device_->begins, 4) << "after a jump";
+}
+
+// With two sets of maps a frame draws into one while its view reads the other, which the device has
+// done drawing; every cascade of the set read is looked up with the light view it was drawn with, and
+// each set draws the near map every other time and the far ones in turn as one set does.
+TEST_F(RendererLodTest, WithTwoSetsOfMapsTheViewReadsMapsWhosePixelsAreDone) {
+    device_->software = true;
+    device_->sets = 2;
+    AddSun();
+    QualitySettings::shadowDistance = 120;
+    QualitySettings::shadowCascades = 4;
+    auto tube = Tube(24, 8);
+    Add(tube, Vector3(0, 0, 100));
+    GameObject* near = Add(tube, Vector3(0, 0, -8));
+    Transform& eye = Camera::main()->transform();
+    int drawn[kMaxShadowCascades] = {};
+    for (int frame = 0; frame < 32; ++frame) {
+        const float t = static_cast<float>(frame);
+        eye.SetPosition(Vector3(0.2f * std::sin(t), 0.1f * std::cos(t), -10));
+        near->transform().SetPosition(Vector3(0.1f * t, 0, -8));
+        device_->cascadesBegun.clear();
+        renderer_->Render();
+        for (int c : device_->cascadesBegun)
+            ++drawn[c];
+        EXPECT_EQ(device_->lastView.shadowCascadeCount, 4) << "frame " << frame;
+        if (frame >= 3) {
+            EXPECT_FALSE(device_->readUndone) << "frame " << frame;
+        }
+    }
+    EXPECT_EQ(device_->viewsOffTheirMaps, 0);
+    // The first two frames draw all four maps into each set; then the moving near map every other
+    // frame, and each far one as often as with one set.
+    EXPECT_EQ(drawn[0], 16);
+    EXPECT_EQ(drawn[1], 2 + 8);
+    EXPECT_EQ(drawn[2], 2 + 4);
+    EXPECT_EQ(drawn[3], 2 + 2);
+
+    // Nothing moves: once each set has drawn its far maps again, nothing is drawn.
+    for (int frame = 0; frame < 40; ++frame)
+        renderer_->Render();
+    device_->begins = 0;
+    for (int frame = 0; frame < 8; ++frame)
+        renderer_->Render();
+    EXPECT_EQ(device_->begins, 0);
+
+    // A jump sideways: no set holds the new slices, so the maps are drawn and read in this frame.
+    eye.SetPosition(Vector3(150, 0, -10));
+    renderer_->Render();
+    EXPECT_EQ(device_->begins, 4);
+    EXPECT_TRUE(device_->readUndone);
+    EXPECT_EQ(device_->viewsOffTheirMaps, 0);
+
+    RenderTuning::twoShadowMapSetsOnSoftware = false;
+    for (int frame = 0; frame < 4; ++frame) {
+        renderer_->Render();
+        EXPECT_EQ(device_->lastView.shadowMapSet, 0);
+    }
+    EXPECT_EQ(device_->viewsOffTheirMaps, 0);
 }
 
 // The ground is no caster of the maps (plants and creatures on it are), unless the switch puts it back.
