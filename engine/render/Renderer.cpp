@@ -565,11 +565,25 @@ bool Renderer::SetHolds(int set, int count, const ShadowCameraShape& shape, cons
     return true;
 }
 
+void Renderer::ForgetShadowMaps() {
+    for (auto& set : setCascades_)
+        for (KeptCascade& kept : set)
+            kept.valid = false;
+}
+
+void Renderer::AfterSceneLoad() {
+    ForgetShadowMaps();
+}
+
 void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vector<Item>& casters) {
     view.shadowCascadeCount = 0;
     view.shadowMapSet = 0;
     const int mapSize = device_->ShadowMapSize();
-    if (!view.hasSun || view.sunShadows == LightShadows::None || mapSize <= 0) return;
+    if (!view.hasSun || view.sunShadows == LightShadows::None || mapSize <= 0) {
+        // What moved while no map was drawn is in none of them: when shadows come back, so do the maps.
+        ForgetShadowMaps();
+        return;
+    }
     const ShadowCameraShape shape{camera.transform().position(), camera.transform().rotation(),
                                   camera.fieldOfView, camera.aspect(), camera.nearClipPlane};
     const bool stagger = RenderTuning::reuseShadowMaps && RenderTuning::staggeredShadowCascades;

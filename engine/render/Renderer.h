@@ -74,6 +74,8 @@ class Renderer : public System {
 
     void Render() override;
     void InterfacePass() override;
+    // A new scene's casters are none of the old one's: no shadow map drawn before it is kept.
+    void AfterSceneLoad() override;
     void EndOfFrame() override;
 
     // Draws one camera's view (Render() calls it for each camera).
@@ -92,6 +94,7 @@ class Renderer : public System {
     void OrderNearFirst(std::vector<Item>& opaque);
     // The sun's cascaded shadow maps of this view, from the camera's opaque items.
     void DrawShadows(const Camera& camera, ViewData& view, const std::vector<Item>& casters);
+    void ForgetShadowMaps();
     // Every one of the view's `count` cascades has a map in `set` that still holds its slice.
     bool SetHolds(int set, int count, const ShadowCameraShape& shape, const ViewData& view,
                   int mapSize) const;

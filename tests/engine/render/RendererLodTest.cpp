@@ -298,7 +298,7 @@ TEST_F(RendererLodTest, NearerMeshesTakeFinerCopies) {
 
 // Shadow maps are drawn again only where something changed: the light view or a caster within the
 // cascade (its place, mesh or material). Every map follows its changes at once here; the far ones'
-// pacing is the next test's.
+// pacing is the next test's. None is kept past a frame without shadows or a scene load.
 TEST_F(RendererLodTest, ShadowCascadesAreKeptWhileNothingInThemChanges) {
     RenderTuning::staggeredShadowCascades = false;
     AddSun();
@@ -336,6 +336,19 @@ TEST_F(RendererLodTest, ShadowCascadesAreKeptWhileNothingInThemChanges) {
     Camera::main()->transform().SetRotation(Quaternion::Euler(0, 30, 0));
     renderer_->Render();
     EXPECT_EQ(device_->begins, 4);
+
+    // No map is kept past a frame without shadows (things may have moved meanwhile) or a new scene.
+    Light* sun = World::Get().Find("Sun")->GetComponent<Light>();
+    sun->shadows = LightShadows::None;
+    renderer_->Render();
+    sun->shadows = LightShadows::Hard;
+    device_->begins = 0;
+    renderer_->Render();
+    EXPECT_EQ(device_->begins, 4) << "shadows back on";
+    device_->begins = 0;
+    renderer_->AfterSceneLoad();
+    renderer_->Render();
+    EXPECT_EQ(device_->begins, 4) << "after a scene load";
 }
 
 // A hovering camera moves every cascade's light view each frame: the nearest map is drawn every frame,
