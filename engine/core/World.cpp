@@ -524,6 +524,13 @@ void World::AddRoutine(Component& owner, Routine routine) {
     impl_->routines.back().ReadWait();
 }
 
+std::size_t World::RoutineCount() const {
+    std::size_t count = 0;
+    for (const auto& r : impl_->routines)
+        count += !r.stopped;
+    return count;
+}
+
 void World::StopRoutines(const GameObject& owner) {
     for (auto& r : impl_->routines)
         if (r.owner->owner_ == &owner) r.stopped = impl_->routinesStopped = true;

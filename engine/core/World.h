@@ -69,6 +69,8 @@ class World {
     void AddRoutine(Component& owner, Routine routine);
     void StopRoutines(const GameObject& owner);
     void StopRoutines(const Component& owner);
+    // Routines still waiting (stopped ones not counted).
+    std::size_t RoutineCount() const;
 
     ~World();
 

@@ -278,16 +278,10 @@ void ButterflyScript::DoAnimations() {
 void ButterflyScript::AnimPlay(const std::string& clip, float speed) {
     if (!pBodyAnim) return;
     pBodyAnim->CrossFade(clip);
-    if (eng::AnimationState* state = pBodyAnim->GetState(clip)) state->SetSpeed(speed);
-    StartCoroutine(PingPongOnce(clip));
-}
-
-eng::Routine ButterflyScript::PingPongOnce(std::string clip) {
-    eng::AnimationState* state = pBodyAnim ? pBodyAnim->GetState(clip) : nullptr;
-    if (!state || state->speed() == 0) co_return;
-    state->SetWrapMode(eng::WrapMode::PingPong);
-    co_await eng::WaitSeconds{2 * state->length() / std::abs(state->speed())};
-    if (pBodyAnim) pBodyAnim->Stop();
+    eng::AnimationState* state = pBodyAnim->GetState(clip);
+    if (!state) return;
+    state->SetSpeed(speed);
+    if (speed != 0) gestures_.PingPongOnce(*this, *pBodyAnim, *state);
 }
 
 // ---- Triggers -------------------------------------------------------------------------------------

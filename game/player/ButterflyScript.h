@@ -12,6 +12,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "game/core/GestureEnds.h"
 #include "game/player/CameraOcclusion.h"
 #include "game/player/GoodyScript.h"
 
@@ -128,7 +129,8 @@ class ButterflyScript : public GoodyScript {
     void PaintingView(float dt);
     void OrbitCamera(float dt);
 
-    eng::Routine PingPongOnce(std::string clip);
+    // The body's gestures' ends: an idle butterfly plays one every frame.
+    GestureEnds gestures_;
 
     eng::Ref<eng::Animation> pWingAnim;
     eng::Ref<eng::AudioSource> pSound;

@@ -163,41 +163,7 @@ void BaddyButterflyScript::AnimPlay(const std::string& nAnimationName, float nSp
     if (!state) return;
     pBodyAnim->CrossFade(nAnimationName);
     state->SetSpeed(nSpeed);
-    PingPongOnce(*state);
-}
-
-void BaddyButterflyScript::PingPongOnce(eng::AnimationState& state) {
-    state.SetWrapMode(eng::WrapMode::PingPong);
-    // One pass forth and one back.
-    const float speed = state.speed();
-    const float seconds = speed > 0 ? 2 * state.length() / speed : 0;
-    const double end = eng::Time::time + static_cast<double>(seconds);
-    gestureEnds_.insert(std::upper_bound(gestureEnds_.begin(), gestureEnds_.end(), end), end);
-    if (!watchingGestures_) StartCoroutine(StopBodyAtGestureEnds());
-}
-
-eng::Routine BaddyButterflyScript::StopBodyAtGestureEnds() {
-    // A routine stopped or gone with its creature takes the ends it watched along, as the routines of
-    // single gestures would go.
-    struct Watch {
-        BaddyButterflyScript& self;
-        explicit Watch(BaddyButterflyScript& s) : self(s) { self.watchingGestures_ = true; }
-        ~Watch() {
-            self.watchingGestures_ = false;
-            self.gestureEnds_.clear();
-        }
-    } watch(*this);
-    while (!gestureEnds_.empty()) {
-        // This frame's routine step if it is still to come, else the next frame's: where a wait for
-        // the gesture's own time would end.
-        co_await eng::WaitSeconds{0};
-        bool ended = false;
-        while (!gestureEnds_.empty() && eng::WaitSeconds::Reached(gestureEnds_.front())) {
-            gestureEnds_.pop_front();
-            ended = true;
-        }
-        if (ended) pBodyAnim->Stop();
-    }
+    gestures_.PingPongOnce(*this, *pBodyAnim, *state);
 }
 
 }  // namespace game

@@ -3,10 +3,9 @@
 // plays the love gestures and burns while that player burns.
 #pragma once
 
-#include <deque>
 #include <string>
 
-#include "engine/core/Routine.h"
+#include "game/core/GestureEnds.h"
 #include "game/remote/BaddyScript.h"
 
 namespace eng {
@@ -43,16 +42,11 @@ class BaddyButterflyScript : public BaddyScript {
     void CountDownTimers();
     void ShowFlames();
     void PaintWings();
-    // Lets the clip run forth and back once: the body stops when that time is over.
-    void PingPongOnce(eng::AnimationState& state);
-    eng::Routine StopBodyAtGestureEnds();
 
     eng::Ref<eng::Animation> wingAnim_;  // the root's player, found once
-    // When the gestures played end, earliest first: the body stops at each, as if every gesture
-    // waited on its own. One routine watches them all, so an idle remote, which plays a gesture every
-    // frame, carries one routine instead of a hundred or more.
-    std::deque<double> gestureEnds_;
-    bool watchingGestures_ = false;
+    // Each gesture runs forth and back once and the body stops at its end; an idle remote plays one
+    // every frame.
+    GestureEnds gestures_;
 };
 
 }  // namespace game

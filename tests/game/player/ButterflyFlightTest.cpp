@@ -243,6 +243,10 @@ TEST_F(ButterflyTest, WithoutABodyItHoldsStillAndShowsThePaintingPose) {
     Frames(3);
     EXPECT_EQ(fly_->pAnimName, "paint");
     EXPECT_EQ(me().position(), at);
+    // The pose's body gesture is played every frame; one routine watches all their ends.
+    const std::size_t routines = eng::World::Get().RoutineCount();
+    Seconds(3);
+    EXPECT_EQ(eng::World::Get().RoutineCount(), routines);
 }
 
 TEST_F(ButterflyTest, ABodyGestureRunsForOnePingPongAndThenTheBodyRests) {
