@@ -174,6 +174,15 @@ class RendererLodTest : public ::testing::Test {
         sun->transform().SetRotation(Quaternion::Euler(90, 0, 0));
         sun->AddComponent<Light>()->shadows = LightShadows::Hard;
     }
+    // Adds the cascades the last frame drew to `drawn`; how many of them were far ones.
+    int CountCascades(int (&drawn)[kMaxShadowCascades]) const {
+        int far = 0;
+        for (int c : device_->cascadesBegun) {
+            ++drawn[c];
+            far += c > 0;
+        }
+        return far;
+    }
     // What was drawn of the object at `at`: its mesh there, or its picture (Impostor) a little nearer
     // on the way from the eye.
     const LodDevice::Drawn* DrawnAt(const Vector3& at) const {
@@ -376,17 +385,10 @@ TEST_F(RendererLodTest, FarShadowCascadesAreDrawnInTurnWhileTheirMapsStillHoldTh
         hover(frame);
         device_->cascadesBegun.clear();
         renderer_->Render();
-        int farDrawn = 0;
-        for (int c : device_->cascadesBegun) {
-            ++drawn[c];
-            farDrawn += c > 0;
-        }
-        EXPECT_LE(farDrawn, 1) << "frame " << frame;
+        EXPECT_LE(CountCascades(drawn), 1) << "frame " << frame;
         ASSERT_EQ(device_->lastView.shadowCascadeCount, 4);
-        for (int c = 0; c < 4; ++c)
-            EXPECT_EQ(device_->lastView.shadowCascades[c].worldToShadow, device_->drawnWith[0][c])
-                << "frame " << frame << ": the view looks cascade " << c << " up as it was drawn";
     }
+    EXPECT_EQ(device_->viewsOffTheirMaps, 0) << "every view looks its cascades up as they were drawn";
     EXPECT_EQ(drawn[0], 16);
     EXPECT_EQ(drawn[1], 8);
     EXPECT_EQ(drawn[2], 4);
@@ -439,16 +441,10 @@ TEST_F(RendererLodTest, OnASoftwareRasteriserShadowMapsAreDrawnEveryOtherFrame) 
         if (frame % 2 == 1) {
             EXPECT_TRUE(device_->cascadesBegun.empty()) << "frame " << frame;
         }
-        int farDrawn = 0;
-        for (int c : device_->cascadesBegun) {
-            ++drawn[c];
-            farDrawn += c > 0;
-        }
-        EXPECT_LE(farDrawn, 1) << "frame " << frame;
-        for (int c = 0; c < 4; ++c)
-            EXPECT_EQ(device_->lastView.shadowCascades[c].worldToShadow, device_->drawnWith[0][c])
-                << "frame " << frame << ": the view looks cascade " << c << " up as it was drawn";
+        EXPECT_LE(CountCascades(drawn), 1) << "frame " << frame;
+        ASSERT_EQ(device_->lastView.shadowCascadeCount, 4);
     }
+    EXPECT_EQ(device_->viewsOffTheirMaps, 0) << "every view looks its cascades up as they were drawn";
     EXPECT_EQ(drawn[0], 8);
     EXPECT_EQ(drawn[1], 4);
     EXPECT_EQ(drawn[2], 2);
@@ -482,8 +478,7 @@ TEST_F(RendererLodTest, WithTwoSetsOfMapsTheViewReadsMapsWhosePixelsAreDone) {
         near->transform().SetPosition(Vector3(0.1f * t, 0, -8));
         device_->cascadesBegun.clear();
         renderer_->Render();
-        for (int c : device_->cascadesBegun)
-            ++drawn[c];
+        CountCascades(drawn);
         EXPECT_EQ(device_->lastView.shadowCascadeCount, 4) << "frame " << frame;
         if (frame >= 3) {
             EXPECT_FALSE(device_->readUndone) << "frame " << frame;
