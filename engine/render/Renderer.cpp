@@ -551,17 +551,19 @@ constexpr float kNearSlack = 0.15f;
 
 }  // namespace
 
+bool Renderer::Holds(const KeptCascade& held, int cascade, const ShadowCameraShape& shape,
+                     const ViewData& view, int mapSize) {
+    const int c = cascade;
+    return held.valid && Vector3::Dot(held.sunDirection, view.sunDirection.normalized()) > kSameSun &&
+           ShadowCascades::Covers(shape, c > 0 ? view.shadowCascades[c - 1].farDistance : shape.nearClip,
+                                  view.shadowCascades[c].farDistance, held.drawnWith.worldToShadow,
+                                  kCoverMargin / static_cast<float>(mapSize));
+}
+
 bool Renderer::SetHolds(int set, int count, const ShadowCameraShape& shape, const ViewData& view,
                         int mapSize) const {
-    const Vector3 sun = view.sunDirection.normalized();
-    for (int c = 0; c < count; ++c) {
-        const KeptCascade& held = setCascades_[set][c];
-        if (!held.valid || Vector3::Dot(held.sunDirection, sun) <= kSameSun ||
-            !ShadowCascades::Covers(shape, c > 0 ? view.shadowCascades[c - 1].farDistance : shape.nearClip,
-                                    view.shadowCascades[c].farDistance, held.drawnWith.worldToShadow,
-                                    kCoverMargin / static_cast<float>(mapSize)))
-            return false;
-    }
+    for (int c = 0; c < count; ++c)
+        if (!Holds(setCascades_[set][c], c, shape, view, mapSize)) return false;
     return true;
 }
 
@@ -625,10 +627,7 @@ void Renderer::DrawShadows(const Camera& camera, ViewData& view, const std::vect
     for (int c = 0; draws && c < count; ++c) {
         KeptCascade& kept = setCascades_[set][c];
         const bool due = !keepFrame && (c == 0 || FarCascadeDue(c, pace));
-        if (stagger && !due && kept.valid && Vector3::Dot(kept.sunDirection, sun) > kSameSun &&
-            ShadowCascades::Covers(shape, c > 0 ? view.shadowCascades[c - 1].farDistance : shape.nearClip,
-                                   view.shadowCascades[c].farDistance, kept.drawnWith.worldToShadow,
-                                   kCoverMargin / static_cast<float>(mapSize))) {
+        if (stagger && !due && Holds(kept, c, shape, view, mapSize)) {
             // Not this cascade's frame, and its last map still holds its slice: the view looks it up
             // as it was drawn.
             ++stats_.shadowCascadesReused;

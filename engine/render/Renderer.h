@@ -95,6 +95,11 @@ class Renderer : public System {
     // The sun's cascaded shadow maps of this view, from the camera's opaque items.
     void DrawShadows(const Camera& camera, ViewData& view, const std::vector<Item>& casters);
     void ForgetShadowMaps();
+    // A kept map still serves cascade `cascade` of the view: drawn under the same sun (within about
+    // a degree), it holds the cascade's slice a few texels inside its sides.
+    struct KeptCascade;
+    static bool Holds(const KeptCascade& held, int cascade, const ShadowCameraShape& shape,
+                      const ViewData& view, int mapSize);
     // Every one of the view's `count` cascades has a map in `set` that still holds its slice.
     bool SetHolds(int set, int count, const ShadowCameraShape& shape, const ViewData& view,
                   int mapSize) const;
