@@ -2,6 +2,7 @@
 // shadow casters), the coarse copies of far meshes and the finer ones of nearer meshes (MeshLod), the
 // shadow maps kept, paced and without the ground, and the --screenshot frame kept on the device instead
 // of read back every frame.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -389,10 +390,7 @@ TEST_F(RendererLodTest, FarShadowCascadesAreDrawnInTurnWhileTheirMapsStillHoldTh
         ASSERT_EQ(device_->lastView.shadowCascadeCount, 4);
     }
     EXPECT_EQ(device_->viewsOffTheirMaps, 0) << "every view looks its cascades up as they were drawn";
-    EXPECT_EQ(drawn[0], 16);
-    EXPECT_EQ(drawn[1], 8);
-    EXPECT_EQ(drawn[2], 4);
-    EXPECT_EQ(drawn[3], 2);
+    EXPECT_THAT(drawn, ::testing::ElementsAre(16, 8, 4, 2));
 
     // The far plant moves: within the far cascade's eight frames its map shows it where it is now.
     far->transform().SetPosition(Vector3(3, 0, 100));
@@ -445,10 +443,7 @@ TEST_F(RendererLodTest, OnASoftwareRasteriserShadowMapsAreDrawnEveryOtherFrame) 
         ASSERT_EQ(device_->lastView.shadowCascadeCount, 4);
     }
     EXPECT_EQ(device_->viewsOffTheirMaps, 0) << "every view looks its cascades up as they were drawn";
-    EXPECT_EQ(drawn[0], 8);
-    EXPECT_EQ(drawn[1], 4);
-    EXPECT_EQ(drawn[2], 2);
-    EXPECT_EQ(drawn[3], 1);
+    EXPECT_THAT(drawn, ::testing::ElementsAre(8, 4, 2, 1));
 
     // A jump sideways on a frame between: every slice is out of its kept map.
     ASSERT_EQ(device_->cascadesBegun.size(), 1u) << "the 16th frame drew the near map";
@@ -487,10 +482,7 @@ TEST_F(RendererLodTest, WithTwoSetsOfMapsTheViewReadsMapsWhosePixelsAreDone) {
     EXPECT_EQ(device_->viewsOffTheirMaps, 0);
     // The first two frames draw all four maps into each set; then the moving near map every other
     // frame, and each far one as often as with one set.
-    EXPECT_EQ(drawn[0], 16);
-    EXPECT_EQ(drawn[1], 2 + 8);
-    EXPECT_EQ(drawn[2], 2 + 4);
-    EXPECT_EQ(drawn[3], 2 + 2);
+    EXPECT_THAT(drawn, ::testing::ElementsAre(16, 2 + 8, 2 + 4, 2 + 2));
 
     // Nothing moves: once each set has drawn its far maps again, nothing is drawn.
     for (int frame = 0; frame < 40; ++frame)
