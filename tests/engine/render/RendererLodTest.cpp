@@ -175,6 +175,17 @@ class RendererLodTest : public ::testing::Test {
         sun->transform().SetRotation(Quaternion::Euler(90, 0, 0));
         sun->AddComponent<Light>()->shadows = LightShadows::Hard;
     }
+    // On a software rasteriser, a sun with four cascades over 120 units, a tube in the far cascade and
+    // one beside the camera (returned).
+    GameObject* SoftwareShadowScene() {
+        device_->software = true;
+        AddSun();
+        QualitySettings::shadowDistance = 120;
+        QualitySettings::shadowCascades = 4;
+        auto tube = Tube(24, 8);
+        Add(tube, Vector3(0, 0, 100));
+        return Add(tube, Vector3(0, 0, -8));
+    }
     // Adds the cascades the last frame drew to `drawn`; how many of them were far ones.
     int CountCascades(int (&drawn)[kMaxShadowCascades]) const {
         int far = 0;
@@ -418,13 +429,7 @@ TEST_F(RendererLodTest, FarShadowCascadesAreDrawnInTurnWhileTheirMapsStillHoldTh
 // frames; between, every cascade keeps its map while it holds its slice, and one that no longer does
 // is drawn at once.
 TEST_F(RendererLodTest, OnASoftwareRasteriserShadowMapsAreDrawnEveryOtherFrame) {
-    device_->software = true;
-    AddSun();
-    QualitySettings::shadowDistance = 120;
-    QualitySettings::shadowCascades = 4;
-    auto tube = Tube(24, 8);
-    Add(tube, Vector3(0, 0, 100));
-    GameObject* near = Add(tube, Vector3(0, 0, -8));
+    GameObject* near = SoftwareShadowScene();
     Transform& eye = Camera::main()->transform();
     renderer_->Render();  // every map drawn once
     ASSERT_EQ(device_->begins, 4);
@@ -457,14 +462,8 @@ TEST_F(RendererLodTest, OnASoftwareRasteriserShadowMapsAreDrawnEveryOtherFrame) 
 // done drawing; every cascade of the set read is looked up with the light view it was drawn with, and
 // each set draws the near map every other time and the far ones in turn as one set does.
 TEST_F(RendererLodTest, WithTwoSetsOfMapsTheViewReadsMapsWhosePixelsAreDone) {
-    device_->software = true;
     device_->sets = 2;
-    AddSun();
-    QualitySettings::shadowDistance = 120;
-    QualitySettings::shadowCascades = 4;
-    auto tube = Tube(24, 8);
-    Add(tube, Vector3(0, 0, 100));
-    GameObject* near = Add(tube, Vector3(0, 0, -8));
+    GameObject* near = SoftwareShadowScene();
     Transform& eye = Camera::main()->transform();
     int drawn[kMaxShadowCascades] = {};
     for (int frame = 0; frame < 32; ++frame) {
