@@ -2,8 +2,6 @@
 // name, love gestures and flames.
 #include "game/remote/BaddyButterflyScript.h"
 
-#include <algorithm>
-
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationState.h"
 #include "engine/anim/ParticleSystem.h"
