@@ -271,12 +271,12 @@ TEST_F(ServerTest, APeerWithoutAHelloIsClosed) {
 // ENet ignores connects) until the peer time-out: it loses both once the close's grace is over.
 TEST_F(ServerTest, AClosedPeerThatNeverAnswersGivesUpItsPlaceAfterTheGrace) {
     rooms::ServerSettings settings;
-    settings.helloTimeoutMs = 300;
+    settings.helloTimeoutMs = 2000;  // the place is seen taken before it is closed, on a busy machine too
     settings.peerTimeoutMs = 60000;
     Start(settings);
     RawPeer mute;
     ASSERT_TRUE(mute.Connect(server.Port()));
-    ASSERT_EQ(server.GetMetrics()->peers, 1u);
+    ASSERT_TRUE(PumpUntil({}, [&] { return server.GetMetrics()->peers == 1; }));
     // The mute peer is not serviced from here on: it acknowledges nothing, its goodbye included.
     ASSERT_TRUE(PumpUntil({}, [&] { return server.GetMetrics()->peers == 0; }, std::chrono::seconds(20)))
         << "its place is free long before the peer time-out";
